@@ -1,0 +1,35 @@
+#pragma once
+// A display with its keyboard and mouse. The terminal backend draws through curses; the
+// headless backend keeps what was presented and plays keys from a script, for tests.
+#include <string>
+
+#include "platform/video_memory.h"
+
+namespace tw::platform {
+
+struct CursorState {
+  int col = 1, row = 1;
+  bool visible = true;
+  int start_line = 6, end_line = 7;  // the BIOS cursor shape: 6-7 underline, 0-7 block
+};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  // Shows the video memory; called when the program waits, not on every write.
+  virtual void Present(const VideoMemory& vm, const CursorState& cursor) = 0;
+  // A decoded key if one is waiting; keys::kNone otherwise. Never blocks.
+  virtual int PollKey(bool remove) = 0;
+  // Blocks until input arrives or timeout_ms passes (< 0: no time limit). True when input is
+  // waiting. Mouse button presses count as input.
+  virtual bool WaitInput(int timeout_ms) = 0;
+  virtual bool MouseButtonDown() { return false; }
+  virtual void FlushInput() = 0;
+  virtual void Beep() {}
+  // Hands the terminal to a child program and takes it back.
+  virtual void Suspend() {}
+  virtual void Resume() {}
+  virtual bool Monochrome() const { return false; }
+};
+
+}  // namespace tw::platform

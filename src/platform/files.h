@@ -1,0 +1,70 @@
+#pragma once
+// Files with DOS error numbers. Every operation that fails raises RunError carrying the number
+// the exit handler reports ("Error: 2 - File not found"); main catches it.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tw::platform {
+
+struct RunError : std::runtime_error {
+  RunError(int code_, const std::string& what) : std::runtime_error(what), code(code_) {}
+  int code;
+};
+
+// The DOS error number for an errno value; writing selects 101 for unlisted write failures.
+int DosErrorFromErrno(int err, bool writing);
+
+class File {
+ public:
+  enum class Mode { kRead, kReadWrite, kCreate };
+  File() = default;
+  File(const std::string& path, Mode mode);
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  const std::string& path() const { return path_; }
+  // Reads exactly n bytes; a short read raises 100 ("Disk read error").
+  void Read(void* buf, size_t n);
+  // Reads up to n bytes; returns how many.
+  size_t ReadSome(void* buf, size_t n);
+  void Write(const void* buf, size_t n);
+  void Write(std::string_view s) { Write(s.data(), s.size()); }
+  void Seek(uint64_t pos);
+  uint64_t Tell();
+  uint64_t Size();
+  void Close();
+  // Makes the file's bytes durable.
+  void Sync();
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+std::string ReadWholeFile(const std::string& path);
+// Writes data to a temporary file beside path and renames it over path, so the old file
+// stays whole until the new one is complete. mode applies to the new file.
+void ReplaceFile(const std::string& path, std::string_view data, unsigned mode = 0644);
+
+bool FileExists(const std::string& path);
+bool IsDirectory(const std::string& path);
+
+// The running program's own file (the kernel's link, so it is right wherever it was started).
+std::string OwnExecutablePath();
+
+// A name written the DOS way ("C:\BOOKS\CH1.TXT") as a Linux path ("/BOOKS/CH1.TXT").
+std::string FromDosName(std::string_view name);
+// The path of a file the user or an author named: as written if it exists, else the entry of
+// its directory that matches case-insensitively, else the name unchanged (DOS-made names).
+std::string ResolveName(std::string_view name);
+// DOS wild-card match ("*", "?"), case-insensitive: "*.EXE" matches "book.exe".
+bool MatchMask(std::string_view name, std::string_view mask);
+
+}  // namespace tw::platform

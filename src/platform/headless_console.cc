@@ -1,0 +1,71 @@
+#include "platform/headless_console.h"
+
+#include <map>
+
+#include "platform/keys.h"
+
+namespace tw::platform {
+
+std::vector<int> ParseKeyScript(const std::string& script) {
+  using namespace keys;
+  static const std::map<std::string, int> kNames = {
+      {"Enter", kEnter},     {"Esc", kEscape},         {"Tab", kTab},
+      {"ShiftTab", kShiftTab}, {"BS", kBackspace},     {"Space", ' '},
+      {"F1", kF1},           {"F2", kF2},              {"F3", kF3},
+      {"F4", kF4},           {"F5", kF5},              {"F6", kF6},
+      {"F7", kF7},           {"F8", kF8},              {"F9", kF9},
+      {"F10", kF10},         {"Home", kHome},          {"End", kEnd},
+      {"Up", kUp},           {"Down", kDown},          {"Left", kLeft},
+      {"Right", kRight},     {"PgUp", kPgUp},          {"PgDn", kPgDn},
+      {"Ins", kIns},         {"Del", kDel},            {"CtrlLeft", kCtrlLeft},
+      {"CtrlRight", kCtrlRight}, {"CtrlHome", kCtrlHome}, {"CtrlEnd", kCtrlEnd},
+      {"CtrlPgUp", kCtrlPgUp}, {"CtrlPgDn", kCtrlPgDn},
+      {"LeftButton", kMouseLeftButton}, {"RightButton", kMouseRightButton},
+      {"MouseUp", kMouseUp}, {"MouseDown", kMouseDown}, {"MouseLeft", kMouseLeft},
+      {"MouseRight", kMouseRight}, {"lt", '<'},
+  };
+  std::vector<int> out;
+  for (size_t i = 0; i < script.size(); ++i) {
+    char ch = script[i];
+    if (ch != '<') {
+      out.push_back(static_cast<unsigned char>(ch));
+      continue;
+    }
+    size_t close = script.find('>', i);
+    if (close == std::string::npos) throw std::invalid_argument("unclosed < in key script");
+    std::string name = script.substr(i + 1, close - i - 1);
+    i = close;
+    if (name.rfind("Alt-", 0) == 0 && name.size() == 5) {
+      out.push_back(AltOf(name[4]));
+    } else if (name.rfind("Ctrl-", 0) == 0 && name.size() == 6) {
+      out.push_back((name[5] | 0x20) - 'a' + 1);
+    } else if (name.rfind("Code", 0) == 0) {
+      out.push_back(std::stoi(name.substr(4)));
+    } else {
+      auto it = kNames.find(name);
+      if (it == kNames.end()) throw std::invalid_argument("unknown key <" + name + ">");
+      out.push_back(it->second);
+    }
+  }
+  return out;
+}
+
+void HeadlessConsole::Type(const std::string& script) {
+  for (int k : ParseKeyScript(script)) queue_.push_back(k);
+}
+
+int HeadlessConsole::PollKey(bool remove) {
+  if (queue_.empty()) return keys::kNone;
+  int k = queue_.front();
+  if (remove) queue_.pop_front();
+  return k;
+}
+
+bool HeadlessConsole::WaitInput(int timeout_ms) {
+  if (!queue_.empty()) return true;
+  if (timeout_ms < 0) throw ScriptExhausted();
+  clock_.Sleep(timeout_ms);
+  return false;
+}
+
+}  // namespace tw::platform

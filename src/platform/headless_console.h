@@ -1,0 +1,64 @@
+#pragma once
+// The display for tests: remembers the last presented screen and plays scripted keys.
+// Keys are written as text: "abc<Enter>", "<F10>", "<Esc>", "<Alt-P>", "<Down>", "<LeftButton>".
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+
+namespace tw::platform {
+
+// Parses a key script into key codes; throws std::invalid_argument on an unknown <name>.
+std::vector<int> ParseKeyScript(const std::string& script);
+
+// Raised when the program waits for a key with no time limit and the script has run out,
+// so a test that forgot a key fails instead of hanging.
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("key script exhausted") {}
+};
+
+class HeadlessConsole : public Console {
+ public:
+  explicit HeadlessConsole(Clock& clock) : clock_(clock) {}
+
+  void Type(const std::string& script);
+  void TypeKey(int key) { queue_.push_back(key); }
+  size_t Pending() const { return queue_.size(); }
+
+  void Present(const VideoMemory& vm, const CursorState& cursor) override {
+    presented_ = vm;
+    cursor_ = cursor;
+    ++presents_;
+  }
+  int PollKey(bool remove) override;
+  bool WaitInput(int timeout_ms) override;
+  // Scripted keys stand for keys pressed when the program next waits, so there is no
+  // type-ahead to throw away; the count lets tests see that a flush happened.
+  void FlushInput() override { ++flushes_; }
+  void Beep() override { ++beeps_; }
+  void Suspend() override { ++suspends_; }
+  void Resume() override { ++resumes_; }
+  bool Monochrome() const override { return monochrome_; }
+
+  const VideoMemory& Presented() const { return presented_; }
+  const CursorState& PresentedCursor() const { return cursor_; }
+  int presents() const { return presents_; }
+  int beeps() const { return beeps_; }
+  int suspends() const { return suspends_; }
+  int resumes() const { return resumes_; }
+  int flushes() const { return flushes_; }
+  void set_monochrome(bool m) { monochrome_ = m; }
+
+ private:
+  Clock& clock_;
+  std::deque<int> queue_;
+  VideoMemory presented_;
+  CursorState cursor_;
+  int presents_ = 0, beeps_ = 0, suspends_ = 0, resumes_ = 0, flushes_ = 0;
+  bool monochrome_ = false;
+};
+
+}  // namespace tw::platform

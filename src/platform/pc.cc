@@ -1,0 +1,68 @@
+#include "platform/pc.h"
+
+#include <cassert>
+
+#include "platform/keys.h"
+#include "platform/signals.h"
+
+namespace tw::platform {
+namespace {
+Pc* g_current = nullptr;
+}
+
+Pc& ThePc() {
+  assert(g_current != nullptr);
+  return *g_current;
+}
+bool HavePc() { return g_current != nullptr; }
+
+PcScope::PcScope(Pc& pc) : previous_(g_current) { g_current = &pc; }
+PcScope::~PcScope() { g_current = previous_; }
+
+int Pc::ReadKey() {
+  Present();
+  for (;;) {
+    CheckSignals();
+    int k = console_.PollKey(true);
+    if (k != keys::kNone) return k;
+    console_.WaitInput(-1);
+  }
+}
+
+bool Pc::KeyWaiting() {
+  CheckSignals();
+  return console_.PollKey(false) != keys::kNone;
+}
+
+bool Pc::WaitInput(int ms) {
+  Present();
+  CheckSignals();
+  if (console_.PollKey(false) != keys::kNone) return true;
+  bool got = console_.WaitInput(ms);
+  CheckSignals();
+  return got;
+}
+
+void Pc::FlushKeyboard() {
+  console_.FlushInput();
+}
+
+void Pc::Delay(int ms) {
+  Present();
+  CheckSignals();
+  clock_.Sleep(ms);
+  CheckSignals();
+}
+
+void Pc::Sound(int hz, int ms) {
+  if (speaker_ != nullptr) {
+    speaker_->Tone(hz);
+    Delay(ms);
+    speaker_->Silence();
+  } else {
+    console_.Beep();
+    Delay(ms);
+  }
+}
+
+}  // namespace tw::platform

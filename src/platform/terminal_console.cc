@@ -1,0 +1,241 @@
+#include "platform/terminal_console.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "platform/keys.h"
+#include "platform/signals.h"
+
+namespace tw::platform {
+namespace {
+
+// PC colour numbers to ANSI: the PC has blue at 1 and red at 4, ANSI the other way round.
+constexpr short kPcToAnsi[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+TerminalConsole* g_active = nullptr;
+
+void RestoreAtExit() {
+  if (g_active != nullptr) g_active->Restore();
+}
+
+void EnsureUtf8Locale() {
+  std::setlocale(LC_ALL, "");
+  const char* cs = nl_langinfo(CODESET);
+  if (cs == nullptr || std::strcmp(cs, "UTF-8") != 0) {
+    // Box, block and shade characters must reach the terminal whatever LANG says.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
+}
+
+}  // namespace
+
+TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock) {
+  EnsureUtf8Locale();
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    throw RunError(6, "not running in a terminal");
+  }
+  set_escdelay(25);
+  if (initscr() == nullptr) throw RunError(6, "cannot initialise the terminal");
+  active_ = true;
+  g_active = this;
+  static bool registered = false;
+  if (!registered) {
+    std::atexit(RestoreAtExit);
+    registered = true;
+  }
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
+  mouseinterval(0);
+  const char* no_color = std::getenv("NO_COLOR");
+  mono_ = (no_color != nullptr && no_color[0] != '\0') || !has_colors();
+  if (!mono_ && start_color() == OK) {
+    pairs16_ = COLORS >= 16 && COLOR_PAIRS >= 129;
+    for (int bg = 0; bg < 8; ++bg) {
+      for (int fg = 0; fg < 16; ++fg) {
+        short pair = static_cast<short>(1 + fg + bg * 16);
+        if (pair >= COLOR_PAIRS) continue;
+        short f = kPcToAnsi[fg & 7];
+        if (pairs16_ && fg >= 8) f = static_cast<short>(f + 8);
+        init_pair(pair, f, kPcToAnsi[bg]);
+      }
+    }
+  } else {
+    mono_ = true;
+  }
+  curs_set(0);
+}
+
+TerminalConsole::~TerminalConsole() { Restore(); }
+
+void TerminalConsole::Restore() {
+  if (!active_) return;
+  active_ = false;
+  curs_set(1);
+  endwin();
+  if (g_active == this) g_active = nullptr;
+}
+
+int TerminalConsole::AttrToCurses(uint8_t attr, short* pair) const {
+  int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+  int a = A_NORMAL;
+  if (attr & 0x80) a |= A_BLINK;
+  if (mono_) {
+    *pair = 0;
+    // Light background with dark text is the PC's inverse; bright text is intense.
+    if (bg == 7 || (bg >= 2 && fg < 8 && bg > (fg & 7))) a |= A_REVERSE;
+    if (fg >= 8) a |= A_BOLD;
+    return a;
+  }
+  *pair = static_cast<short>(1 + fg + bg * 16);
+  if (!pairs16_) {
+    *pair = static_cast<short>(1 + (fg & 7) + bg * 16);
+    if (fg >= 8) a |= A_BOLD;
+  }
+  return a;
+}
+
+void TerminalConsole::Draw() {
+  if (!active_) return;
+  if (LINES < kRows || COLS < kColumns) {
+    erase();
+    const char* msg = "Please enlarge the terminal to 80 x 25";
+    mvaddnstr(0, 0, msg, COLS);
+    curs_set(0);
+    refresh();
+    return;
+  }
+  for (int row = 1; row <= kRows; ++row) {
+    for (int col = 1; col <= kColumns; ++col) {
+      uint8_t ch = shown_.Char(col, row);
+      short pair = 0;
+      int a = AttrToCurses(shown_.Attr(col, row), &pair);
+      wchar_t wc[2] = {static_cast<wchar_t>(Cp437ToUnicode(ch)), 0};
+      cchar_t cc;
+      setcchar(&cc, wc, static_cast<attr_t>(a), pair, nullptr);
+      mvadd_wch(row - 1, col - 1, &cc);
+    }
+  }
+  if (cursor_.visible) {
+    move(cursor_.row - 1, cursor_.col - 1);
+    curs_set(cursor_.end_line - cursor_.start_line >= 3 ? 2 : 1);
+  } else {
+    curs_set(0);
+  }
+  refresh();
+}
+
+void TerminalConsole::Present(const VideoMemory& vm, const CursorState& cursor) {
+  shown_ = vm;
+  cursor_ = cursor;
+  have_shown_ = true;
+  Draw();
+}
+
+void TerminalConsole::ReadAvailable(int timeout_ms) {
+  timeout(timeout_ms);
+  wint_t wch = 0;
+  int r = get_wch(&wch);
+  while (r != ERR) {
+    RawInput in;
+    if (r == KEY_CODE_YES) {
+      if (wch == KEY_RESIZE) {
+        Draw();
+      } else if (wch == KEY_MOUSE) {
+        MEVENT ev{};
+        if (getmouse(&ev) == OK) {
+          in.kind = RawInput::Kind::kMouse;
+          in.mouse_col = ev.x + 1;
+          in.mouse_row = ev.y + 1;
+          in.left_pressed = ev.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED);
+          in.left_released = ev.bstate & (BUTTON1_RELEASED | BUTTON1_CLICKED);
+          in.right_pressed = ev.bstate & (BUTTON3_PRESSED | BUTTON3_CLICKED);
+          in.right_released = ev.bstate & (BUTTON3_RELEASED | BUTTON3_CLICKED);
+          decoder_.Feed(in, clock_.Millis());
+        }
+      } else {
+        in.kind = RawInput::Kind::kKey;
+        in.value = static_cast<int>(wch);
+        const char* name = keyname(static_cast<int>(wch));
+        in.name = name != nullptr ? name : "";
+        decoder_.Feed(in, clock_.Millis());
+      }
+    } else {
+      in.kind = RawInput::Kind::kChar;
+      in.value = static_cast<int>(wch);
+      decoder_.Feed(in, clock_.Millis());
+    }
+    timeout(0);
+    r = get_wch(&wch);
+  }
+  decoder_.Tick(clock_.Millis());
+}
+
+int TerminalConsole::PollKey(bool remove) {
+  if (!decoder_.HasKey()) ReadAvailable(0);
+  if (!decoder_.HasKey()) return keys::kNone;
+  return remove ? decoder_.TakeKey() : decoder_.PeekKey();
+}
+
+bool TerminalConsole::WaitInput(int timeout_ms) {
+  uint64_t start = clock_.Millis();
+  for (;;) {
+    if (decoder_.HasKey()) return true;
+    if (TakeResizeFlag()) Draw();
+    CheckSignals();
+    int slice = 100;
+    if (decoder_.Holding()) {
+      uint64_t now = clock_.Millis();
+      slice = now >= decoder_.HoldDeadline() ? 0 : static_cast<int>(decoder_.HoldDeadline() - now);
+    }
+    if (timeout_ms >= 0) {
+      uint64_t elapsed = clock_.Millis() - start;
+      if (elapsed >= static_cast<uint64_t>(timeout_ms) && !decoder_.Holding()) return false;
+      int left = static_cast<int>(static_cast<uint64_t>(timeout_ms) - std::min<uint64_t>(elapsed, timeout_ms));
+      if (left < slice && !decoder_.Holding()) slice = left;
+    }
+    ReadAvailable(slice);
+  }
+}
+
+bool TerminalConsole::MouseButtonDown() { return decoder_.LeftDown() || decoder_.RightDown(); }
+
+void TerminalConsole::FlushInput() {
+  ReadAvailable(0);
+  decoder_.Flush();
+  flushinp();
+}
+
+void TerminalConsole::Beep() {
+  if (active_) beep();
+}
+
+void TerminalConsole::Suspend() {
+  if (!active_) return;
+  def_prog_mode();
+  curs_set(1);
+  endwin();
+}
+
+void TerminalConsole::Resume() {
+  if (!active_) return;
+  reset_prog_mode();
+  clearok(curscr, TRUE);
+  if (have_shown_) Draw();
+}
+
+}  // namespace tw::platform

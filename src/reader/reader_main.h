@@ -1,0 +1,4 @@
+#pragma once
+namespace tw::reader {
+int ReaderMain(int argc, char** argv);
+}

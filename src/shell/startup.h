@@ -1,0 +1,4 @@
+#pragma once
+namespace tw::shell {
+int TomewiseMain();
+}

@@ -1,0 +1,75 @@
+#include "toolkit/pages.h"
+
+#include <array>
+#include <memory>
+
+#include "platform/pc.h"
+#include "toolkit/screen.h"
+
+namespace tw::toolkit {
+namespace {
+struct Page {
+  VideoMemory cells;
+  int lines = 25;
+};
+std::array<std::unique_ptr<Page>, kMaxPages + 1> g_pages;
+
+Page* Get(int page) {
+  if (page < 1 || page > kMaxPages) return nullptr;
+  return g_pages[page].get();
+}
+}  // namespace
+
+void SaveScreen(int page) {
+  if (page < 1 || page > kMaxPages) return;
+  if (!g_pages[page]) g_pages[page] = std::make_unique<Page>();
+  g_pages[page]->cells = platform::ThePc().Screen();
+}
+
+void RestoreScreen(int page) {
+  if (Page* p = Get(page)) {
+    VideoMemory& screen = platform::ThePc().Screen();
+    for (int r = 1; r <= p->lines; ++r)
+      for (int c = 1; c <= platform::kColumns; ++c) screen.Put(c, r, p->cells.Char(c, r), p->cells.Attr(c, r));
+  }
+}
+
+void CreatePage(int page, int lines) {
+  if (page < 1 || page > kMaxPages) return;
+  g_pages[page] = std::make_unique<Page>();
+  g_pages[page]->lines = lines < 1 ? 1 : lines > platform::kRows ? platform::kRows : lines;
+}
+
+void ActivatePage(int page) {
+  Page* p = Get(page);
+  SetTarget(p != nullptr ? &p->cells : nullptr);
+}
+
+void SlideInFromRight(int page) {
+  Page* p = Get(page);
+  if (p == nullptr) return;
+  platform::Pc& pc = platform::ThePc();
+  VideoMemory& screen = pc.Screen();
+  for (int i = 1; i <= platform::kColumns; ++i) {
+    for (int r = 1; r <= p->lines; ++r)
+      for (int c = 1; c <= i; ++c) {
+        int sc = platform::kColumns + 1 - i + c - 1;
+        screen.Put(sc, r, p->cells.Char(c, r), p->cells.Attr(c, r));
+      }
+    pc.Delay(5);
+  }
+}
+
+void DisposePage(int page) {
+  Page* p = Get(page);
+  if (p == nullptr) return;
+  if (&Target() == &p->cells) SetTarget(nullptr);
+  g_pages[page].reset();
+}
+
+void ResetPages() {
+  SetTarget(nullptr);
+  for (auto& p : g_pages) p.reset();
+}
+
+}  // namespace tw::toolkit
