@@ -1,7 +1,283 @@
 #include "shell/startup.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "platform/build_slots.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "platform/keys.h"
+#include "platform/pc.h"
+#include "shell/exit_handler.h"
+#include "shell/launcher.h"
+#include "shell/prompts.h"
+#include "shell/self_check.h"
+#include "toolkit/cursor.h"
+#include "toolkit/pages.h"
+#include "toolkit/screen.h"
+#include "toolkit/toolkit.h"
+#include "toolkit/windows.h"
 
 namespace tw::shell {
-int TomewiseMain() { return tw::platform::ReaderStubOffset() == 0 ? 1 : 0; }
+namespace {
+using toolkit::FastWrite;
+using toolkit::WriteAt;
+
+constexpr const char* kMenuTitle = "TOMEWISE  Ver 2.3";
+constexpr uint8_t kStartAttr = platform::MakeAttr(7, 0);
+
+// The notice line is kept as two tables whose sums, position by position, are its characters,
+// so the text does not stand in the program file as plain text.
+constexpr uint16_t kNoticeA[77] = {
+    51077, 18999, 58486, 54371, 5475, 1119, 38799, 20102, 27770, 24850,
+    34739, 23467, 8539, 47576, 12582, 17523, 29135, 922, 14486, 40642,
+    29821, 59091, 1623, 6940, 5621, 46531, 32652, 27606, 1283, 33595,
+    41134, 48117, 28265, 23527, 50513, 3771, 13475, 51321, 2314, 38608,
+    24189, 43116, 11267, 40697, 14158, 48182, 23775, 37062, 49793, 56370,
+    24162, 37489, 18433, 43288, 20603, 37551, 5618, 53364, 31068, 11641,
+    47049, 31659, 38706, 51871, 29324, 44284, 42098, 10720, 11929, 52363,
+    11700, 34969, 21195, 44129, 53469, 34083, 12819,
+};
+constexpr uint16_t kNoticeB[77] = {
+    14543, 46648, 7159, 11266, 60180, 64522, 26852, 45535, 37798, 40736,
+    30843, 42120, 57029, 17992, 53021, 48124, 36513, 64735, 51164, 24999,
+    35818, 6549, 64029, 58628, 59955, 19104, 32925, 37962, 64303, 31989,
+    24452, 17473, 37303, 42086, 15120, 61877, 52169, 14316, 63321, 27042,
+    41448, 22535, 54385, 24871, 51461, 17465, 41863, 28590, 15862, 9263,
+    41488, 28148, 47135, 22293, 44965, 28096, 60028, 12273, 34500, 53993,
+    18598, 33988, 26937, 13709, 36244, 21363, 23548, 54917, 53639, 13285,
+    53950, 30678, 44444, 21521, 12164, 31562, 52749,
+};
+
+
+// Block letters of the maker's name: '#' is a full block; shading falls below and to the right.
+const char* const kLogoFont[][5] = {
+    {"#...#", "##.##", "#.#.#", "#...#", "#...#"},  // M
+    {".###.", "#...#", "#####", "#...#", "#...#"},  // A
+    {"####.", "#...#", "####.", "#....", "#...."},  // P
+    {"#....", "#....", "#....", "#....", "#####"},  // L
+    {"#####", "#....", "####.", "#....", "#####"},  // E
+    {".####", "#....", "#....", "#....", ".####"},  // C
+    {"####.", "#...#", "####.", "#..#.", "#...#"},  // R
+    {".####", "#....", ".###.", "....#", "####."},  // S
+    {"#####", "..#..", "..#..", "..#..", "..#.."},  // T
+};
+
+int LogoGlyph(char c) {
+  static constexpr char kLetters[] = "MAPLECRST";
+  for (int i = 0; kLetters[i] != '\0'; ++i)
+    if (kLetters[i] == c) return i;
+  return -1;
+}
+
+// The product name in block capitals; the single-line edges are the letters' shadow.
+const char* const kSplashTop[6] = {
+    "   ████████┐ ██████┐ ███┐   ███┐███████┐",
+    "   └──██┌──┘██┌───██┐████┐ ████│██┌────┘",
+    "      ██│   ██│   ██│██┌████┌██│█████┐",
+    "      ██│   ██│   ██│██│└██┌┘██│██┌──┘",
+    "      ██│   └██████┌┘██│ └─┘ ██│███████┐",
+    "      └─┘    └─────┘ └─┘     └─┘└──────┘",
+};
+const char* const kSplashBottom[6] = {
+    "                     ██┐    ██┐██┐███████┐███████┐",
+    "                     ██│    ██│██│██┌────┘██┌────┘",
+    "                     ██│ █┐ ██│██│███████┐█████┐",
+    "                     ██│███┐██│██│└────██│██┌──┘",
+    "                     └███┌███┌┘██│███████│███████┐",
+    "                      └──┘└──┘ └─┘└──────┘└──────┘",
+};
+
+std::string SplashLine(const char* utf8) {
+  return toolkit::PadRight(platform::TextBytesToCp437(utf8), 80);
+}
+
+void DrawLogoPanel() {
+  // The panel: rows 3-13, columns 8-71, white on red, double frame.
+  toolkit::ClearBox(8, 3, 71, 13, 15, 4);
+  toolkit::DrawBox(8, 3, 71, 13, 15, 4, 2);
+  static constexpr char kName[] = "MAPLECREST";
+  std::vector<std::string> art(6, std::string(60, ' '));
+  for (int i = 0; kName[i] != '\0'; ++i) {
+    int g = LogoGlyph(kName[i]);
+    for (int r = 0; r < 5; ++r)
+      for (int c = 0; c < 5; ++c)
+        if (kLogoFont[g][r][c] == '#') art[r][i * 6 + c] = '#';
+  }
+  for (int r = 5; r >= 0; --r)
+    for (int c = 59; c >= 0; --c)
+      if (art[r][c] == ' ' && r > 0 && c > 0 && art[r - 1][c - 1] == '#') art[r][c] = '.';
+  for (int r = 0; r < 6; ++r) {
+    std::string line = art[r];
+    for (char& ch : line) ch = ch == '#' ? '\xDB' : ch == '.' ? '\xB0' : ' ';
+    WriteAt(10, 5 + r, 15, 4, line);
+  }
+  toolkit::WriteBetween(9, 70, 12, 15, 4, "S O F T W A R E   F O R   B O O K S");
+}
+}  // namespace
+
+std::string NoticeText() {
+  std::string text;
+  for (int i = 0; i < 77; ++i) text.push_back(static_cast<char>((kNoticeA[i] + kNoticeB[i]) & 0xFF));
+  return text;
+}
+
+void DrawNoticeLine() { WriteAt(1, 25, 7, 0, " " + NoticeText() + "  "); }
+
+void ShowLogo() {
+  toolkit::HideCursor();
+  toolkit::SetTextColors(15, 1);
+  toolkit::ClearScreen();
+  toolkit::FillBox(1, 1, 80, 25, 178, 1, 0);
+  DrawLogoPanel();
+  toolkit::FillBox(72, 4, 73, 14, 219, 0, 0);
+  toolkit::FillBox(10, 14, 73, 14, 219, 0, 0);
+  toolkit::ClearBox(25, 16, 53, 23, 0, 3);
+  toolkit::DrawBox(25, 16, 53, 23, 0, 3, 2);
+  static constexpr const char* kContact[] = {"Maplecrest Software", "14 Orchard Lane", "Halden, ON  K0K 1A0",
+                                             "Tel (555) 010-2323", "books@maplecrest.example"};
+  for (int i = 0; i < 5; ++i) toolkit::WriteBetween(26, 52, 17 + i, 0, 3, kContact[i]);
+  FastWrite(26, 24, platform::MakeAttr(0, 0), std::string(29, '\xDF'));
+  toolkit::FillBox(54, 17, 54, 23, 221, 0, 0);
+}
+
+void ShowSplash() {
+  toolkit::HideCursor();
+  toolkit::CreatePage(1, 25);
+  toolkit::ActivatePage(1);
+  toolkit::ClearBox(1, 1, 80, 25, 15, 1);
+  for (int i = 1; i <= 16; ++i) {
+    std::string line(80, ' ');
+    if (i <= 6) line = SplashLine(kSplashTop[i - 1]);
+    if (i >= 10 && i <= 15) line = SplashLine(kSplashBottom[i - 10]);
+    if (i == 16) line.replace(66, 2, "tm");
+    WriteAt(1, i + 5, 15, 1, line);
+  }
+  toolkit::SlideInFromRight(1);
+  toolkit::ActivatePage(0);
+  WaitKeyOrTimeout(10000);
+  toolkit::DisposePage(1);
+}
+
+toolkit::MenuRecord MainMenu() {
+  toolkit::MenuRecord m;
+  m.heading1 = "Tomewise  Ver 2.3";
+  m.heading2 = "Main Menu";
+  m.items = {"Information ",           "create/Edit Chapter ", "Create New E-Book ",      "compile a File List ",
+             "View Compiled E-Book ",  "compile Single Chapter ", "Utilities Menu ", "Quit"};
+  m.items_per_line = 2;
+  return m;
+}
+
+toolkit::MenuRecord UtilitiesMenu() {
+  toolkit::MenuRecord m;
+  m.heading1 = "Tomewise  Ver 2.3";
+  m.heading2 = "Utilities Menu";
+  m.items = {"HyperText Utilities ", "Create a Music File ", "format a Text File ",
+             "fOnt File Viewer ",    "WAV File Converter ",  "Quit"};
+  m.items_per_line = 1;
+  return m;
+}
+
+namespace {
+void PrepareActionScreen(const char* title) {
+  toolkit::SetTextColors(toolkit::TextAttr() & 0x0F, 0);
+  toolkit::ClearScreen();
+  DrawTitleScreen(15, 1, title);
+}
+
+// Runs a menu until its last item ("Quit") is chosen; the highlight is remembered across calls.
+template <typename Dispatch>
+void MenuLoop(const toolkit::MenuRecord& menu, int& highlight, Dispatch dispatch) {
+  for (;;) {
+    FlushKeyboard();
+    DrawMenuBackdrop(kMenuTitle);
+    DrawNoticeLine();
+    int choice = toolkit::DisplayMenu(menu, highlight);
+    if (choice == static_cast<int>(menu.items.size())) return;
+    dispatch(choice);
+  }
+}
+
+int g_main_highlight = 1;
+int g_utilities_highlight = 1;
+
+void UtilitiesAction() {
+  // The utilities' own screens come with their subsystems; until then each returns at once.
+  MenuLoop(UtilitiesMenu(), g_utilities_highlight, [](int) {});
+}
+}  // namespace
+
+void ShowInformation() {
+  std::string path = platform::ResolveName(ProgramDirectory() + "tmwinfo.exe");
+  if (!platform::FileExists(path)) return;
+  SwappingLaunch(path);
+}
+
+void EditChapterAction() {
+  PrepareActionScreen("* * *  EDIT  A  TEXT  FILE  * * *");
+  std::string name = PromptFileName("TEXT", "*.*", true);
+  if (name.empty()) return;
+  if (!IsLegalFileName(name)) return;
+  // The chapter editor takes the name here once it is part of the kit.
+}
+
+void ViewCompiledBook() {
+  PrepareActionScreen("* * *  VIEW  AN  EXECUTABLE  E-BOOK  * * *");
+  std::string name = PromptFileName("EXE", "*.EXE", true);
+  toolkit::HideCursor();
+  if (name.empty()) return;
+  name = StripExtension(name) + ".EXE";
+  std::string path = platform::ResolveName(name);
+  if (!platform::FileExists(path)) {
+    ShowMessage(NotFoundText(name));
+    return;
+  }
+  SwappingLaunch(path);
+}
+
+int RunKit(const KitOptions& options) {
+  g_main_highlight = 1;
+  g_utilities_highlight = 1;
+  TheExitChain().Clear();
+  // The toolkit's exit routine: the start-up attribute back, the screen cleared, the cursor shown.
+  TheExitChain().Install([](int) {
+    toolkit::SetTextAttr(kStartAttr);
+    toolkit::ClearScreen();
+    toolkit::ShowCursor();
+    return -1;
+  });
+  InstallExitHandler();
+  InstallSwapService();
+  uint32_t reader_stub_offset = platform::ReaderStubOffset();
+  (void)reader_stub_offset;  // read by the book writer through the same slot
+  toolkit::MenuRecord main_menu = MainMenu();
+  toolkit::HideCursor();
+  return RunInsidePc([&] {
+    SelfCheck(options.self_path, false);
+    FlushKeyboard();
+    ShowLogo();
+    WaitKeyOrTimeout(5000);
+    ShowSplash();
+    MenuLoop(main_menu, g_main_highlight, [](int choice) {
+      switch (choice) {
+        case 1: ShowInformation(); break;
+        case 2: EditChapterAction(); break;
+        case 5: ViewCompiledBook(); break;
+        case 7: UtilitiesAction(); break;
+        default: break;  // compile actions come with the compiler's screens
+      }
+    });
+    toolkit::SetTextAttr(kStartAttr);
+    toolkit::ClearScreen();
+    toolkit::ShowCursor();
+    return 0;
+  });
+}
+
+int TomewiseMain() {
+  return RunProgram([] { return RunKit(KitOptions{platform::OwnExecutablePath()}); });
+}
+
 }  // namespace tw::shell

@@ -1,0 +1,170 @@
+#include "shell/launcher.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <signal.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+
+#include "platform/files.h"
+#include "platform/pc.h"
+#include "shell/exit_handler.h"
+#include "shell/prompts.h"
+#include "toolkit/screen.h"
+
+namespace tw::shell {
+namespace {
+SwapHooks g_hooks;
+
+std::string CurrentDirectory() {
+  char buf[4096];
+  if (::getcwd(buf, sizeof buf) == nullptr) throw platform::RunError(3, "cannot read the current directory");
+  return buf;
+}
+
+void ChangeBack(const std::string& dir) {
+  if (::chdir(dir.c_str()) != 0) throw platform::RunError(3, "cannot return to " + dir);
+}
+
+bool IsRunnable(const std::string& path) { return ::access(path.c_str(), X_OK) == 0 && !platform::IsDirectory(path); }
+
+// Finds a program word the way the child's shell would, with PATH as given.
+bool Findable(const std::string& word, const std::string& path_env) {
+  if (word.find('/') != std::string::npos) return IsRunnable(word);
+  size_t start = 0;
+  while (start <= path_env.size()) {
+    size_t colon = path_env.find(':', start);
+    if (colon == std::string::npos) colon = path_env.size();
+    std::string dir = path_env.substr(start, colon - start);
+    if (dir.empty()) dir = ".";
+    if (IsRunnable(dir + "/" + word)) return true;
+    start = colon + 1;
+  }
+  return false;
+}
+
+// DOS command lines name programs as MEDLEY.EXE or play.bat; here programs have no extension.
+std::string MapProgramWord(const std::string& word, const std::string& path_env) {
+  std::string mapped = platform::FromDosName(word);
+  if (Findable(mapped, path_env)) return mapped;
+  size_t dot = mapped.rfind('.');
+  if (dot != std::string::npos && mapped.find('/', dot) == std::string::npos) {
+    std::string ext = mapped.substr(dot);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == ".exe" || ext == ".com" || ext == ".bat") {
+      std::string bare = mapped.substr(0, dot);
+      if (Findable(bare, path_env)) return bare;
+      std::string lower = bare;
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (Findable(lower, path_env)) return lower;
+    }
+  }
+  return word;
+}
+
+int RunSwappedHere(const std::string& interpreter, const std::string& command) {
+  LaunchPlan plan = PlanLaunch(command);
+  plan.interpreter = interpreter;
+  return RunPlan(plan) < 0 ? 2 : 0;
+}
+}  // namespace
+
+LaunchPlan PlanLaunch(const std::string& command_line) {
+  LaunchPlan plan;
+  const char* comspec = std::getenv("COMSPEC");
+  plan.interpreter = comspec != nullptr && comspec[0] != '\0' ? comspec : "/bin/sh";
+  plan.switch_text = "-c";
+  std::string program_dir = platform::OwnExecutablePath();
+  program_dir = program_dir.substr(0, program_dir.rfind('/'));
+  const char* old_path = std::getenv("PATH");
+  plan.path_env = CurrentDirectory() + ":" + program_dir + ":" + (old_path != nullptr ? old_path : "/usr/bin:/bin");
+  size_t b = command_line.find_first_not_of(' ');
+  if (b == std::string::npos) {
+    plan.command = command_line;
+    return plan;
+  }
+  size_t e = command_line.find(' ', b);
+  if (e == std::string::npos) e = command_line.size();
+  std::string word = command_line.substr(b, e - b);
+  plan.command = command_line.substr(0, b) + MapProgramWord(word, plan.path_env) + command_line.substr(e);
+  return plan;
+}
+
+int RunPlan(const LaunchPlan& plan) {
+  platform::Pc* pc = platform::HavePc() ? &platform::ThePc() : nullptr;
+  if (pc != nullptr) pc->console().Suspend();
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::setenv("PATH", plan.path_env.c_str(), 1);
+    ::signal(SIGINT, SIG_DFL);
+    ::signal(SIGTERM, SIG_DFL);
+    ::signal(SIGHUP, SIG_DFL);
+    ::execl(plan.interpreter.c_str(), plan.interpreter.c_str(), plan.switch_text.c_str(), plan.command.c_str(),
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = -1;
+  if (child > 0) {
+    // The child owns the terminal; the break key is its business until it ends.
+    struct sigaction ignore {}, old_int {}, old_term {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGINT, &ignore, &old_int);
+    sigaction(SIGTERM, &ignore, &old_term);
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    sigaction(SIGINT, &old_int, nullptr);
+    sigaction(SIGTERM, &old_term, nullptr);
+  }
+  if (pc != nullptr) {
+    pc->console().Resume();
+    pc->FlushKeyboard();
+  }
+  if (child < 0) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void PlainLaunch(const std::string& command_line) {
+  std::string dir = CurrentDirectory();
+  RunPlan(PlanLaunch(command_line));
+  ChangeBack(dir);
+}
+
+void SwappingLaunch(const std::string& command_line) {
+  std::string dir = CurrentDirectory();
+  uint8_t attr = toolkit::TextAttr();
+  if (g_hooks.prepare && g_hooks.run && g_hooks.prepare()) {
+    LaunchPlan plan = PlanLaunch(command_line);
+    g_hooks.run(plan.interpreter, command_line);
+    if (g_hooks.release) g_hooks.release();
+  } else {
+    PlainLaunch(command_line);
+  }
+  toolkit::SetTextAttr(attr);
+  ChangeBack(dir);
+}
+
+void InstallSwapHooks(SwapHooks hooks) { g_hooks = std::move(hooks); }
+
+void InstallSwapService() {
+  // Nothing is moved out of memory here, so a store is always "ready" and never outlives a run.
+  static bool prepared = false;
+  InstallSwapHooks(SwapHooks{
+      [] {
+        if (prepared) return false;
+        prepared = true;
+        return true;
+      },
+      RunSwappedHere,
+      [] { prepared = false; },
+  });
+  TheExitChain().Install([](int) {
+    prepared = false;
+    return -1;
+  });
+}
+
+}  // namespace tw::shell

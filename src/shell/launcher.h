@@ -1,0 +1,40 @@
+#pragma once
+// Running other programs through the command interpreter ($COMSPEC, else /bin/sh) with its
+// "-c" switch. The current directory is saved and put back, the terminal is handed to the
+// child and taken back, and the child finds programs in the current directory and beside the
+// running program first.
+#include <functional>
+#include <string>
+
+namespace tw::shell {
+
+void PlainLaunch(const std::string& command_line);
+void SwappingLaunch(const std::string& command_line);
+
+// The swapping service's three operations, installed at start-up into the launcher's slots.
+// On Linux there is no memory to move out of the way, so the service keeps no store; the
+// slots stay so the launch keeps its order of effects.
+struct SwapHooks {
+  std::function<bool()> prepare;
+  std::function<int(const std::string& interpreter, const std::string& command)> run;
+  std::function<void()> release;
+};
+void InstallSwapHooks(SwapHooks hooks);
+// The swapping service of this platform; InstallSwapService puts it in the slots and chains
+// its exit routine (which releases any prepared store).
+void InstallSwapService();
+
+// The interpreter and the arguments a command line is run with (for tests).
+struct LaunchPlan {
+  std::string interpreter;
+  std::string switch_text;  // "-c"
+  std::string command;      // the command line, its program word mapped
+  std::string path_env;     // PATH for the child
+};
+LaunchPlan PlanLaunch(const std::string& command_line);
+
+// Runs a plan with the terminal handed over; returns the child's exit status (-1 if it
+// could not be started). The caller's directory is not changed.
+int RunPlan(const LaunchPlan& plan);
+
+}  // namespace tw::shell

@@ -1,0 +1,322 @@
+#include "shell/prompts.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/keys.h"
+#include "platform/pc.h"
+#include "toolkit/cursor.h"
+#include "toolkit/keyboard.h"
+#include "toolkit/windows.h"
+
+namespace tw::shell {
+namespace keys = platform::keys;
+using toolkit::WriteAt;
+
+namespace {
+void DrawTitleBox(int fg, int bg, std::string_view title) {
+  toolkit::DrawBox(1, 1, 80, 3, 15, 0, 2);
+  WriteAt(2, 2, fg, bg, toolkit::CenterText(title, 78));
+}
+}  // namespace
+
+void DrawTitleScreen(int fg, int bg, std::string_view title) {
+  toolkit::FillBox(1, 1, 80, 25, 178, 7, 1);
+  DrawTitleBox(fg, bg, title);
+}
+
+void DrawPlainTitle(int fg, int bg, std::string_view title) {
+  toolkit::ClearScreen();
+  DrawTitleBox(fg, bg, title);
+}
+
+void DrawMenuBackdrop(std::string_view title) {
+  toolkit::SetTextColors(toolkit::TextAttr() & 0x0F, 1);
+  toolkit::ClearScreen();
+  toolkit::FillBox(1, 1, 80, 25, 178, 1, 0);
+  toolkit::DrawBox(1, 1, 80, 3, 15, 0, 2);
+  toolkit::WriteBetween(2, 79, 2, 15, 4, title);
+}
+
+void DrawFormFooter(int variant) {
+  std::string line;
+  if (variant == 2) {
+    line = std::string(7, ' ') + "\x18 \x19" + ", <ENTER> to move.                 F10  to continue.        ";
+    WriteAt(10, 25, 14, 4, line);
+  } else {
+    line = std::string(8, ' ') + "\x18 \x19" + ", <ENTER> to move.               F10  to continue.         ";
+    WriteAt(9, 25, 14, 4, line);
+  }
+}
+
+void ShowMessage(std::string_view text) {
+  toolkit::HideCursor();
+  toolkit::MakeWindow(1, 18, 80, 20, 14, 4, 2);
+  toolkit::WriteBetween(1, 80, 19, 14, 4, text.substr(0, 80));
+  WaitKey();
+  toolkit::RemoveWindow();
+  toolkit::HideCursor();
+}
+
+int WaitKey() {
+  for (;;) {
+    int k = toolkit::GetKey();
+    if (!keys::IsMouseMove(k)) return k;
+  }
+}
+
+void WaitKeyOrTimeout(int ms) {
+  platform::Pc& pc = platform::ThePc();
+  uint32_t start = pc.clock().Ticks();
+  for (;;) {
+    if (pc.KeyWaiting() || pc.console().MouseButtonDown()) {
+      // The key that ended the wait is taken so the next prompt does not see it.
+      pc.console().PollKey(true);
+      break;
+    }
+    if (ms > 0 && (pc.clock().Ticks() - start) / 18.2 * 1000 > ms) break;
+    pc.WaitInput(ms > 0 ? 55 : -1);
+  }
+  while (pc.console().MouseButtonDown()) pc.WaitInput(55);
+  pc.FlushKeyboard();
+}
+
+void FlushKeyboard() { platform::ThePc().FlushKeyboard(); }
+
+LineInputResult ReadLineField(int col, int row, int width, uint8_t attr, std::string_view initial) {
+  std::string field = toolkit::PadRight(initial, static_cast<size_t>(width));
+  int pos = 0;
+  bool insert = false;
+  auto draw = [&] {
+    toolkit::FastWrite(col, row, attr, field);
+    toolkit::GotoXY(col + pos, row);
+  };
+  toolkit::SetCursorLines(6, 7);
+  draw();
+  LineInputResult result;
+  for (;;) {
+    int k = toolkit::GetKey();
+    if (k == keys::kEnter || k == keys::kMouseLeftButton) {
+      result.last_key = k;
+      break;
+    }
+    if (k == keys::kEscape || k == keys::kMouseRightButton) {
+      field.assign(static_cast<size_t>(width), ' ');
+      result.last_key = k;
+      break;
+    }
+    if (k == keys::kF10 || k == keys::kUp || k == keys::kDown || k == keys::kPgUp || k == keys::kPgDn) {
+      result.last_key = k;
+      break;
+    }
+    auto del = [&] {
+      if (field[static_cast<size_t>(pos)] != ' ') field.erase(static_cast<size_t>(pos), 1);
+      field.resize(static_cast<size_t>(width), ' ');
+      field[static_cast<size_t>(width - 1)] = ' ';
+    };
+    switch (k) {
+      case keys::kBackspace:
+      case 127:
+        if (pos > 0) --pos;
+        del();
+        break;
+      case keys::kDel:
+        del();
+        break;
+      case keys::kLeft:
+        if (pos > 0) --pos;
+        break;
+      case keys::kRight:
+        if (pos < width - 1) ++pos;
+        break;
+      case keys::kHome:
+        pos = 0;
+        break;
+      case keys::kEnd: {
+        size_t last = field.find_last_not_of(' ');
+        pos = last == std::string::npos ? 0 : std::min(static_cast<int>(last) + 1, width - 1);
+        break;
+      }
+      case keys::kIns:
+        insert = !insert;
+        toolkit::SetCursorLines(insert ? 0 : 6, 7);
+        break;
+      default:
+        if (k >= 32 && k <= 255 && !keys::IsMouseMove(k) && k != keys::kMouseLeftButton &&
+            k != keys::kMouseRightButton) {
+          if (insert) {
+            field.insert(static_cast<size_t>(pos), 1, static_cast<char>(k));
+            field.resize(static_cast<size_t>(width));
+          } else {
+            field[static_cast<size_t>(pos)] = static_cast<char>(k);
+          }
+          if (pos < width - 1) ++pos;
+        }
+        break;
+    }
+    draw();
+  }
+  draw();
+  toolkit::SetCursorLines(6, 7);
+  result.text = field;
+  return result;
+}
+
+std::string PromptFileName(std::string_view kind, std::string_view mask, bool offer_picker) {
+  toolkit::MakeWindow(17, 14, 63, 19, 14, 1, 2);
+  toolkit::SetTextColors(14, 1);
+  WriteAt(25, 15, 14, 1, "Enter name of " + std::string(kind) + " file. ");
+  WriteAt(25, 16, 14, 0, std::string(28, ' '));
+  toolkit::GotoXY(25, 16);
+  toolkit::ShowCursor();
+  if (offer_picker) WriteAt(27, 18, 14, 1, "Press Enter for Directory.");
+  LineInputResult in = ReadLineField(25, 16, 28, platform::MakeAttr(14, 0));
+  std::string answer = toolkit::StripChar(in.text, ' ', false, true);
+  toolkit::HideCursor();
+  toolkit::RemoveWindow();
+  toolkit::HideCursor();
+  if (in.last_key == keys::kEscape || in.last_key == keys::kMouseRightButton) return "";
+  if (offer_picker && answer.empty()) return PickFile(mask);
+  return answer;
+}
+
+std::string NotFoundText(std::string_view name) {
+  return "The file " + std::string(name) + " was not found.";
+}
+
+bool FileMustExist(std::string_view name) {
+  if (platform::FileExists(platform::ResolveName(name))) return true;
+  ShowMessage(NotFoundText(name));
+  return false;
+}
+
+bool HasWildCards(std::string_view name) {
+  if (name.find_first_of("*?") == std::string_view::npos) return false;
+  ShowMessage("Wild cards are not supported.");
+  return true;
+}
+
+bool IsLegalFileName(std::string_view name) {
+  if (HasWildCards(name)) return false;
+  std::string path = platform::ResolveName(name);
+  if (!path.empty() && platform::FileExists(path)) return true;
+  // Probe by creating the file; O_EXCL so an existing file of that name is never touched.
+  int fd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    ::close(fd);
+    ::unlink(path.c_str());
+    return true;
+  }
+  ShowMessage("Illegal file name " + std::string(name));
+  return false;
+}
+
+std::string DirectoryOfProgram(std::string_view path) {
+  std::string out;
+  std::string_view p = path;
+  if (p.size() >= 2 && p[1] == ':') {
+    out.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(p[0]))));
+    out.push_back(':');
+    p.remove_prefix(2);
+  }
+  size_t slash = p.find_last_of("/\\");
+  if (slash == std::string_view::npos) return out;
+  std::string_view dir = p.substr(0, slash == 0 ? 1 : slash);
+  char sep = p[slash];
+  out += dir;
+  if (dir.size() > 1) out.push_back(sep);
+  return out;
+}
+
+std::string ProgramDirectory() { return DirectoryOfProgram(platform::OwnExecutablePath()); }
+
+std::string StripExtension(std::string_view name) {
+  size_t slash = name.find_last_of("/\\:");
+  size_t base = slash == std::string_view::npos ? 0 : slash + 1;
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot < base) return std::string(name);
+  return std::string(name.substr(0, dot));
+}
+
+void ShowAsciiChart() {
+  toolkit::MakeWindow(10, 4, 70, 21, 0, 7, 2);
+  for (int line = 0; line < 16; ++line) {
+    std::string text;
+    for (int i = 0; i < 8; ++i) {
+      int code = 127 + line * 8 + i;
+      if (code > 254) break;
+      char buf[8];
+      std::snprintf(buf, sizeof buf, " %03d ", code);
+      if (i > 0) text += ' ';
+      text += buf;
+      text.push_back(static_cast<char>(code));
+    }
+    WriteAt(12, 5 + line, 0, 7, text);
+  }
+  WaitKey();
+  toolkit::RemoveWindow();
+}
+
+void ShowColorChart() {
+  static constexpr const char* kNames[16] = {
+      "Black",    "Blue",      "Green",      "Cyan",      "Red",      "Magenta",      "Brown",  "Gray",
+      "DarkGray", "LightBlue", "LightGreen", "LightCyan", "LightRed", "LightMagenta", "Yellow", "White"};
+  toolkit::MakeWindow(1, 4, 80, 24, 14, 0, 2);
+  WriteAt(10, 5, 14, 0, " Background               Text                  Color");
+  for (int c = 0; c < 16; ++c) {
+    std::string line(48, ' ');
+    if (c < 8) line[5] = static_cast<char>('0' + c);
+    std::string num = std::to_string(c);
+    line.replace(28 - num.size(), num.size(), num);
+    line += kNames[c];
+    int row = 7 + c;
+    WriteAt(10, row, 14, 0, line);
+    if (c >= 1 && c <= 7) WriteAt(21, row, 14, c, "   ");
+    if (c >= 1) WriteAt(44, row, c, 0, "Text");
+  }
+  WriteAt(30, 24, 14, 4, "  Press any key  ");
+  WaitKeyOrTimeout(60000);
+  toolkit::RemoveWindow();
+}
+
+void DrawFramedTitleBox(int x1, int y1, int x2, int y2, std::string_view title) {
+  uint8_t attr = toolkit::TextAttr();
+  toolkit::VideoMemory& vm = toolkit::Target();
+  for (int c = x1 + 1; c < x2; ++c) {
+    vm.Put(c, y1, 0xCD, attr);
+    vm.Put(c, y2, 0xCD, attr);
+  }
+  for (int r = y1 + 1; r < y2; ++r) {
+    vm.Put(x1, r, 0xBA, attr);
+    vm.Put(x2, r, 0xBA, attr);
+  }
+  vm.Put(x1, y1, 0xC9, attr);
+  vm.Put(x2, y1, 0xBB, attr);
+  vm.Put(x1, y2, 0xC8, attr);
+  vm.Put(x2, y2, 0xBC, attr);
+  if (!title.empty()) {
+    std::string t = "\xB5" + std::string(title) + "\xC6";
+    int width = x2 - x1 + 1;
+    int col = x1 + (width - static_cast<int>(t.size())) / 2;
+    toolkit::FastWrite(col, y1, attr, t);
+  }
+}
+
+int TextToInt(std::string_view text) {
+  int value = 0;
+  bool neg = false;
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) neg = text[i++] == '-';
+  for (; i < text.size() && IsDigit(text[i]); ++i) value = value * 10 + (text[i] - '0');
+  return neg ? -value : value;
+}
+
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+}  // namespace tw::shell

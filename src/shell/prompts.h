@@ -1,0 +1,52 @@
+#pragma once
+// The screens and prompts every program of the kit shares: title screens, the message box,
+// waiting for keys, the file-name prompt with its line input, file-name checks, the ASCII and
+// colour charts, and a few name and string routines.
+#include <string>
+#include <string_view>
+
+#include "toolkit/screen.h"
+
+namespace tw::shell {
+
+using toolkit::SetTextColors;
+
+void DrawTitleScreen(int fg, int bg, std::string_view title);
+void DrawPlainTitle(int fg, int bg, std::string_view title);
+void DrawMenuBackdrop(std::string_view title);
+// variant 1 at column 9, variant 2 at column 10.
+void DrawFormFooter(int variant = 1);
+
+void ShowMessage(std::string_view text);
+int WaitKey();
+// Waits up to ms (0: no limit) for a key or mouse button; the key that ends it is discarded.
+void WaitKeyOrTimeout(int ms);
+void FlushKeyboard();
+
+// The one-line input of the file-name prompt: a fixed-width field at (col, row) in attr.
+struct LineInputResult {
+  std::string text;  // the whole field, trailing spaces included
+  int last_key = 0;
+};
+LineInputResult ReadLineField(int col, int row, int width, uint8_t attr, std::string_view initial = {});
+
+std::string PromptFileName(std::string_view kind, std::string_view mask, bool offer_picker);
+std::string PickFile(std::string_view mask);
+bool FileMustExist(std::string_view name);
+bool HasWildCards(std::string_view name);
+bool IsLegalFileName(std::string_view name);
+std::string ProgramDirectory();
+// The directory of a program path, as ProgramDirectory gives it for the running one.
+std::string DirectoryOfProgram(std::string_view path);
+std::string StripExtension(std::string_view name);
+
+void ShowAsciiChart();
+void ShowColorChart();
+void DrawFramedTitleBox(int x1, int y1, int x2, int y2, std::string_view title);
+int TextToInt(std::string_view text);
+bool IsDigit(char ch);
+
+// "The file " + name + " was not found."
+std::string NotFoundText(std::string_view name);
+
+}  // namespace tw::shell
