@@ -1,0 +1,34 @@
+# Thin wrapper over CMake. `make run` builds the kit and starts it in examples/; `make test`
+# builds everything and runs every test.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps configure build run test bench asan clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@cd examples && ../$(BUILD)/bin/tomewise
+
+test: build
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: build
+	@for b in $(BUILD)/bench/*_bench; do $$b; done
+
+asan: deps
+	@cmake -S . -B $(BUILD)-asan -DTW_SANITIZE=ON -DTW_BENCH=OFF > /dev/null
+	@cmake --build $(BUILD)-asan -j $(JOBS)
+	@ctest --test-dir $(BUILD)-asan --output-on-failure -j $(JOBS) -E '^e2e_'
+
+clean:
+	@rm -rf $(BUILD) $(BUILD)-asan

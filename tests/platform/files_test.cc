@@ -1,0 +1,120 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/cp437.h"
+
+namespace tw::platform {
+namespace {
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/tw-files-XXXXXX";
+    path_ = mkdtemp(tmpl);
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+void Touch(const std::string& path, const std::string& data = "x") { std::ofstream(path) << data; }
+
+TEST(Files, ErrnoMapsToDosNumbers) {
+  struct Case {
+    int err;
+    bool writing;
+    int want;
+  } cases[] = {{ENOENT, false, 2}, {ENOTDIR, false, 3}, {EMFILE, false, 4}, {EACCES, false, 5},
+               {EPERM, true, 5},   {EBADF, false, 6},   {ENOSPC, true, 101}, {EROFS, true, 150},
+               {EINVAL, false, 100}, {EINVAL, true, 101}};
+  for (const auto& c : cases) EXPECT_EQ(DosErrorFromErrno(c.err, c.writing), c.want) << c.err;
+}
+
+TEST(Files, FailuresRaiseRunErrorWithDosCode) {
+  TempDir dir;
+  try {
+    File f(dir / "missing.txt", File::Mode::kRead);
+    FAIL() << "opened a missing file";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.code, 2);
+  }
+  Touch(dir / "short", "abc");
+  File f(dir / "short", File::Mode::kRead);
+  char buf[8];
+  try {
+    f.Read(buf, 8);
+    FAIL() << "short read not reported";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.code, 100);
+  }
+}
+
+TEST(Files, ReplaceFileSwapsWholeFilesAndLeavesNoTemporary) {
+  TempDir dir;
+  ReplaceFile(dir / "list.ebl", "one\r\n");
+  ReplaceFile(dir / "list.ebl", "two\r\n", 0755);
+  EXPECT_EQ(ReadWholeFile(dir / "list.ebl"), "two\r\n");
+  struct stat st {};
+  ASSERT_EQ(stat((dir / "list.ebl").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  int entries = 0;
+  for (const auto& e : fs::directory_iterator(dir.path())) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(Files, DosNamesAndCaseBlindLookup) {
+  EXPECT_EQ(FromDosName("C:\\BOOKS\\CH1.TXT"), "/BOOKS/CH1.TXT");
+  EXPECT_EQ(FromDosName("ch1.txt"), "ch1.txt");
+  EXPECT_EQ(FromDosName("d:PIC.PCX"), "PIC.PCX");
+  TempDir dir;
+  fs::create_directory(dir / "Books");
+  Touch(dir / "Books/Ch1.txt");
+  EXPECT_EQ(ResolveName(dir / "BOOKS/CH1.TXT"), dir / "Books/Ch1.txt");
+  EXPECT_EQ(ResolveName(dir / "books/ch1.txt"), dir / "Books/Ch1.txt");
+  EXPECT_EQ(ResolveName(dir / "Books/Ch1.txt"), dir / "Books/Ch1.txt");
+  EXPECT_EQ(ResolveName(dir / "BOOKS/CH2.TXT"), dir / "BOOKS/CH2.TXT") << "a missing name stays as written";
+}
+
+TEST(Files, MasksMatchCaseInsensitively) {
+  struct Case {
+    const char* name;
+    const char* mask;
+    bool want;
+  } cases[] = {{"book.exe", "*.EXE", true}, {"BOOK.EXE", "*.exe", true}, {"book.ebl", "*.EXE", false},
+               {"readme", "*.*", true},     {"a.txt", "?.TXT", true},    {"ab.txt", "?.TXT", false},
+               {"song.mus", "s*.m?s", true}, {"x.hyp", "*.hyp", true},   {"hyp", "*.hyp", false}};
+  for (const auto& c : cases) EXPECT_EQ(MatchMask(c.name, c.mask), c.want) << c.name << " " << c.mask;
+}
+
+TEST(Cp437, TableAndTextFiles) {
+  EXPECT_EQ(Cp437ToUnicode(0xDB), U'\u2588');
+  EXPECT_EQ(Cp437ToUnicode(0xC9), U'\u2554');
+  EXPECT_EQ(Cp437ToUnicode(0x10), U'\u25BA');
+  EXPECT_EQ(Cp437ToUnicode(0x7F), U'\u2302');
+  for (int i = 1; i < 256; ++i) {
+    EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(static_cast<unsigned char>(i))), i) << i;
+  }
+  // UTF-8 text becomes CP437; bytes that are not UTF-8 are CP437 already.
+  EXPECT_EQ(TextBytesToCp437("caf\xC3\xA9 \xE2\x95\x94"), "caf\x82 \xC9");
+  EXPECT_EQ(TextBytesToCp437("caf\x82"), "caf\x82");
+  EXPECT_EQ(TextBytesToCp437("\xE2\x98\x83"), "?");
+  EXPECT_EQ(Cp437ToUtf8("\xC9\r\n"), "\xE2\x95\x94\r\n");
+}
+
+}  // namespace
+}  // namespace tw::platform
