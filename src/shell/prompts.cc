@@ -73,6 +73,7 @@ int WaitKey() {
 void WaitKeyOrTimeout(int ms) {
   platform::Pc& pc = platform::ThePc();
   uint32_t start = pc.clock().Ticks();
+  pc.Present();
   for (;;) {
     if (pc.KeyWaiting() || pc.console().MouseButtonDown()) {
       // The key that ended the wait is taken so the next prompt does not see it.
