@@ -1,0 +1,151 @@
+#include "shell/startup.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "shell/exit_handler.h"
+#include "support/headless_pc.h"
+#include "support/sealed_file.h"
+
+namespace tw::shell {
+namespace {
+
+// Four keys end the self-check's two waits, the logo and the splash.
+constexpr const char* kThroughSplash = "1234";
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tw-kit-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    self_ = dir_ + "/tomewise";
+    testing::WriteSealedFile(self_, 4000);
+  }
+  void TearDown() override {
+    TheExitChain().Clear();
+    std::filesystem::remove_all(dir_);
+  }
+  int Run() { return RunKit(KitOptions{self_}); }
+  // The row of the main menu that holds an item, and whether that item is lit.
+  bool Lit(const std::string& item) {
+    const auto& shown = pc_.console().Presented();
+    for (int row = 1; row <= 25; ++row) {
+      size_t at = shown.Text(row).find(item);
+      if (at != std::string::npos) return shown.Attr(static_cast<int>(at) + 1, row) == 0x4F;
+    }
+    ADD_FAILURE() << "no item " << item << "\n" << pc_.Dump();
+    return false;
+  }
+  std::string dir_, self_;
+  testing::HeadlessPc pc_;
+};
+
+TEST_F(StartupTest, QuitEndsWithZeroAndTheStartAttribute) {
+  pc_.Type(kThroughSplash);
+  pc_.Type("q");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(pc_.Attr(40, 12), 0x07);
+  EXPECT_EQ(pc_.Char(40, 12), ' ');
+  EXPECT_TRUE(pc_.pc().Cursor().visible);
+}
+
+TEST_F(StartupTest, MenuShowsItsItemsBackdropAndNotice) {
+  pc_.Type(kThroughSplash);
+  pc_.Type("<Esc>");  // moves to Quit and shows the menu once more
+  pc_.Type("<Enter>");
+  EXPECT_EQ(Run(), 0);
+  // The last presented screen is the menu with Quit lit, just before Enter was read.
+  const platform::VideoMemory menu = pc_.console().Presented();
+  std::string all;
+  for (int r = 1; r <= 25; ++r) all += menu.Text(r) + "\n";
+  for (const char* item : {"Information ", "create/Edit Chapter ", "Create New E-Book ", "compile a File List ",
+                           "View Compiled E-Book ", "compile Single Chapter ", "Utilities Menu ", "Quit",
+                           "Tomewise  Ver 2.3", "Main Menu"}) {
+    EXPECT_NE(all.find(item), std::string::npos) << item;
+  }
+  EXPECT_EQ(menu.Text(2, 32, 48), "TOMEWISE  Ver 2.3");
+  EXPECT_EQ(menu.Text(25), " " + NoticeText() + "  ");
+  EXPECT_EQ(menu.Attr(1, 25), 0x07);
+  EXPECT_EQ(NoticeText().size(), 77u);
+}
+
+TEST_F(StartupTest, EscapeGoesToQuitAndHotLettersChooseAtOnce) {
+  pc_.Type(kThroughSplash);
+  pc_.Type("<Esc>");
+  pc_.Type("z");  // no item carries z: nothing happens
+  pc_.Type("f");  // compile a File List: chosen at once, returns, menu again
+  EXPECT_THROW(Run(), platform::ScriptExhausted);
+  EXPECT_TRUE(Lit("compile a File List ")) << "the highlight is remembered after the action";
+}
+
+TEST_F(StartupTest, InformationWithoutTheInfoBookRedrawsTheMenu) {
+  pc_.Type(kThroughSplash);
+  pc_.Type("i");
+  EXPECT_THROW(Run(), platform::ScriptExhausted);
+  EXPECT_TRUE(Lit("Information "));
+  EXPECT_EQ(pc_.console().suspends(), 0) << "nothing was run";
+}
+
+TEST_F(StartupTest, KeysEndTheLogoAndSplashWaitsAtOnce) {
+  uint64_t start = pc_.clock().Millis();
+  pc_.Type(kThroughSplash);
+  pc_.Type("q");
+  EXPECT_EQ(Run(), 0);
+  // Only the slide-in's 80 steps of 5 ms take time when every wait is ended by a key.
+  EXPECT_EQ(pc_.clock().Millis() - start, 400u);
+}
+
+TEST_F(StartupTest, WithoutKeysTheLogoWaitsFiveSecondsAndTheSplashTen) {
+  uint64_t start = pc_.clock().Millis();
+  pc_.Type("12");  // the self-check's waits only
+  EXPECT_THROW(Run(), platform::ScriptExhausted);
+  uint64_t waited = pc_.clock().Millis() - start;
+  EXPECT_GE(waited, 5000u + 400u + 10000u);
+  EXPECT_LT(waited, 5000u + 400u + 10000u + 300u);
+}
+
+TEST_F(StartupTest, UtilitiesMenuQuitReturnsToTheMainMenu) {
+  pc_.Type(kThroughSplash);
+  pc_.Type("u");
+  pc_.Type("<Esc><Enter>");
+  pc_.Type("q");
+  EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(StartupTest, ViewCompiledBookReportsAMissingBook) {
+  pc_.Type(kThroughSplash);
+  pc_.Type("v");
+  pc_.Type(dir_ + "/nobook.txt<Enter>");
+  pc_.Type("k");
+  pc_.Type("q");
+  EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(StartupTest, ViewCompiledBookMessageText) {
+  pc_.Type(kThroughSplash);
+  pc_.Type("v");
+  pc_.Type("nobook<Enter>");
+  EXPECT_THROW(Run(), platform::ScriptExhausted);
+  EXPECT_NE(pc_.console().Presented().Text(19).find("The file nobook.EXE was not found."), std::string::npos);
+}
+
+TEST_F(StartupTest, DamagedProgramStopsBeforeTheLogoWithExitCodeOne) {
+  std::string bytes = testing::SealedBytes(4000);
+  bytes[100] = static_cast<char>(bytes[100] + 1);
+  testing::WriteSealedFile(self_, 4000);
+  {
+    std::FILE* f = std::fopen(self_.c_str(), "r+b");
+    std::fseek(f, 100, SEEK_SET);
+    std::fputc(bytes[100], f);
+    std::fclose(f);
+  }
+  pc_.Type("1k");
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(pc_.console().Pending(), 0u);
+}
+
+}  // namespace
+}  // namespace tw::shell
