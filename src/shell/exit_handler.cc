@@ -152,7 +152,7 @@ int Finish(const std::function<int()>& body) {
 
 int RunInsidePc(const std::function<int()>& body) { return Finish(body); }
 
-int RunProgram(const std::function<int()>& body) {
+int WithTerminal(const std::function<int()>& run) {
   platform::InstallSignalHandlers();
   platform::SystemClock clock;
   std::unique_ptr<platform::TerminalConsole> console;
@@ -165,9 +165,13 @@ int RunProgram(const std::function<int()>& body) {
   platform::Pc pc(*console, clock);
   platform::PcScope scope(pc);
   toolkit::ResetToolkit();
-  int code = Finish(body);
+  int code = run();
   console->Restore();
   return code;
+}
+
+int RunProgram(const std::function<int()>& body) {
+  return WithTerminal([&] { return RunInsidePc(body); });
 }
 
 }  // namespace tw::shell

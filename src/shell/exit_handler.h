@@ -47,9 +47,10 @@ struct ProgramEnd {
 
 // Runs a program body with the terminal, the signal handlers and the exit chain around it,
 // and turns every way out (return, RunError, break, lost terminal, out of memory) into the
-// chain's result. `make_console` false runs without taking over the terminal (for tests the
-// caller has set up a Pc already).
+// chain's result.
 int RunProgram(const std::function<int()>& body);
+// Takes over the terminal with a Pc around `run`, which ends through RunInsidePc itself.
+int WithTerminal(const std::function<int()>& run);
 // The same inside an already-current Pc (tests use it with the headless one).
 int RunInsidePc(const std::function<int()>& body);
 

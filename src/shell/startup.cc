@@ -277,7 +277,7 @@ int RunKit(const KitOptions& options) {
 }
 
 int TomewiseMain() {
-  return RunProgram([] { return RunKit(KitOptions{platform::OwnExecutablePath()}); });
+  return WithTerminal([] { return RunKit(KitOptions{platform::OwnExecutablePath()}); });
 }
 
 }  // namespace tw::shell

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Starts tomewise in a real terminal, walks through the check, logo and splash to the main
+# menu, quits it, and checks the shell is left sane; then a damaged copy shows its warning.
+set -euo pipefail
+bin="$1"
+source "$(dirname "$0")/lib.bash"
+work=$(mktemp -d)
+trap 'tw_cleanup; rm -rf "$work"' EXIT
+
+tw_start "cd $work && $bin/tomewise; echo EXIT=\$?; stty -a | grep -o -- '-\?echo ' | head -1; tput cnorm >/dev/null; exec sleep 60"
+tw_wait_for "Performing Virus check on"
+tw_wait_for "tomewise"
+tw_wait_for "Passed.. program clear."
+tw_wait_for "Maplecrest Software"
+tw_keys x
+tw_wait_for "tm"
+tw_keys x
+tw_wait_for "Main Menu"
+tw_wait_for "compile Single Chapter"
+tw_keys Escape
+sleep 0.2
+tw_screen | grep -q "► Quit" || tw_fail "Escape did not move the highlight to Quit"
+tw_keys Enter
+tw_wait_for "EXIT=0"
+tw_screen | grep -qE '^echo *$' || tw_fail "echo is not back on after quitting"
+
+# A byte changed in the first 512 bytes fails the check (byte 10 is ELF header padding, so
+# the program still runs); one in the middle passes.
+cp "$bin/tomewise" "$work/bad" && printf 'Z' | dd of="$work/bad" bs=1 seek=10 conv=notrunc status=none
+cp "$bin/tomewise" "$work/good"
+size=$(stat -c %s "$work/good")
+printf 'Z' | dd of="$work/good" bs=1 seek=$((size / 2)) conv=notrunc status=none
+tw_tmux kill-session -t e2e
+tw_start "cd $work && ./bad; echo EXIT=\$?; exec sleep 60"
+tw_wait_for "WARNING!!!"
+tw_wait_for "bad has failed the self-verification test!!"
+tw_keys x
+tw_wait_for "EXIT=1"
+tw_tmux kill-session -t e2e
+tw_start "cd $work && ./good; echo EXIT=\$?; exec sleep 60"
+tw_wait_for "Passed.. program clear."
+tw_wait_for "Maplecrest Software"
+tw_keys x
+tw_wait_for "tm"
+tw_keys x
+tw_wait_for "Main Menu"
+tw_keys q
+tw_wait_for "EXIT=0"
+echo ok

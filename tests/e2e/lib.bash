@@ -1,0 +1,28 @@
+# Helpers for end-to-end tests: a private tmux server with an 80 x 25 window.
+# Usage: source lib.sh; tw_start "command"; tw_wait_for "text"; tw_keys ...; tw_screen
+TW_SOCK="tw-e2e-$$"
+tw_tmux() { tmux -L "$TW_SOCK" "$@"; }
+tw_cleanup() { tw_tmux kill-server 2>/dev/null || true; }
+trap tw_cleanup EXIT
+
+tw_start() {
+  tw_tmux new-session -d -s e2e -x 80 -y 25 "$1"
+}
+tw_screen() { tw_tmux capture-pane -p -t e2e; }
+tw_keys() { tw_tmux send-keys -t e2e "$@"; }
+# Waits up to 10 s for text to appear on the screen.
+tw_wait_for() {
+  local text="$1" i
+  for i in $(seq 1 200); do
+    if tw_screen | grep -qF -- "$text"; then return 0; fi
+    sleep 0.05
+  done
+  echo "timed out waiting for: $text" >&2
+  tw_screen >&2
+  return 1
+}
+tw_fail() {
+  echo "FAIL: $*" >&2
+  tw_screen >&2
+  exit 1
+}
