@@ -119,16 +119,17 @@ void TerminalConsole::Draw() {
     refresh();
     return;
   }
+  // One row of cells at a time; curses compares them with what the terminal shows and sends
+  // only the differences.
+  cchar_t line[kColumns + 1];
   for (int row = 1; row <= kRows; ++row) {
     for (int col = 1; col <= kColumns; ++col) {
-      uint8_t ch = shown_.Char(col, row);
       short pair = 0;
       int a = AttrToCurses(shown_.Attr(col, row), &pair);
-      wchar_t wc[2] = {static_cast<wchar_t>(Cp437ToUnicode(ch)), 0};
-      cchar_t cc;
-      setcchar(&cc, wc, static_cast<attr_t>(a), pair, nullptr);
-      mvadd_wch(row - 1, col - 1, &cc);
+      wchar_t wc[2] = {static_cast<wchar_t>(Cp437ToUnicode(shown_.Char(col, row))), 0};
+      setcchar(&line[col - 1], wc, static_cast<attr_t>(a), pair, nullptr);
     }
+    mvadd_wchnstr(row - 1, 0, line, kColumns);
   }
   if (cursor_.visible) {
     move(cursor_.row - 1, cursor_.col - 1);
