@@ -1,0 +1,474 @@
+#include "toolkit/forms.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/keys.h"
+#include "platform/pc.h"
+#include "toolkit/cursor.h"
+#include "toolkit/keyboard.h"
+#include "toolkit/screen.h"
+#include "toolkit/windows.h"
+
+namespace tw::toolkit {
+namespace {
+namespace keys = platform::keys;
+
+constexpr char kEraseQuestion[] = "Erase all entries!  Are you sure? (Y/N)";
+constexpr char kInvalidNumber[] = "Invalid number - press any key ... and make correction!";
+// The erase question's box: its text plus a frame and a space each side, centred on row 11.
+constexpr int kEraseCol = (80 - (static_cast<int>(sizeof kEraseQuestion) - 1 + 4)) / 2 + 1;
+constexpr int kEraseRow = 11;
+
+bool Numeric(int ch) { return (ch >= '0' && ch <= '9') || ch == '-' || ch == '.' || ch == 'E' || ch == 'e'; }
+
+// Applies a picture character to a typed character; -1 when the column refuses it.
+int Accept(char picture, int ch) {
+  switch (picture) {
+    case '!':
+      return std::toupper(ch);
+    case '#':
+      return Numeric(ch) ? ch : -1;
+    default:
+      return ch;
+  }
+}
+
+std::string RangeMessage(int min, int max) {
+  return "Error value must be in the range " + std::to_string(min) + " to " + std::to_string(max) +
+         " - press any key & correct";
+}
+
+std::vector<Form> g_tables;
+size_t g_active = 0;
+}  // namespace
+
+void Form::CreateFields(int count) {
+  fields_.assign(static_cast<size_t>(std::max(count, 0)) + 1, Field{});
+  current_ = 0;
+  last_key_ = 0;
+}
+
+Form::Field* Form::Get(int id) {
+  if (id < 1 || id >= static_cast<int>(fields_.size())) return nullptr;
+  return &fields_[id];
+}
+
+// A field takes part in a run once it has a place and a variable.
+bool Form::Usable(int id) {
+  Field* f = Get(id);
+  return f != nullptr && f->placed && f->kind != Kind::kNone && !f->picture.empty();
+}
+
+void Form::AddField(int id, int above, int below, int left, int right, int col, int row) {
+  if (Field* f = Get(id)) {
+    f->placed = true;
+    f->above = above;
+    f->below = below;
+    f->left = left;
+    f->right = right;
+    f->col = col;
+    f->row = row;
+  }
+}
+
+void Form::AddMessage(int id, int col, int row, std::string_view text) {
+  if (Field* f = Get(id)) {
+    f->has_message = true;
+    f->message_col = col;
+    f->message_row = row;
+    f->message = std::string(text);
+  }
+}
+
+void Form::StringField(int id, std::string& variable, std::string_view picture) {
+  if (Field* f = Get(id)) {
+    f->kind = Kind::kString;
+    f->str = &variable;
+    f->picture = std::string(picture);
+  }
+}
+
+void Form::StringField(int id, uint8_t* short_string, int capacity, std::string_view picture) {
+  if (Field* f = Get(id)) {
+    f->kind = Kind::kShortString;
+    f->short_string = short_string;
+    f->capacity = std::clamp(capacity, 0, 255);
+    f->picture = std::string(picture);
+  }
+}
+
+void Form::ByteField(int id, uint8_t& variable, std::string_view picture, int min, int max) {
+  if (Field* f = Get(id)) {
+    f->kind = Kind::kByte;
+    f->byte = &variable;
+    f->picture = std::string(picture);
+    f->min = min;
+    f->max = max;
+  }
+}
+
+void Form::Dispose() {
+  fields_.clear();
+  hook_ = nullptr;
+  current_ = 0;
+}
+
+void Form::Load(Field& f) {
+  std::string value;
+  switch (f.kind) {
+    case Kind::kString:
+      value = *f.str;
+      break;
+    case Kind::kShortString:
+      value.assign(reinterpret_cast<const char*>(f.short_string + 1),
+                   std::min<int>(f.short_string[0], f.capacity));
+      break;
+    case Kind::kByte:
+      value = std::to_string(*f.byte);
+      break;
+    case Kind::kNone:
+      break;
+  }
+  f.text = PadRight(value, f.picture.size());
+  f.dirty = false;
+}
+
+void Form::Draw(const Field& f, bool active) {
+  FastWrite(
+      f.col, f.row,
+      active ? MakeAttr(colors.active_fg, colors.active_bg) : MakeAttr(colors.field_fg, colors.field_bg),
+      f.text);
+}
+
+void Form::StoreString(Field& f) {
+  std::string value = StripChar(f.text, ' ', false, true);
+  if (f.kind == Kind::kString) {
+    *f.str = value;
+  } else if (f.kind == Kind::kShortString) {
+    size_t n = std::min(value.size(), static_cast<size_t>(f.capacity));
+    f.short_string[0] = static_cast<uint8_t>(n);
+    std::copy_n(value.begin(), n, f.short_string + 1);
+  }
+}
+
+bool Form::Check(Field& f, std::string* error) {
+  if (f.kind != Kind::kByte) {
+    StoreString(f);
+    return true;
+  }
+  std::string s = StripChar(f.text, ' ', true, true);
+  if (s.empty()) {
+    if (f.min <= 0) *f.byte = 0;
+    Load(f);
+    return true;
+  }
+  size_t i = s[0] == '-' ? 1 : 0;
+  if (i == s.size() ||
+      !std::all_of(s.begin() + static_cast<long>(i), s.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    *error = kInvalidNumber;
+    return false;
+  }
+  // More digits than any byte has are out of range whatever they say.
+  long value = s.size() - i > 6 ? 1000000 : std::stol(s.substr(i));
+  if (i == 1) value = -value;
+  if (value < f.min || value > f.max) {
+    *error = RangeMessage(f.min, f.max);
+    return false;
+  }
+  *f.byte = static_cast<uint8_t>(value);
+  Load(f);
+  return true;
+}
+
+bool Form::CheckWithMessage(Field& f) {
+  if (!f.dirty) return true;
+  std::string error;
+  if (Check(f, &error)) return true;
+  ShowError(error);
+  // Back in the field, as if just entered: the next character typed replaces the wrong value.
+  pos_ = 0;
+  first_key_ = true;
+  return false;
+}
+
+void Form::ShowError(const std::string& text) {
+  VideoMemory& vm = Target();
+  std::vector<uint8_t> saved;
+  for (int c = 1; c <= platform::kColumns; ++c) {
+    saved.push_back(vm.Char(c, error_row));
+    saved.push_back(vm.Attr(c, error_row));
+  }
+  ClearBox(1, error_row, platform::kColumns, error_row, colors.error_fg, colors.error_bg);
+  WriteBetween(1, platform::kColumns, error_row, colors.error_fg, colors.error_bg, text);
+  platform::ThePc().Sound(750, 150);
+  while (keys::IsMouseMove(GetKey())) {
+  }
+  for (int c = 1; c <= platform::kColumns; ++c)
+    vm.Put(c, error_row, saved[2 * (c - 1)], saved[2 * (c - 1) + 1]);
+}
+
+void Form::ShowMessage(const Field& f) {
+  under_message_.clear();
+  if (!f.has_message) return;
+  VideoMemory& vm = Target();
+  for (size_t i = 0; i < f.message.size(); ++i) {
+    int c = f.message_col + static_cast<int>(i);
+    under_message_.push_back(VideoMemory::Inside(c, f.message_row) ? vm.Char(c, f.message_row) : 0);
+    under_message_.push_back(VideoMemory::Inside(c, f.message_row) ? vm.Attr(c, f.message_row) : 0);
+  }
+  WriteAt(f.message_col, f.message_row, colors.message_fg, colors.message_bg, f.message);
+}
+
+void Form::HideMessage() {
+  Field* f = Get(current_);
+  if (f == nullptr || !f->has_message || under_message_.empty()) return;
+  VideoMemory& vm = Target();
+  for (size_t i = 0; i * 2 < under_message_.size(); ++i)
+    vm.Put(f->message_col + static_cast<int>(i), f->message_row, under_message_[2 * i],
+           under_message_[2 * i + 1]);
+  under_message_.clear();
+}
+
+void Form::Enter(int id) {
+  current_ = id;
+  pos_ = 0;
+  first_key_ = true;
+  Draw(fields_[id], true);
+  ShowMessage(fields_[id]);
+}
+
+void Form::Leave() {
+  HideMessage();
+  Draw(fields_[current_], false);
+}
+
+// Checks the current field and moves to another; a link of 0 (or to a field that does not
+// take part) keeps the user in the field, which starts afresh.
+bool Form::MoveTo(int id) {
+  if (!CheckWithMessage(fields_[current_])) return false;
+  Leave();
+  Enter(Usable(id) ? id : current_);
+  return true;
+}
+
+void Form::Type(Field& f, int key) {
+  int width = Width(f);
+  int at = first_key_ ? 0 : pos_;
+  int ch = Accept(f.picture[at], key);
+  if (ch < 0) return;
+  if (first_key_) {
+    f.text.assign(width, ' ');
+    pos_ = 0;
+    first_key_ = false;
+  }
+  if (insert_) {
+    f.text.insert(f.text.begin() + pos_, static_cast<char>(ch));
+    f.text.resize(width);
+  } else {
+    f.text[pos_] = static_cast<char>(ch);
+  }
+  pos_ = std::min(pos_ + 1, width - 1);
+  f.dirty = true;
+  if (f.kind != Kind::kByte) StoreString(f);
+}
+
+void Form::Clear(Field& f) {
+  f.text.assign(f.picture.size(), ' ');
+  f.dirty = true;
+  if (f.kind == Kind::kByte) {
+    if (f.min <= 0) *f.byte = 0;
+  } else {
+    StoreString(f);
+  }
+}
+
+void Form::PlaceCursor() {
+  const Field& f = fields_[current_];
+  GotoXY(f.col + pos_, f.row);
+  if (insert_)
+    FatCursor();
+  else
+    ShowCursor();
+}
+
+FormEnd Form::Run(int start_id) {
+  platform::CursorState saved_cursor = CurrentCursor();
+  int first = 0;
+  for (int id = 1; id < static_cast<int>(fields_.size()); ++id) {
+    if (!Usable(id)) continue;
+    if (first == 0) first = id;
+    Load(fields_[id]);
+    Draw(fields_[id], false);
+  }
+  if (first == 0) {
+    last_key_ = 0;
+    return FormEnd::kFinished;
+  }
+  insert_ = false;
+  under_message_.clear();
+  Enter(Usable(start_id) ? start_id : first);
+
+  auto finish = [&](FormEnd how) {
+    // Fields left blank by Alt-E without being visited take their empty value now; any other
+    // field with a wrong number keeps its variable as it was.
+    for (int id = 1; id < static_cast<int>(fields_.size()); ++id) {
+      std::string ignored;
+      if (Usable(id) && fields_[id].dirty) Check(fields_[id], &ignored);
+    }
+    Leave();
+    RestoreCursor(saved_cursor);
+    return how;
+  };
+
+  for (;;) {
+    PlaceCursor();
+    int key = GetKey();
+    if (hook_) {
+      int id = current_;
+      Refresh refresh = Refresh::kNone;
+      hook_(key, id, refresh);
+      if (refresh == Refresh::kAll) {
+        for (int i = 1; i < static_cast<int>(fields_.size()); ++i) {
+          if (!Usable(i)) continue;
+          Load(fields_[i]);
+          Draw(fields_[i], i == current_);
+        }
+      } else if (refresh == Refresh::kField) {
+        Load(fields_[current_]);
+        Draw(fields_[current_], true);
+      }
+      if (refresh != Refresh::kNone) {
+        pos_ = 0;
+        first_key_ = true;
+      }
+      if (id != current_ && Usable(id)) MoveTo(id);
+      if (key == 0) continue;
+    }
+    last_key_ = key;
+    Field& f = fields_[current_];
+    int width = Width(f);
+    switch (key) {
+      case keys::kEnter:
+      case keys::kTab:
+      case keys::kDown:
+        MoveTo(f.below);
+        break;
+      case keys::kUp:
+      case keys::kShiftTab:
+        MoveTo(f.above);
+        break;
+      case keys::kLeft:
+        first_key_ = false;
+        if (pos_ > 0)
+          --pos_;
+        else if (f.left != 0)
+          MoveTo(f.left);
+        break;
+      case keys::kRight:
+        first_key_ = false;
+        if (pos_ < width - 1)
+          ++pos_;
+        else if (f.right != 0)
+          MoveTo(f.right);
+        break;
+      case keys::kHome:
+        first_key_ = false;
+        pos_ = 0;
+        break;
+      case keys::kEnd: {
+        first_key_ = false;
+        size_t last = f.text.find_last_not_of(' ');
+        pos_ = last == std::string::npos ? 0 : std::min(static_cast<int>(last) + 1, width - 1);
+        break;
+      }
+      case keys::kBackspace:
+      case 127:
+        first_key_ = false;
+        if (pos_ == 0) break;
+        --pos_;
+        [[fallthrough]];
+      case keys::kDel:
+        first_key_ = false;
+        f.text.erase(static_cast<size_t>(pos_), 1);
+        f.text.push_back(' ');
+        f.dirty = true;
+        if (f.kind != Kind::kByte) StoreString(f);
+        Draw(f, true);
+        break;
+      case keys::kIns:
+        insert_ = !insert_;
+        break;
+      case keys::kF10:
+        if (CheckWithMessage(f)) return finish(FormEnd::kFinished);
+        break;
+      case keys::kEscape:
+      case keys::kMouseRightButton:
+        last_key_ = keys::kEscape;
+        return finish(FormEnd::kAbandoned);
+      case keys::kAltE: {
+        int answer = PromptKey(kEraseCol, kEraseRow, colors.error_fg, colors.error_bg, kEraseQuestion);
+        if (answer == 'Y' || answer == 'y') {
+          for (int id = 1; id < static_cast<int>(fields_.size()); ++id) {
+            if (!Usable(id)) continue;
+            Clear(fields_[id]);
+            Draw(fields_[id], id == current_);
+          }
+          pos_ = 0;
+          first_key_ = true;
+        }
+        break;
+      }
+      case keys::kAltD:
+        Clear(f);
+        Draw(f, true);
+        pos_ = 0;
+        first_key_ = true;
+        break;
+      default:
+        if (key >= 32 && key <= 126) {
+          Type(f, key);
+          Draw(f, true);
+        }
+        break;
+    }
+  }
+}
+
+void Create_Tables(int count) {
+  g_tables.assign(static_cast<size_t>(std::max(count, 1)), Form{});
+  g_active = 0;
+}
+
+void Activate_Table(int table) {
+  if (table >= 1 && table <= static_cast<int>(g_tables.size())) g_active = static_cast<size_t>(table - 1);
+}
+
+Form& ActiveForm() {
+  if (g_tables.empty()) Create_Tables(1);
+  return g_tables[g_active];
+}
+
+void Create_Fields(int count) { ActiveForm().CreateFields(count); }
+void Add_Field(int id, int above, int below, int left, int right, int col, int row) {
+  ActiveForm().AddField(id, above, below, left, right, col, row);
+}
+void Add_Message(int id, int col, int row, std::string_view text) {
+  ActiveForm().AddMessage(id, col, row, text);
+}
+void String_Field(int id, std::string& variable, std::string_view picture) {
+  ActiveForm().StringField(id, variable, picture);
+}
+void String_Field(int id, uint8_t* short_string, int capacity, std::string_view picture) {
+  ActiveForm().StringField(id, short_string, capacity, picture);
+}
+void Byte_Field(int id, uint8_t& variable, std::string_view picture, int min, int max) {
+  ActiveForm().ByteField(id, variable, picture, min, max);
+}
+void Set_Key_Hook(FormKeyHook hook) { ActiveForm().SetKeyHook(std::move(hook)); }
+FormEnd Process_Input(int start_id) { return ActiveForm().Run(start_id); }
+int Last_Key() { return ActiveForm().last_key(); }
+int Current_Field() { return ActiveForm().current_field(); }
+void Dispose_Fields() { ActiveForm().Dispose(); }
+
+}  // namespace tw::toolkit
