@@ -1,0 +1,58 @@
+#include "music/player.h"
+
+#include "platform/files.h"
+#include "platform/pc.h"
+#include "shell/prompts.h"
+
+namespace tw::music {
+
+void PlayEvents(const std::vector<MusicEvent>& events, platform::Speaker* speaker,
+                const std::function<void(int ms)>& wait) {
+  for (const MusicEvent& e : events) {
+    if (e.hz > 0) {
+      if (speaker != nullptr) speaker->Tone(e.hz);
+      wait(e.sound_ms);
+      if (speaker != nullptr) speaker->Silence();
+      wait(e.gap_ms);
+    } else {
+      wait(e.sound_ms + e.gap_ms);
+    }
+  }
+}
+
+void PlayMusic(std::string_view text) {
+  platform::Pc& pc = platform::ThePc();
+  PlayEvents(ParseMusic(text), pc.speaker(), [&pc](int ms) { pc.Delay(ms); });
+}
+
+void PlayMusic(std::string_view text, platform::Speaker& speaker, platform::Clock& clock) {
+  PlayEvents(ParseMusic(text), &speaker, [&clock](int ms) { clock.Sleep(ms); });
+}
+
+std::string MusicFileName(std::string_view name) {
+  size_t cut = name.find_last_of("\\/:");
+  std::string_view proper = cut == std::string_view::npos ? name : name.substr(cut + 1);
+  size_t dot = proper.rfind('.');
+  if (dot != std::string_view::npos) proper = proper.substr(0, dot);
+  return std::string(proper) + ".MUS";
+}
+
+std::string ReadMusicLine(const std::string& path) {
+  platform::File file(path, platform::File::Mode::kRead);
+  char buf[kMaxMusicText];
+  size_t n = file.ReadSome(buf, sizeof buf);
+  std::string_view got(buf, n);
+  return std::string(got.substr(0, got.find_first_of("\r\n")));
+}
+
+void PlayMusicFile(std::string_view name) {
+  std::string file = MusicFileName(name);
+  std::string path = platform::ResolveName(file);
+  if (!platform::FileExists(path) || platform::IsDirectory(path)) {
+    shell::ShowMessage("I cannot find the Music File " + file);
+    return;
+  }
+  PlayMusic(ReadMusicLine(path));
+}
+
+}  // namespace tw::music

@@ -1,0 +1,105 @@
+#include "platform/speaker_sdl.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+
+namespace tw::platform {
+
+struct SdlSpeaker::Output {
+  SDL_AudioDeviceID device = 0;
+  int rate = 0;
+  std::atomic<int> hz{0};
+  // Used only on the audio thread: the frequency being made and its sample count, so a tone
+  // keeps its phase from one buffer to the next.
+  int playing_hz = 0;
+  uint64_t sample = 0;
+};
+
+namespace {
+
+constexpr int16_t kAmplitude = 6000;
+
+void FillBuffer(void* userdata, Uint8* stream, int len) {
+  auto* out = static_cast<SdlSpeaker::Output*>(userdata);
+  auto* samples = reinterpret_cast<int16_t*>(stream);
+  int count = len / 2;
+  int hz = out->hz.load(std::memory_order_relaxed);
+  if (hz != out->playing_hz) {
+    out->playing_hz = hz;
+    out->sample = 0;
+  }
+  for (int i = 0; i < count; ++i) {
+    int16_t v = 0;
+    if (hz > 0) {
+      uint64_t half = 2 * out->sample * static_cast<uint64_t>(hz) / static_cast<uint64_t>(out->rate);
+      v = (half % 2 == 0) ? kAmplitude : static_cast<int16_t>(-kAmplitude);
+      ++out->sample;
+    }
+    samples[i] = v;
+  }
+}
+
+// Sends the standard error stream to /dev/null for its lifetime. On a machine without a sound
+// card, ALSA (loaded by SDL) prints its failed configuration lookups there, and SDL's disk
+// driver announces itself there; on a terminal either would scribble over the screen, and
+// having no audio device is no fault worth a word.
+class QuietStderr {
+ public:
+  QuietStderr() : saved_(::dup(STDERR_FILENO)) {
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ >= 0) {
+      ::dup2(saved_, STDERR_FILENO);
+      ::close(saved_);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_;
+};
+
+}  // namespace
+
+std::unique_ptr<SdlSpeaker> SdlSpeaker::Open() {
+  QuietStderr quiet;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+  auto out = std::make_unique<Output>();
+  SDL_AudioSpec want{};
+  want.freq = 44100;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;  // about 12 ms a buffer: short notes start and stop on time
+  want.callback = FillBuffer;
+  want.userdata = out.get();
+  SDL_AudioSpec have{};
+  out->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (out->device == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  out->rate = have.freq;
+  SDL_PauseAudioDevice(out->device, 0);
+  return std::unique_ptr<SdlSpeaker>(new SdlSpeaker(std::move(out)));
+}
+
+SdlSpeaker::SdlSpeaker(std::unique_ptr<Output> out) : out_(std::move(out)) {}
+
+SdlSpeaker::~SdlSpeaker() {
+  SDL_CloseAudioDevice(out_->device);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlSpeaker::Tone(int hz) { out_->hz.store(hz > 0 ? hz : 0, std::memory_order_relaxed); }
+
+void SdlSpeaker::Silence() { out_->hz.store(0, std::memory_order_relaxed); }
+
+}  // namespace tw::platform
