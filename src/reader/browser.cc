@@ -1,0 +1,301 @@
+#include "reader/browser.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/keys.h"
+#include "shell/prompts.h"
+#include "toolkit/cursor.h"
+#include "toolkit/keyboard.h"
+#include "toolkit/pages.h"
+#include "toolkit/screen.h"
+#include "toolkit/windows.h"
+
+namespace tw::reader {
+namespace keys = platform::keys;
+using platform::MakeAttr;
+using toolkit::FastWrite;
+
+namespace {
+constexpr int kMaxButtonWidth = 30;  // bars further apart than this are no button
+
+int CountBackquotes(const std::string& s, int upto) {  // in positions 1..upto
+  int n = 0;
+  for (int i = 0; i < upto && i < static_cast<int>(s.size()); ++i)
+    if (s[i] == '`') ++n;
+  return n;
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+// A borderless one-line window on row 25 with a prompt, read with the line input.
+std::string AskOnBar(int width, const char* prompt, uint8_t attr) {
+  toolkit::MakeWindow(1, 25, width, 25, attr & 0x0F, (attr >> 4) & 0x07, 0);
+  FastWrite(1, 25, attr, prompt);
+  toolkit::ShowCursor();
+  shell::LineInputResult in = shell::ReadLineField(8, 25, width - 7, attr);
+  toolkit::HideCursor();
+  toolkit::RemoveWindow();
+  if (in.last_key == keys::kEscape || in.last_key == keys::kMouseRightButton) return "";
+  return toolkit::StripChar(in.text, ' ', false, true);
+}
+}  // namespace
+
+std::string InfoBarText(bool allow_print, int mode) {
+  std::string arrows = "\x18\x19";
+  std::string text;
+  if (!allow_print) {
+    text = " Top=        " + arrows + " PgDn PgUp -Scroll <H>yperT <Q>uit <F>ind <N>ext <G>oto F1-Help ";
+  } else if (mode == 1) {
+    text = " Top=        " + arrows + " PgDn PgUp  <H>yperTxt  <F>ind  <N>ext  <M>ore  <Q>uit  F1-Help ";
+  } else {
+    text = " Top=          <G>oto# <P>rintScreen <Alt-P>rint All <Alt-D>isk <M>ore  F1-Help ";
+  }
+  return toolkit::PadRight(text, 80);
+}
+
+Browser::Browser(const compiler::ChapterLines& lines, int line_count, const WorkingValues& values,
+                 uint32_t hypertext_offset, BrowserHooks hooks, int stored_top)
+    : lines_(lines),
+      count_(std::clamp(line_count, 0, compiler::kMaxChapterLines)),
+      values_(values),
+      hypertext_offset_(hypertext_offset),
+      hooks_(std::move(hooks)),
+      stored_top_(stored_top) {
+  page_ = std::min(24, count_);
+}
+
+std::string Browser::Line(int k) const {
+  if (k < 1 || k > count_) return "";
+  return std::string(lines_.line[static_cast<size_t>(k - 1)].view());
+}
+
+void Browser::Clamp() {
+  if (top_ < 1) top_ = 1;
+  if (top_ + page_ - 1 > count_) top_ = count_ - page_ + 1;
+}
+
+void Browser::DrawChapterLine(int k) {
+  int row = k - top_ + 1;
+  std::string s = Line(k);
+  uint8_t text_attr = MakeAttr(values_.text_fg, values_.text_bg);
+  size_t tilde = s.find('~');
+  if (tilde != std::string::npos) {
+    s.erase(tilde, 1);
+    size_t last_space = s.rfind(' ');
+    s.insert(last_space == std::string::npos ? 0 : last_space, 1, ' ');
+    FastWrite(1, row, text_attr, toolkit::PadRight(s, 80));
+    return;
+  }
+  int p1 = 0;
+  std::string word;
+  size_t bar = s.find('|');
+  if (bar != std::string::npos) {
+    s[bar] = ' ';
+    size_t bar2 = s.find('|', bar + 1);
+    if (bar2 != std::string::npos && bar2 - bar <= kMaxButtonWidth) {
+      s[bar2] = ' ';
+      word = s.substr(bar + 1, bar2 - bar - 1);
+      if (buttons_.size() < 24) buttons_.push_back(word);
+      last_button_ = word;
+      p1 = static_cast<int>(bar) + 1;
+      p1 -= CountBackquotes(s, p1);
+    }
+  }
+  s = toolkit::PadRight(s, 80);
+  bool bold = false;
+  int col = 0;
+  toolkit::VideoMemory& vm = toolkit::Target();
+  for (char ch : s) {
+    if (ch == '`') {
+      bold = !bold;
+      continue;
+    }
+    vm.Put(col + 1, row, static_cast<uint8_t>(ch), MakeAttr(bold ? values_.bold : values_.text_fg, values_.text_bg));
+    ++col;
+  }
+  for (; col < 80; ++col) vm.Put(col + 1, row, ' ', text_attr);
+  if (hit_column_ != 0 && k == hit_line_) FastWrite(hit_column_, row, MakeAttr(14, 4), hit_text_);
+  if (p1 > 0) FastWrite(p1, row, MakeAttr(values_.hyper_fg, values_.hyper_bg), " " + word + " ");
+}
+
+void Browser::DrawInfoBar() {
+  uint8_t attr = MakeAttr(values_.bar_fg, values_.bar_bg);
+  FastWrite(1, 25, attr, InfoBarText(values_.allow_print, bar_mode_));
+  std::string pos = std::to_string(top_) + "/" + std::to_string(count_);
+  FastWrite(7, 25, attr, pos.substr(0, 12));
+}
+
+void Browser::Redraw() {
+  Clamp();
+  int bottom = top_ + page_ - 1;
+  if (top_ != previous_top_ || redraw_) {
+    buttons_.clear();
+    if (count_ < 24) {
+      toolkit::SetTextColors(values_.text_fg, values_.text_bg);
+      toolkit::ClearScreen();
+    }
+    for (int k = top_; k <= bottom; ++k) DrawChapterLine(k);
+  }
+  DrawInfoBar();
+  hit_column_ = 0;
+  redraw_ = false;
+  previous_top_ = top_;
+}
+
+void Browser::FindNext() {
+  if (search_.empty()) return;
+  std::string want = Upper(search_);
+  for (int k = std::max(search_line_, 1); k <= count_; ++k) {
+    std::string line = Line(k);
+    size_t at = Upper(line).find(want);
+    if (at == std::string::npos) continue;
+    hit_column_ = static_cast<int>(at) + 1;
+    hit_text_ = line.substr(at, search_.size());
+    hit_line_ = k;
+    top_ = search_line_ = k;
+    hit_column_ -= CountBackquotes(line, hit_column_);
+    return;
+  }
+}
+
+void Browser::FindText() {
+  search_ = AskOnBar(40, "Find : ", MakeAttr(values_.bar_fg, values_.bar_bg));
+  search_line_ = 1;
+  FindNext();
+  redraw_ = true;
+}
+
+void Browser::GotoLine() {
+  std::string answer = AskOnBar(12, "Line # ", MakeAttr(values_.bar_fg, values_.bar_bg));
+  size_t i = 0;
+  if (!answer.empty() && (answer[0] == '-' || answer[0] == '+')) i = 1;
+  bool valid = i < answer.size();
+  for (size_t j = i; j < answer.size(); ++j) valid = valid && std::isdigit(static_cast<unsigned char>(answer[j]));
+  if (valid) top_ = std::stoi(answer);
+  redraw_ = true;
+}
+
+void Browser::ShowReaderHelp() {
+  static constexpr const char* kLines[10] = {
+      "Quit              -   Q",
+      "Scroll            -   \x18\x19 PgUp PgDn Home End",
+      "HyperText         -   H      [if visible]",
+      "Goto Line#        -   G",
+      "Find              -   F",
+      "Find Next         -   N",
+      "Print Screen      -   P      [if enabled]",
+      "Print All         -   Alt-P  [if enabled]",
+      "Print to Disk     -   Alt-D  [if enabled]",
+      "More Information  -   M",
+  };
+  toolkit::MakeWindow(17, 7, 63, 18, values_.help_fg, values_.help_bg, 2);
+  for (int i = 0; i < 10; ++i) toolkit::WriteAt(19, 8 + i, values_.help_fg, values_.help_bg, kLines[i]);
+  shell::WaitKey();
+  toolkit::RemoveWindow();
+}
+
+bool Browser::HandleKey(int key) {
+  switch (key) {
+    case keys::kUp:
+    case keys::kMouseUp:
+      --top_;
+      break;
+    case keys::kDown:
+    case keys::kMouseDown:
+      ++top_;
+      break;
+    case keys::kPgUp:
+      top_ = std::max(1, top_ - page_);
+      break;
+    case keys::kPgDn:
+      top_ += page_;
+      break;
+    case keys::kHome:
+      top_ = 1;
+      break;
+    case keys::kEnd:
+      top_ = count_ - page_ + 1;
+      break;
+    case 'F':
+    case 'f':
+      FindText();
+      break;
+    case 'N':
+    case 'n':
+      if (search_.empty()) {
+        FindText();
+      } else {
+        ++search_line_;
+        FindNext();
+      }
+      redraw_ = true;
+      break;
+    case 'G':
+    case 'g':
+      GotoLine();
+      break;
+    case 'H':
+    case 'h':
+      if (hypertext_offset_ != 0 && !buttons_.empty() && hooks_.hypertext) {
+        toolkit::SaveScreen(12);
+        hooks_.hypertext(buttons_);
+        toolkit::RestoreScreen(12);
+      }
+      break;
+    case 'P':
+    case 'p':
+      if (values_.allow_print && hooks_.print_screen) hooks_.print_screen(top_, top_ + page_ - 1);
+      break;
+    case keys::kAltP:
+      if (values_.allow_print && hooks_.print_all) hooks_.print_all();
+      break;
+    case keys::kAltD:
+      if (values_.allow_print && hooks_.print_to_disk) hooks_.print_to_disk();
+      break;
+    case 'M':
+    case 'm':
+      bar_mode_ = values_.allow_print ? (bar_mode_ == 1 ? 2 : 1) : 1;
+      break;
+    case keys::kF1:
+      ShowReaderHelp();
+      break;
+    case 'Q':
+    case 'q':
+    case keys::kEscape:
+    case keys::kMouseRightButton:
+      return false;
+    default:
+      break;
+  }
+  return true;
+}
+
+void Browser::Run() {
+  bar_mode_ = 1;
+  top_ = 1;
+  previous_top_ = 0;
+  if (stored_top_ > 1 && hooks_.ask_resume) top_ = hooks_.ask_resume(stored_top_);
+  toolkit::HideCursor();
+  toolkit::ClearScreen();
+  toolkit::SetTextColors(values_.text_fg, values_.text_bg);
+  toolkit::ClearScreen();
+  DrawInfoBar();
+  for (;;) {
+    Redraw();
+    if (!HandleKey(toolkit::GetKey())) break;
+  }
+  if (values_.bookmark_enabled && hooks_.save_bookmark) hooks_.save_bookmark(top_);
+}
+
+void BrowseChapter(const compiler::ChapterLines& lines, int line_count, const WorkingValues& values,
+                   uint32_t hypertext_offset, BrowserHooks hooks, int stored_top) {
+  Browser b(lines, line_count, values, hypertext_offset, std::move(hooks), stored_top);
+  b.Run();
+}
+
+}  // namespace tw::reader

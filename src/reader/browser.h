@@ -1,0 +1,95 @@
+#pragma once
+// The chapter browser: 24 rows of chapter text and an information bar on row 25. Backquotes
+// switch bold on and off, a word between two bars is a hypertext button, and a line holding a
+// tilde is drawn as it stands (less the tilde).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "compiler/codec.h"
+
+namespace tw::reader {
+
+// The colours and rights of the chapter being read, taken from its entry.
+struct WorkingValues {
+  int text_fg = 14, text_bg = 1, bold = 15;
+  int hyper_fg = 0, hyper_bg = 7;
+  int bar_fg = 0, bar_bg = 7;
+  int help_fg = 0, help_bg = 7;
+  bool allow_print = false;
+  bool bookmark_enabled = false;
+};
+
+// What the browser calls for the keys whose work lives elsewhere (hypertext, printing,
+// bookmarks). An empty function means the key does nothing yet.
+struct BrowserHooks {
+  std::function<void(const std::vector<std::string>& buttons)> hypertext;
+  std::function<void(int top, int bottom)> print_screen;
+  std::function<void()> print_all;
+  std::function<void()> print_to_disk;
+  // Asked on entry with the stored top line (when above 1); returns the top to start at.
+  std::function<int(int stored_top)> ask_resume;
+  // Told the top line on leaving, when the chapter keeps a bookmark.
+  std::function<void(int top)> save_bookmark;
+};
+
+class Browser {
+ public:
+  Browser(const compiler::ChapterLines& lines, int line_count, const WorkingValues& values,
+          uint32_t hypertext_offset, BrowserHooks hooks = {}, int stored_top = 0);
+
+  // Runs until the reader leaves the chapter.
+  void Run();
+
+  // The pieces, public for tests.
+  void DrawChapterLine(int k);
+  void DrawInfoBar();
+  void FindText();
+  void FindNext();
+  void GotoLine();
+  void ShowReaderHelp();
+  void Redraw();
+  // Handles one key; false when the key leaves the chapter.
+  bool HandleKey(int key);
+
+  int top() const { return top_; }
+  void set_top(int t) { top_ = t; }
+  void Clamp();
+  int page() const { return page_; }
+  int bar_mode() const { return bar_mode_; }
+  const std::vector<std::string>& buttons() const { return buttons_; }
+  const std::string& search_text() const { return search_; }
+
+ private:
+  std::string Line(int k) const;  // line k (1-based) as stored
+
+  const compiler::ChapterLines& lines_;
+  int count_;
+  WorkingValues values_;
+  uint32_t hypertext_offset_;
+  BrowserHooks hooks_;
+  int stored_top_;
+
+  int page_ = 0;
+  int top_ = 1;
+  int previous_top_ = 0;
+  bool redraw_ = false;
+  int bar_mode_ = 1;
+  std::string search_;
+  int search_line_ = 1;
+  int hit_column_ = 0;
+  int hit_line_ = 0;
+  std::string hit_text_;
+  std::vector<std::string> buttons_;
+  std::string last_button_;
+};
+
+// Runs the browser over a chapter (the reader's entry point).
+void BrowseChapter(const compiler::ChapterLines& lines, int line_count, const WorkingValues& values,
+                   uint32_t hypertext_offset, BrowserHooks hooks = {}, int stored_top = 0);
+
+// The info bar's text for a mode; printing not allowed always has its one text.
+std::string InfoBarText(bool allow_print, int mode);
+
+}  // namespace tw::reader

@@ -1,0 +1,209 @@
+#include "reader/browser.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/keys.h"
+#include "support/headless_pc.h"
+
+namespace tw::reader {
+namespace {
+
+class BrowserTest : public ::testing::Test {
+ protected:
+  void SetLines(const std::vector<std::string>& text) {
+    lines_ = std::make_unique<compiler::ChapterLines>();
+    for (size_t i = 0; i < text.size(); ++i) lines_->line[i].Assign(text[i]);
+    count_ = static_cast<int>(text.size());
+  }
+  void Numbered(int n) {
+    std::vector<std::string> text;
+    for (int i = 1; i <= n; ++i) text.push_back("line " + std::to_string(i));
+    SetLines(text);
+  }
+  Browser Make(bool allow_print = true) {
+    values_.allow_print = allow_print;
+    return Browser(*lines_, count_, values_, 0);
+  }
+  // Runs the browser with the keys, then the Q that leaves it.
+  void Run(const std::string& keys, bool allow_print = true) {
+    pc_.Type(keys + "q");
+    values_.allow_print = allow_print;
+    BrowseChapter(*lines_, count_, values_, 0);
+  }
+  std::string Shown(int row, int c1 = 1, int c2 = 80) { return pc_.console().Presented().Text(row, c1, c2); }
+  uint8_t ShownAttr(int col, int row) { return pc_.console().Presented().Attr(col, row); }
+
+  testing::HeadlessPc pc_;
+  std::unique_ptr<compiler::ChapterLines> lines_;
+  int count_ = 0;
+  WorkingValues values_;
+};
+
+TEST_F(BrowserTest, ScrollingKeysOnAHundredLines) {
+  Numbered(100);
+  struct Case {
+    const char* keys;
+    int start;
+    int want;
+  } cases[] = {{"<End>", 1, 77},  {"<PgDn>", 70, 77}, {"<Up>", 1, 1},      {"<Down>", 1, 2},
+               {"<PgDn>", 1, 25}, {"<PgUp>", 10, 1},  {"<Home>", 50, 1},   {"<MouseDown>", 5, 6},
+               {"<MouseUp>", 5, 4}, {"x", 5, 5}};
+  for (const auto& c : cases) {
+    Browser b = Make();
+    b.set_top(c.start);
+    for (int k : platform::ParseKeyScript(c.keys)) EXPECT_TRUE(b.HandleKey(k));
+    b.Clamp();
+    EXPECT_EQ(b.top(), c.want) << c.keys << " from " << c.start;
+  }
+}
+
+TEST_F(BrowserTest, ShortChapterKeepsTopAtOneAndShowsItsPosition) {
+  Numbered(10);
+  Run("<PgDn><End>");
+  EXPECT_EQ(Shown(1, 1, 6), "line 1");
+  EXPECT_EQ(Shown(11), std::string(80, ' ')) << "rows past the chapter are cleared";
+  EXPECT_EQ(Shown(25, 7, 11), "1/10 ");
+  SetLines({});
+  Run("");
+  EXPECT_EQ(Shown(25, 7, 9), "1/0");
+}
+
+TEST_F(BrowserTest, InfoBarTextsAndModes) {
+  Numbered(100);
+  Run("<End>");
+  EXPECT_EQ(Shown(25, 13, 80), InfoBarText(true, 1).substr(12));
+  EXPECT_EQ(Shown(25, 1, 13), " Top= 77/100 ") << "the position stands at column 7";
+  EXPECT_EQ(ShownAttr(1, 25), 0x70);
+  Run("m");
+  EXPECT_EQ(Shown(25, 13, 80), InfoBarText(true, 2).substr(12));
+  EXPECT_NE(Shown(25).find("<Alt-P>rint All <Alt-D>isk"), std::string::npos);
+  Run("m", false);
+  EXPECT_EQ(Shown(25, 13, 80), InfoBarText(false, 1).substr(12)) << "M keeps the one bar without printing";
+  EXPECT_EQ(InfoBarText(false, 2), InfoBarText(false, 1));
+  for (bool print : {false, true})
+    for (int mode : {1, 2}) EXPECT_EQ(InfoBarText(print, mode).size(), 80u);
+}
+
+TEST_F(BrowserTest, BoldMarksAndTildeLines) {
+  values_.text_fg = 14;
+  values_.text_bg = 1;
+  values_.bold = 15;
+  SetLines({"one `two` three", "open `bold to the end", "next line", "a ~tilde line here"});
+  Run("");
+  EXPECT_EQ(Shown(1, 1, 14), "one two three ");
+  EXPECT_EQ(ShownAttr(1, 1), 0x1E);
+  EXPECT_EQ(ShownAttr(5, 1), 0x1F);
+  EXPECT_EQ(ShownAttr(7, 1), 0x1F);
+  EXPECT_EQ(ShownAttr(8, 1), 0x1E);
+  EXPECT_EQ(Shown(1, 79, 80), "  ") << "columns left by the backquotes are spaces";
+  EXPECT_EQ(Shown(2, 1, 21), "open bold to the end ");
+  EXPECT_EQ(ShownAttr(20, 2), 0x1F);
+  EXPECT_EQ(ShownAttr(1, 3), 0x1E) << "bold never carries over to the next line";
+  // The tilde goes; a space goes in before the last space, so the line keeps its length.
+  EXPECT_EQ(Shown(4, 1, 19), "a tilde line  here ");
+}
+
+TEST_F(BrowserTest, ButtonsAndTheirColours) {
+  values_.hyper_fg = 0;
+  values_.hyper_bg = 7;
+  SetLines({"See |lamps| now", "`b`x |word| y", "a |" + std::string(30, 'z') + "| b", "lone | bar"});
+  Browser b = Make();
+  b.Redraw();
+  EXPECT_EQ(pc_.Row(1, 1, 15), "See  lamps  now");
+  for (int c = 5; c <= 11; ++c) EXPECT_EQ(pc_.Attr(c, 1), 0x70) << c;
+  EXPECT_EQ(pc_.Attr(4, 1), 0x1E);
+  EXPECT_EQ(pc_.Attr(12, 1), 0x1E);
+  // Two backquotes before the button move its colour block left with the text.
+  EXPECT_EQ(pc_.Row(2, 1, 12), "bx  word  y ");
+  EXPECT_EQ(pc_.Attr(4, 2), 0x70);
+  EXPECT_EQ(pc_.Attr(3, 2), 0x1E);
+  // Bars 31 columns apart: no button; the first bar is a space, the second stays.
+  EXPECT_EQ(pc_.Row(3, 1, 36), "a  " + std::string(30, 'z') + "| b");
+  EXPECT_EQ(pc_.Attr(3, 3), 0x1E);
+  EXPECT_EQ(pc_.Row(4, 1, 10), "lone   bar");
+  EXPECT_EQ(b.buttons(), (std::vector<std::string>{"lamps", "word"}));
+}
+
+TEST_F(BrowserTest, FindIgnoresCaseShowsTheHitAndFindsNext) {
+  SetLines({"nothing here", "the `Lamp` was old", "no", "another lamp", "end"});
+  Browser b = Make();
+  b.Redraw();
+  pc_.Type("LAMP<Enter>");
+  EXPECT_TRUE(b.HandleKey('f'));
+  b.Redraw();
+  // With fewer lines than the page, top stays 1 and the hit is on line 2's row.
+  EXPECT_EQ(pc_.Row(2, 5, 8), "Lamp");
+  EXPECT_EQ(pc_.Attr(5, 2), 0x4E) << "yellow on red at the screen column, after the backquote";
+  EXPECT_EQ(pc_.Attr(9, 2), 0x1E);
+  EXPECT_TRUE(b.HandleKey('n'));
+  b.Redraw();
+  EXPECT_EQ(pc_.Attr(9, 4), 0x4E);
+  EXPECT_EQ(pc_.Row(4, 9, 12), "lamp");
+  EXPECT_EQ(pc_.Attr(5, 2), 0x1F) << "the old hit is gone: the word is bold again";
+  EXPECT_TRUE(b.HandleKey('n'));  // after the last hit nothing changes
+  b.Redraw();
+  for (int r = 1; r <= 5; ++r)
+    for (int c = 1; c <= 80; ++c) ASSERT_NE(pc_.Attr(c, r), 0x4E) << c << "," << r;
+}
+
+TEST_F(BrowserTest, FindMovesTopInALongChapter) {
+  Numbered(100);
+  lines_->line[59].Assign("the keeper's log");
+  Browser b = Make();
+  b.Redraw();
+  pc_.Type("keeper<Enter>");
+  b.HandleKey('f');
+  b.Redraw();
+  EXPECT_EQ(b.top(), 60);
+  EXPECT_EQ(pc_.Attr(5, 1), 0x4E);
+  pc_.Type("zzz<Enter>");
+  b.HandleKey('f');
+  b.Redraw();
+  EXPECT_EQ(b.top(), 60) << "no hit: the view stays";
+}
+
+TEST_F(BrowserTest, GotoLine) {
+  Numbered(100);
+  struct Case {
+    const char* answer;
+    int start, want;
+  } cases[] = {{"5", 30, 5}, {"0", 30, 1}, {"999", 30, 77}, {"abc", 30, 30}, {"", 30, 30}};
+  for (const auto& c : cases) {
+    Browser b = Make();
+    b.set_top(c.start);
+    b.Redraw();
+    pc_.Type(std::string(c.answer) + "<Enter>");
+    b.HandleKey('g');
+    b.Redraw();
+    EXPECT_EQ(b.top(), c.want) << c.answer;
+  }
+}
+
+TEST_F(BrowserTest, HelpBoxAndIgnoredKeys) {
+  Numbered(30);
+  values_.help_fg = 0;
+  values_.help_bg = 7;
+  Browser b = Make(false);
+  b.Redraw();
+  pc_.Type("k");
+  b.HandleKey(platform::keys::kF1);
+  const platform::VideoMemory shown = pc_.console().Presented();
+  EXPECT_EQ(shown.Text(8, 19, 41), "Quit              -   Q");
+  EXPECT_EQ(shown.Text(9, 19, 61), "Scroll            -   \x18\x19 PgUp PgDn Home End");
+  EXPECT_EQ(shown.Text(17, 19, 41), "More Information  -   M");
+  EXPECT_EQ(shown.Char(17, 7), 0xC9);
+  EXPECT_EQ(shown.Attr(19, 8), 0x70);
+  platform::VideoMemory before = pc_.screen();
+  for (int k : {int('p'), platform::keys::kAltP, platform::keys::kAltD, int('h')}) EXPECT_TRUE(b.HandleKey(k));
+  b.Redraw();
+  EXPECT_EQ(pc_.screen(), before);
+  EXPECT_FALSE(b.HandleKey(platform::keys::kEscape));
+  EXPECT_FALSE(b.HandleKey(platform::keys::kMouseRightButton));
+}
+
+}  // namespace
+}  // namespace tw::reader
