@@ -221,3 +221,28 @@ TEST_F(PromptsTest, FramedTitleBox) {
 
 }  // namespace
 }  // namespace tw::shell
+
+namespace tw::shell {
+namespace {
+
+TEST_F(PromptsTest, EmptyAnswerOpensThePickerWhichReturnsAFullPath) {
+  char tmpl[] = "/tmp/tw-pick-XXXXXX";
+  std::string dir = mkdtemp(tmpl);
+  std::ofstream(dir + "/book.exe") << "x";
+  std::ofstream(dir + "/notes.txt") << "x";
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  // The picker lists ".." first, then book.exe (the mask hides notes.txt).
+  pc_.Type("<Enter><Down><Enter>");
+  std::string picked = PromptFileName("EXE", "*.EXE", true);
+  pc_.Type("<Enter><Esc>");
+  std::string left = PromptFileName("EXE", "*.EXE", true);
+  ASSERT_EQ(chdir(old), 0);
+  EXPECT_EQ(picked, dir + "/book.exe");
+  EXPECT_EQ(left, "") << "Escape in the picker gives the empty string";
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tw::shell
