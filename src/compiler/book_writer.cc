@@ -1,0 +1,237 @@
+#include "compiler/book_writer.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "compiler/chapter_text.h"
+#include "compiler/self_check_sum.h"
+#include "platform/build_slots.h"
+
+namespace tw::compiler {
+
+using platform::File;
+using platform::RunError;
+
+namespace {
+
+[[noreturn]] void FailErrno(const std::string& what) {
+  int err = errno;
+  throw RunError(platform::DosErrorFromErrno(err, true), what + ": " + std::strerror(err));
+}
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void WriteU32At(File& file, uint64_t at, uint32_t value) {
+  std::string bytes;
+  PutU32(bytes, value);
+  file.Seek(at);
+  file.Write(bytes);
+}
+
+// Copies length bytes from the current position of in to the current position of out.
+void CopyThrough(File& in, File& out, uint64_t length, uint8_t* buffer) {
+  while (length > 0) {
+    size_t piece = static_cast<size_t>(std::min<uint64_t>(length, kPackedBufferSize));
+    in.Read(buffer, piece);
+    out.Write(buffer, piece);
+    length -= piece;
+  }
+}
+
+std::string Trimmed(std::string name) {
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return platform::ResolveName(name);
+}
+
+}  // namespace
+
+ReaderSource RunningKitReader() {
+  ReaderSource source;
+  source.path = "/proc/self/exe";
+  source.offset = platform::ReaderStubOffset();
+  File kit(source.path, File::Mode::kRead);
+  uint64_t size = kit.Size();
+  uint64_t end = size >= kSelfCheckTrailerSize ? size - kSelfCheckTrailerSize : 0;
+  source.length = end > source.offset ? end - source.offset : 0;
+  return source;
+}
+
+BookWriter::BookWriter(BookRequest request, ReaderSource reader)
+    : request_(std::move(request)),
+      reader_(std::move(reader)),
+      buffer_(new uint8_t[kPackedBufferSize]),
+      lines_(std::make_unique<ChapterLines>()) {}
+
+BookWriter::~BookWriter() {
+  if (!temp_path_.empty() && !sealed_) ::unlink(temp_path_.c_str());
+}
+
+File BookWriter::OpenBook() {
+  File book(temp_path_, File::Mode::kReadWrite);
+  book.Seek(book.Size());
+  return book;
+}
+
+uint16_t BookWriter::LoadChapter(size_t k, std::string_view text) {
+  const std::string& name = request_.chapter_files[k];
+  lines_->Clear();
+  std::optional<uint16_t> count = FillChapterLines(text, *lines_);
+  if (!count) throw BookRefused(name + " is longer than 790 lines.");
+  return *count;
+}
+
+void BookWriter::PrepareFrequencyTables() {
+  size_t n = request_.chapter_files.size();
+  if (n < 1 || n > static_cast<size_t>(kMaxChapters)) {
+    throw BookRefused("A book holds 1 to 250 chapters, not " + std::to_string(n) + ".");
+  }
+  if (request_.chapter_entries.size() != n) {
+    throw BookRefused("Every chapter needs its own chapter entry.");
+  }
+  for (size_t k = 0; k < n; ++k) {
+    const std::string& name = request_.chapter_files[k];
+    std::string text = ReadTextFile(name);
+    std::vector<std::string_view> source = SplitTextLines(text);
+    FrequencyTable table = FrequencyTableOfLines(source);
+    request_.chapter_entries[k].frequency_table = table;
+    // Refuse here, before the book is begun, what WriteChapters could not pack.
+    uint16_t count = LoadChapter(k, text);
+    if (PackedChapterSize(*lines_, count, table) > kPackedBufferSize) {
+      throw BookRefused(name + " is too large: it packs to more than 50000 bytes.");
+    }
+  }
+}
+
+void BookWriter::BeginBook() {
+  std::string tmpl = DirectoryOf(request_.output_name) + "/.tw-book-XXXXXX";
+  int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) FailErrno(request_.output_name);
+  ::close(fd);
+  temp_path_ = tmpl;
+
+  File book(temp_path_, File::Mode::kReadWrite);
+  File kit(reader_.path, File::Mode::kRead);
+  kit.Seek(reader_.offset);
+  CopyThrough(kit, book, reader_.length, buffer_.get());
+  kit.Close();
+
+  std::string header;
+  header.push_back(static_cast<char>(request_.chapter_files.size()));
+  PutU32(header, 0);  // HypertextOffset, patched by WriteChapters
+  PutU32(header, 0);  // FontOffset, patched by AppendFont
+  PutU32(header, 0);  // ChapterTableOffset, patched by WriteChapters
+  // A book of one chapter has no settings: the block is zero, partly overwritten by its entry.
+  if (request_.chapter_files.size() == 1) {
+    header.append(kBookSettingsSize, '\0');
+  } else {
+    header += SerialiseBookSettings(request_.settings);
+  }
+  book.Write(header);
+  book.Close();
+}
+
+void BookWriter::PackChapterFile(File& out, size_t k) {
+  uint16_t count = LoadChapter(k, ReadTextFile(request_.chapter_files[k]));
+  std::memset(buffer_.get(), 0, kPackedBufferSize);
+  uint16_t packed = 0;
+  if (!EncodeChapter(*lines_, count, request_.chapter_entries[k].frequency_table,
+                     {buffer_.get(), kPackedBufferSize}, packed)) {
+    throw BookRefused(request_.chapter_files[k] +
+                      " is too large: it packs to more than 50000 bytes.");
+  }
+  out.Write(buffer_.get(), packed);
+}
+
+void BookWriter::WriteChapters() {
+  File book = OpenBook();
+  const uint64_t r = reader_.length;
+  for (size_t k = 0; k < request_.chapter_entries.size(); ++k) {
+    ChapterEntry& entry = request_.chapter_entries[k];
+    uint64_t start = book.Tell();
+    entry.data_offset = static_cast<uint32_t>(start);
+    PackChapterFile(book, k);
+    entry.packed_length = static_cast<uint16_t>(book.Tell() - start);
+  }
+
+  if (request_.chapter_entries.size() == 1) {
+    hypertext_offset_ = static_cast<uint32_t>(book.Tell());
+    book.Seek(r + kChapterTableOffsetAt);
+    book.Write(SerialiseChapterEntry(request_.chapter_entries[0]));
+  } else {
+    uint32_t table_offset = static_cast<uint32_t>(book.Tell());
+    std::string table;
+    for (const ChapterEntry& entry : request_.chapter_entries) table += SerialiseChapterEntry(entry);
+    book.Write(table);
+    hypertext_offset_ = static_cast<uint32_t>(book.Tell());
+    WriteU32At(book, r + kChapterTableOffsetAt, table_offset);
+  }
+  if (!request_.hypertext_name.empty()) WriteU32At(book, r + kHypertextOffsetAt, hypertext_offset_);
+  book.Close();
+}
+
+void BookWriter::AppendHypertext() {
+  File book = OpenBook();
+  File hypertext(Trimmed(request_.hypertext_name), File::Mode::kRead);
+  // Nothing is written between the chapter table and here, so the file lands at the offset
+  // WriteChapters recorded.
+  if (book.Tell() != hypertext_offset_) {
+    throw std::logic_error("AppendHypertext must follow WriteChapters directly");
+  }
+  CopyThrough(hypertext, book, hypertext.Size(), buffer_.get());
+  hypertext.Close();
+  book.Close();
+}
+
+void BookWriter::AppendFont() {
+  File book = OpenBook();
+  uint32_t font_offset = static_cast<uint32_t>(book.Size());
+  File font(Trimmed(request_.font_name), File::Mode::kRead);
+  font.Seek(kFontFileFontAt);
+  font.Read(buffer_.get(), kFontSize);
+  font.Close();
+  book.Write(buffer_.get(), kFontSize);
+  WriteU32At(book, reader_.length + kFontOffsetAt, font_offset);
+  book.Close();
+}
+
+void BookWriter::SealBook() {
+  File book(temp_path_, File::Mode::kReadWrite);
+  uint64_t size = book.Size();
+  size_t region = static_cast<size_t>(std::min<uint64_t>(size, kSelfCheckRegion));
+  std::string first(region, '\0'), last(region, '\0');
+  book.Read(first.data(), region);
+  book.Seek(size - region);
+  book.Read(last.data(), region);
+  book.Seek(size);
+  book.Write(SelfCheckTrailer(SelfCheckSumOfRegions(first, last)));
+  book.Sync();
+  book.Close();
+  if (::chmod(temp_path_.c_str(), 0755) != 0) FailErrno(temp_path_);
+  if (::rename(temp_path_.c_str(), request_.output_name.c_str()) != 0) {
+    FailErrno(request_.output_name);
+  }
+  sealed_ = true;
+}
+
+void CompileBook(BookRequest request, ReaderSource reader) {
+  bool has_hypertext = !request.hypertext_name.empty();
+  bool has_font = !request.font_name.empty();
+  BookWriter writer(std::move(request), std::move(reader));
+  writer.PrepareFrequencyTables();
+  writer.BeginBook();
+  writer.WriteChapters();
+  if (has_hypertext) writer.AppendHypertext();
+  if (has_font) writer.AppendFont();
+  writer.SealBook();
+}
+
+}  // namespace tw::compiler

@@ -1,0 +1,87 @@
+#pragma once
+// The book writer. A compile runs its steps once, in this order:
+//   PrepareFrequencyTables  each chapter's codec table; refuses a chapter that cannot be packed
+//   BeginBook               the reader copy, the chapter count, the offset slots, the settings
+//   WriteChapters           the packed chapters, the chapter table, the offsets patched in
+//   AppendHypertext         only for a book with a compiled hypertext file
+//   AppendFont              only for a book with a font
+//   SealBook                the self-check trailer; the finished book replaces the output
+// The book is built in a temporary file beside the output and renamed over it when sealed, so a
+// compile that fails part way leaves any old book of that name as it was and no half book.
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "compiler/book_format.h"
+#include "compiler/codec.h"
+#include "platform/files.h"
+
+namespace tw::compiler {
+
+// Where the reader program's bytes are copied from: the kit's own file, at the offset where the
+// reader was appended.
+struct ReaderSource {
+  std::string path;
+  uint64_t offset = 0;
+  uint64_t length = 0;
+};
+
+// The running kit's appended reader: /proc/self/exe from the recorded offset up to the kit's own
+// self-check trailer.
+ReaderSource RunningKitReader();
+
+// What a compile front-end hands to the writer.
+struct BookRequest {
+  std::string output_name;                  // the book's file name, extension already added
+  std::vector<std::string> chapter_files;   // 1 to 250 chapter text files
+  std::vector<ChapterEntry> chapter_entries;  // one a chapter: menu pick, switches, colours
+  BookSettings settings;                    // not stored in a book of one chapter
+  std::string hypertext_name;               // a checked compiled hypertext file, or empty
+  std::string font_name;                    // a checked font file, or empty
+};
+
+// A compile the writer refuses (a chapter that cannot be packed, a request out of range). The
+// message is one line for the message box; nothing is left on disk.
+struct BookRefused : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class BookWriter {
+ public:
+  BookWriter(BookRequest request, ReaderSource reader);
+  ~BookWriter();
+  BookWriter(const BookWriter&) = delete;
+  BookWriter& operator=(const BookWriter&) = delete;
+
+  void PrepareFrequencyTables();
+  void BeginBook();
+  void WriteChapters();
+  void AppendHypertext();
+  void AppendFont();
+  void SealBook();
+
+  // The entries as the writer has filled them so far (tables, offsets, lengths).
+  const std::vector<ChapterEntry>& entries() const { return request_.chapter_entries; }
+
+ private:
+  platform::File OpenBook();
+  // Packs chapter k at the end of out; refuses it when it no longer fits.
+  void PackChapterFile(platform::File& out, size_t k);
+  // Loads chapter k's lines into the line buffer; refuses more than 790 lines.
+  uint16_t LoadChapter(size_t k, std::string_view text);
+
+  BookRequest request_;
+  ReaderSource reader_;
+  std::string temp_path_;
+  bool sealed_ = false;
+  std::unique_ptr<uint8_t[]> buffer_;  // the one transfer buffer, also the packed chapter
+  std::unique_ptr<ChapterLines> lines_;
+  uint32_t hypertext_offset_ = 0;
+};
+
+// Runs every step for a request (hypertext and font only when named).
+void CompileBook(BookRequest request, ReaderSource reader);
+
+}  // namespace tw::compiler

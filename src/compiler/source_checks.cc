@@ -1,0 +1,70 @@
+#include "compiler/source_checks.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string_view>
+#include <vector>
+
+#include "compiler/book_format.h"
+#include "compiler/chapter_text.h"
+#include "platform/files.h"
+
+namespace tw::compiler {
+
+using platform::File;
+
+std::string CheckMemory(uint64_t largest_free_block) {
+  return largest_free_block < kCompileMemoryNeeded ? "Insufficient memory to execute" : "";
+}
+
+std::string CheckLegalFileName(const std::string& name) {
+  if (name.find_first_of("*?") != std::string::npos) return "Wild cards are not supported.";
+  if (platform::FileExists(platform::ResolveName(name))) return "";
+  std::string path = platform::FromDosName(name);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return "Illegal file name " + name;
+  ::close(fd);
+  ::unlink(path.c_str());
+  return "";
+}
+
+std::string CheckChapterText(const std::string& name) {
+  std::string text = ReadTextFile(name);
+  size_t count = 0;
+  for (std::string_view line : SplitTextLines(text)) {
+    if (line.size() > static_cast<size_t>(kMaxLineText)) {
+      return "A line in " + name + " is longer than 80 characters.";
+    }
+    if (++count > static_cast<size_t>(kMaxChapterLines)) return name + " is longer than 790 lines.";
+  }
+  return "";
+}
+
+std::string CheckHypertextFile(const std::string& name) {
+  if (std::string legal = CheckLegalFileName(name); !legal.empty()) return legal;
+  std::string path = platform::ResolveName(name);
+  if (!platform::FileExists(path)) return "HyperText File " + name + " was not found";
+  File file(path, File::Mode::kRead);
+  uint64_t size = file.Size();
+  if (size > kMaxHypertextSize) return name + " is too large to be appended.";
+  // The header opens with the signature: a length byte 3, "H", the byte 4, "P".
+  static constexpr char kSignature[] = {3, 'H', 4, 'P'};
+  if (size >= kHypertextHeaderSize) {
+    char header[kHypertextHeaderSize];
+    file.Read(header, sizeof header);
+    if (std::string_view(header, 4) == std::string_view(kSignature, 4)) return "";
+  }
+  return name + " is not a compiled HyperText file.";
+}
+
+std::string CheckFontFile(const std::string& name) {
+  if (std::string legal = CheckLegalFileName(name); !legal.empty()) return legal;
+  std::string path = platform::ResolveName(name);
+  if (!platform::FileExists(path)) return "Font File " + name + " was not found";
+  File file(path, File::Mode::kRead);
+  if (file.Size() != kFontFileSize) return name + " is not a Font file.";
+  return "";
+}
+
+}  // namespace tw::compiler

@@ -1,0 +1,33 @@
+#pragma once
+// The checks a compile makes on its inputs before anything is written. Each returns the one-line
+// message to show when it refuses, or an empty string when it accepts; none changes a file.
+// A file that exists but cannot be read raises tw::platform::RunError.
+#include <cstdint>
+#include <string>
+
+namespace tw::compiler {
+
+// A compile needs this much free memory.
+inline constexpr uint64_t kCompileMemoryNeeded = 60000;
+// A compiled hypertext file larger than this is not appended to a book.
+inline constexpr uint64_t kMaxHypertextSize = 64000;
+
+// Refuses when the largest free block is smaller than a compile needs.
+std::string CheckMemory(uint64_t largest_free_block);
+
+// The legal-name test: no wild cards, and an existing file or a name under which a file can be
+// created (the trial file is removed again).
+std::string CheckLegalFileName(const std::string& name);
+
+// A chapter text: no line longer than 80 characters, at most 790 lines. The first fault found
+// line by line is reported, so a long line before line 791 wins over the line count.
+std::string CheckChapterText(const std::string& name);
+
+// A compiled hypertext file (name already ending in ".hyp"): legal name, present, at most 64000
+// bytes, and starting with the compiled-hypertext signature.
+std::string CheckHypertextFile(const std::string& name);
+
+// A font file (name already ending in ".com"): legal name, present, exactly 8291 bytes.
+std::string CheckFontFile(const std::string& name);
+
+}  // namespace tw::compiler

@@ -1,0 +1,388 @@
+#include "compiler/book_writer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "compiler/book_format.h"
+#include "compiler/codec.h"
+#include "compiler/self_check_sum.h"
+#include "platform/files.h"
+#include "scratch_dir.h"
+
+namespace tw::compiler {
+namespace {
+
+using testing::Hex;
+using testing::ReadAll;
+using testing::ScratchDir;
+
+std::string U32(uint32_t v) {
+  std::string s;
+  PutU32(s, v);
+  return s;
+}
+
+const char kTableAbba[] = "41 42 EA 43 00 00 00 00 00 00 00 00 00 00 00";
+const char kPackedAbba[] = "01 10 23 01 2F";
+const char kTableAtoP[] = "61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E 6F";
+const char kPackedAtoP[] = "01 23 45 67 89 AB CD EF 70 FE AF";
+
+// A stand-in for the kit's own file: 100 bytes of kit, the reader, a 5-byte trailer.
+struct Fixture {
+  ScratchDir dir;
+  std::string reader;
+  ReaderSource source;
+  std::string hypertext = std::string("\x03H\x04P", 4) + std::string(23, '\x11') + "entries";
+  std::string font_file;
+
+  explicit Fixture(size_t reader_length = 300) {
+    for (size_t i = 0; i < reader_length; ++i) reader.push_back(static_cast<char>('R' + i % 7));
+    source = {dir.Write("kit", std::string(100, 'K') + reader + "TRAIL"), 100, reader_length};
+    for (size_t i = 0; i < kFontFileSize; ++i) font_file.push_back(static_cast<char>(i % 251));
+    dir.Write("ch1.txt", "ABBA\r\nCAB\r\n");
+    dir.Write("ch2.txt", "abcdefghijklmnop\n");
+    dir.Write("empty.txt", "");
+    dir.Write("book.hyp", hypertext);
+    dir.Write("font.com", font_file);
+  }
+
+  uint32_t R() const { return static_cast<uint32_t>(reader.size()); }
+  std::string font() const { return font_file.substr(kFontFileFontAt, kFontSize); }
+
+  BookRequest Request(const std::vector<std::string>& chapters, bool hypertext_too, bool font_too) {
+    BookRequest request;
+    request.output_name = dir / "book.exe";
+    for (size_t k = 0; k < chapters.size(); ++k) {
+      request.chapter_files.push_back(dir / chapters[k]);
+      request.chapter_entries.push_back(Entry(k));
+    }
+    request.settings.title_line1 = "A Small Book";
+    request.settings.menu_row = 5;
+    request.settings.closing_command = "#D2";
+    if (hypertext_too) request.hypertext_name = dir / "book.hyp";
+    if (font_too) request.font_name = dir / "font.com";
+    return request;
+  }
+
+  static ChapterEntry Entry(size_t k) {
+    ChapterEntry e;
+    e.menu_pick = "Chapter " + std::to_string(k + 1);
+    e.allow_print = 1;
+    e.book_mark_enabled = static_cast<uint8_t>(k % 2);
+    e.text_foreground = 7;
+    e.text_background = 1;
+    e.text_bold_color = 15;
+    e.hyper_text_foreground = 14;
+    e.hyper_text_background = 4;
+    e.info_bar_foreground = 0;
+    e.info_bar_background = 3;
+    return e;
+  }
+
+  // An entry as the writer completes it, in its stored bytes.
+  static std::string StoredEntry(size_t k, const char* table, uint32_t offset, uint16_t length) {
+    ChapterEntry e = Entry(k);
+    std::string t = Hex(table);
+    std::copy(t.begin(), t.end(), e.frequency_table.begin());
+    e.data_offset = offset;
+    e.packed_length = length;
+    return SerialiseChapterEntry(e);
+  }
+};
+
+std::string Sealed(const std::string& body) { return body + SelfCheckTrailer(SelfCheckSum(body)); }
+
+struct LayoutCase {
+  const char* what;
+  bool hypertext;
+  bool font;
+};
+const LayoutCase kLayouts[] = {
+    {"neither hypertext nor font", false, false},
+    {"font only", false, true},
+    {"hypertext only", true, false},
+    {"hypertext and font", true, true},
+};
+
+TEST(BookWriter, OneChapterBookLayout) {
+  for (const LayoutCase& c : kLayouts) {
+    Fixture f;
+    CompileBook(f.Request({"ch1.txt"}, c.hypertext, c.font), f.source);
+    const uint32_t r = f.R();
+    const uint32_t data = r + 393;
+    const uint32_t after_chapter = data + 5;
+    const uint32_t font_at = after_chapter + (c.hypertext ? f.hypertext.size() : 0);
+    std::string expected = f.reader + "\x01" + U32(c.hypertext ? after_chapter : 0) +
+                           U32(c.font ? font_at : 0) +
+                           Fixture::StoredEntry(0, kTableAbba, data, 5) +  // at R+9
+                           std::string(303, '\0') +                      // R+90 to R+392
+                           Hex(kPackedAbba);                              // at R+393
+    if (c.hypertext) expected += f.hypertext;
+    if (c.font) expected += f.font();
+    EXPECT_EQ(ReadAll(f.dir / "book.exe"), Sealed(expected)) << c.what;
+  }
+}
+
+TEST(BookWriter, MultiChapterBookLayout) {
+  for (const LayoutCase& c : kLayouts) {
+    Fixture f;
+    BookRequest request = f.Request({"ch1.txt", "ch2.txt"}, c.hypertext, c.font);
+    std::string settings = SerialiseBookSettings(request.settings);
+    CompileBook(request, f.source);
+    const uint32_t r = f.R();
+    const uint32_t data = r + 393;
+    const uint32_t table = data + 5 + 11;
+    const uint32_t after_table = table + 2 * 81;
+    const uint32_t font_at = after_table + (c.hypertext ? f.hypertext.size() : 0);
+    std::string expected = f.reader + "\x02" + U32(c.hypertext ? after_table : 0) +
+                           U32(c.font ? font_at : 0) + U32(table) + settings +
+                           Hex(kPackedAbba) + Hex(kPackedAtoP) +
+                           Fixture::StoredEntry(0, kTableAbba, data, 5) +
+                           Fixture::StoredEntry(1, kTableAtoP, data + 5, 11);
+    if (c.hypertext) expected += f.hypertext;
+    if (c.font) expected += f.font();
+    EXPECT_EQ(ReadAll(f.dir / "book.exe"), Sealed(expected)) << c.what;
+  }
+}
+
+TEST(BookWriter, BookIsExecutableAndReplacesAnOldOne) {
+  Fixture f;
+  f.dir.Write("book.exe", "an old book");
+  CompileBook(f.Request({"ch1.txt"}, false, false), f.source);
+  struct stat st {};
+  ASSERT_EQ(::stat((f.dir / "book.exe").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0755u);
+  EXPECT_NE(ReadAll(f.dir / "book.exe"), "an old book");
+  EXPECT_EQ(f.dir.Names(), (std::vector<std::string>{"book.exe", "book.hyp", "ch1.txt", "ch2.txt",
+                                                     "empty.txt", "font.com", "kit"}));
+}
+
+TEST(BookWriter, EmptyChapterHasNoPackedBytes) {
+  Fixture f;
+  BookWriter writer(f.Request({"ch1.txt", "empty.txt", "ch2.txt"}, false, false), f.source);
+  writer.PrepareFrequencyTables();
+  writer.BeginBook();
+  writer.WriteChapters();
+  writer.SealBook();
+  const std::vector<ChapterEntry>& e = writer.entries();
+  EXPECT_EQ(e[1].packed_length, 0);
+  EXPECT_EQ(e[1].data_offset, e[2].data_offset);
+  EXPECT_EQ(e[1].data_offset, f.R() + 393 + 5);
+  BookIndexResult index = LoadBookIndex(f.dir / "book.exe", f.R());
+  ASSERT_TRUE(index.ok()) << index.error;
+  EXPECT_EQ(index.index.entries, e);
+}
+
+// What the reader gets back: the book's index, then chapter k decoded.
+std::vector<std::string> ReadChapter(const std::string& book, uint32_t r, size_t k) {
+  BookIndexResult index = LoadBookIndex(book, r);
+  EXPECT_TRUE(index.ok()) << index.error;
+  if (!index.ok()) return {};
+  const ChapterEntry& e = index.index.entries[k];
+  std::string image = ReadAll(book);
+  auto lines = std::make_unique<ChapterLines>();
+  uint16_t n = DecodeChapter(
+      {reinterpret_cast<const uint8_t*>(image.data()) + e.data_offset, e.packed_length},
+      e.frequency_table, *lines);
+  std::vector<std::string> out;
+  for (uint16_t i = 0; i < n; ++i) out.emplace_back(lines->line[i].view());
+  return out;
+}
+
+TEST(BookWriter, ChapterTextComesBackAsTheReaderSeesIt) {
+  Fixture f;
+  // UTF-8 text becomes CP437 ("é" is 82h); lines of 81 and more are cut to 80.
+  f.dir.Write("long.txt", std::string(80, 'e') + "\r\n" + std::string(81, 'f') + "\r\n" +
+                              std::string(300, 'g') + "\r\ncaf\xC3\xA9\r\n\x1A" "after the end");
+  CompileBook(f.Request({"long.txt", "ch1.txt"}, false, false), f.source);
+  std::vector<std::string> expected = {std::string(80, 'e'), std::string(80, 'f'),
+                                       std::string(80, 'g'), "caf\x82"};
+  EXPECT_EQ(ReadChapter(f.dir / "book.exe", f.R(), 0), expected);
+  EXPECT_EQ(ReadChapter(f.dir / "book.exe", f.R(), 1), (std::vector<std::string>{"ABBA", "CAB"}));
+}
+
+TEST(BookWriter, ReaderLargerThanTheBufferIsCopiedWhole) {
+  Fixture f(120001);
+  CompileBook(f.Request({"ch1.txt", "ch2.txt"}, true, true), f.source);
+  std::string book = ReadAll(f.dir / "book.exe");
+  EXPECT_EQ(book.substr(0, f.reader.size()), f.reader);
+  BookIndexResult index = ParseBookIndex(book, f.R());
+  ASSERT_TRUE(index.ok()) << index.error;
+  EXPECT_EQ(index.index.settings.title_line1, "A Small Book");
+  EXPECT_EQ(book.substr(index.index.font_offset, kFontSize), f.font());
+  EXPECT_EQ(book.substr(index.index.hypertext_offset, f.hypertext.size()), f.hypertext);
+}
+
+TEST(BookWriter, SealedBookPassesTheSelfCheck) {
+  Fixture f(120001);
+  CompileBook(f.Request({"ch1.txt"}, false, true), f.source);
+  const std::string book = ReadAll(f.dir / "book.exe");
+  EXPECT_TRUE(FilePassesSelfCheck(f.dir / "book.exe"));
+  struct ChangeCase {
+    const char* what;
+    size_t at;
+    bool passes;
+  };
+  const ChangeCase cases[] = {
+      {"first byte", 0, false},
+      {"middle byte", book.size() / 2, true},
+      {"marker byte", book.size() - 5, true},
+      {"a byte of the font near the end", book.size() - 100, false},
+  };
+  for (const ChangeCase& c : cases) {
+    std::string changed = book;
+    changed[c.at] = static_cast<char>(changed[c.at] + 1);
+    EXPECT_EQ(FilePassesSelfCheck(f.dir.Write("changed.exe", changed)), c.passes) << c.what;
+  }
+}
+
+TEST(BookWriter, RefusesBeforeWritingAnything) {
+  Fixture f;
+  // 790 lines of 80 bytes drawn from 200 byte values: mostly literals, far beyond 50,000 bytes.
+  std::string huge;
+  for (int line = 0; line < 790; ++line) {
+    for (int i = 0; i < 80; ++i) huge.push_back(static_cast<char>(0x20 + (line * 80 + i) % 200));
+    huge += "\r\n";
+  }
+  f.dir.Write("huge.txt", huge);
+  f.dir.Write("toolong.txt", std::string(791 * 2, '\n'));
+  struct RefuseCase {
+    const char* what;
+    std::vector<std::string> chapters;
+    std::string message;
+  };
+  const RefuseCase cases[] = {
+      {"packed beyond 50,000 bytes", {"ch1.txt", "huge.txt"},
+       f.dir / "huge.txt" + " is too large: it packs to more than 50000 bytes."},
+      {"more than 790 lines", {"toolong.txt"}, f.dir / "toolong.txt" + " is longer than 790 lines."},
+      {"no chapters", {}, "A book holds 1 to 250 chapters, not 0."},
+      {"251 chapters", std::vector<std::string>(251, "ch1.txt"),
+       "A book holds 1 to 250 chapters, not 251."},
+  };
+  const std::vector<std::string> before = f.dir.Names();
+  for (const RefuseCase& c : cases) {
+    try {
+      CompileBook(f.Request(c.chapters, true, true), f.source);
+      ADD_FAILURE() << c.what << ": not refused";
+    } catch (const BookRefused& e) {
+      EXPECT_EQ(e.what(), c.message) << c.what;
+    }
+    EXPECT_EQ(f.dir.Names(), before) << c.what << ": a file was left";
+  }
+}
+
+TEST(BookWriter, FailedCompileLeavesTheOldBookAndNoHalfBook) {
+  Fixture f;
+  f.dir.Write("book.exe", "the old book");
+  const std::vector<std::string> before = f.dir.Names();
+  BookRequest request = f.Request({"ch1.txt", "ch2.txt"}, true, true);
+  request.font_name = f.dir / "missing.com";
+  try {
+    CompileBook(request, f.source);
+    ADD_FAILURE() << "a missing font file must fail the compile";
+  } catch (const platform::RunError& e) {
+    EXPECT_EQ(e.code, 2);
+  }
+  EXPECT_EQ(f.dir.Names(), before);
+  EXPECT_EQ(ReadAll(f.dir / "book.exe"), "the old book");
+
+  // A font file too short to hold its patterns is a read error.
+  f.dir.Write("short.com", std::string(1000, 'x'));
+  request.font_name = f.dir / "short.com";
+  try {
+    CompileBook(request, f.source);
+    ADD_FAILURE() << "a short font file must fail the compile";
+  } catch (const platform::RunError& e) {
+    EXPECT_EQ(e.code, 100);
+  }
+  EXPECT_EQ(ReadAll(f.dir / "book.exe"), "the old book");
+}
+
+TEST(BookWriter, NamesAreFoundWhateverTheirCase) {
+  Fixture f;
+  BookRequest request = f.Request({"CH1.TXT", "Ch2.Txt  "}, false, true);
+  request.font_name = f.dir / "FONT.COM";
+  CompileBook(request, f.source);
+  EXPECT_EQ(ReadChapter(f.dir / "book.exe", f.R(), 1),
+            (std::vector<std::string>{"abcdefghijklmnop"}));
+}
+
+// The reader's index check on a book of two chapters with hypertext and font.
+TEST(BookIndex, RefusesDamagedBooks) {
+  Fixture f;
+  CompileBook(f.Request({"ch1.txt", "ch2.txt"}, true, true), f.source);
+  const std::string book = ReadAll(f.dir / "book.exe");
+  const uint32_t r = f.R();
+  const uint32_t table = r + 393 + 16;
+  BookIndexResult sound = ParseBookIndex(book, r);
+  ASSERT_TRUE(sound.ok()) << sound.error;
+  EXPECT_EQ(sound.index.chapter_count, 2);
+  EXPECT_EQ(sound.index.chapter_table_offset, table);
+
+  auto with = [&](size_t at, std::string bytes) {
+    std::string image = book;
+    image.replace(at, bytes.size(), bytes);
+    return image;
+  };
+  struct DamageCase {
+    const char* what;
+    std::string image;
+    const char* error;
+  };
+  const DamageCase cases[] = {
+      {"no book data at all", f.reader, "the file is too short to hold a book"},
+      {"cut inside the settings", book.substr(0, r + 300), "the file is too short to hold a book"},
+      {"cut after the first chapter", book.substr(0, r + 393 + 5 + 5),
+       "its chapter table lies outside the book data"},
+      {"cut inside the font", book.substr(0, book.size() - 10),
+       "its font lies outside the book data"},
+      {"no chapters", with(r, std::string(1, '\0')), "it claims 0 chapters, not 1 to 250"},
+      {"251 chapters", with(r, "\xFB"), "it claims 251 chapters, not 1 to 250"},
+      {"table offset far away", with(r + 9, U32(0xFFFFFFF0)),
+       "its chapter table lies outside the book data"},
+      {"table offset inside the header", with(r + 9, U32(r + 13)),
+       "its chapter table lies outside the book data"},
+      {"a packed length above 50000", with(table + 81 + 70, "\x60\xEA"),
+       "chapter 2 claims 60000 packed bytes, more than 50000"},
+      {"a chapter beyond the end", with(table + 66, U32(static_cast<uint32_t>(book.size()))),
+       "chapter 1 lies outside the book data"},
+      {"a chapter running into the trailer", with(table + 81 + 66, U32(static_cast<uint32_t>(book.size() - 8))),
+       "chapter 2 lies outside the book data"},
+      {"hypertext offset far away", with(r + 1, U32(0xFFFFFFFF)),
+       "its hypertext lies outside the book data"},
+      {"font offset into the trailer", with(r + 5, U32(static_cast<uint32_t>(book.size() - 4096))),
+       "its font lies outside the book data"},
+  };
+  for (const DamageCase& c : cases) {
+    BookIndexResult result = ParseBookIndex(c.image, r);
+    EXPECT_EQ(result.error, std::string("The book is damaged: ") + c.error + ".") << c.what;
+  }
+  // The file version checks the same way.
+  EXPECT_EQ(LoadBookIndex(f.dir.Write("cut.exe", book.substr(0, r + 300)), r).error,
+            "The book is damaged: the file is too short to hold a book.");
+}
+
+TEST(BookIndex, OneChapterBookHasNoTableOrSettings) {
+  Fixture f;
+  CompileBook(f.Request({"ch2.txt"}, false, false), f.source);
+  std::string book = ReadAll(f.dir / "book.exe");
+  BookIndexResult result = ParseBookIndex(book, f.R());
+  ASSERT_TRUE(result.ok()) << result.error;
+  EXPECT_EQ(result.index.chapter_count, 1);
+  EXPECT_EQ(result.index.chapter_table_offset, 0u);
+  EXPECT_EQ(result.index.settings, BookSettings{});
+  ASSERT_EQ(result.index.entries.size(), 1u);
+  EXPECT_EQ(result.index.entries[0].data_offset, f.R() + 393);
+  EXPECT_EQ(result.index.entries[0].packed_length, 11);
+  // A length reaching past the data is refused.
+  book.replace(f.R() + 9 + 70, 2, "\xFF\x00", 2);
+  EXPECT_EQ(ParseBookIndex(book, f.R()).error,
+            "The book is damaged: chapter 1 lies outside the book data.");
+}
+
+}  // namespace
+}  // namespace tw::compiler

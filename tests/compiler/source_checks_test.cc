@@ -1,0 +1,114 @@
+#include "compiler/source_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "scratch_dir.h"
+
+namespace tw::compiler {
+namespace {
+
+std::string Lines(int count, size_t length, const char* end = "\r\n") {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += std::string(length, 'w') + end;
+  return text;
+}
+
+TEST(SourceChecks, Memory) {
+  EXPECT_EQ(CheckMemory(59999), "Insufficient memory to execute");
+  EXPECT_EQ(CheckMemory(60000), "");
+}
+
+TEST(SourceChecks, ChapterText) {
+  testing::ScratchDir dir;
+  const std::string name = dir / "chapter.txt";
+  const std::string too_long_line = "A line in " + name + " is longer than 80 characters.";
+  const std::string too_many_lines = name + " is longer than 790 lines.";
+  struct TextCase {
+    const char* what;
+    std::string text;
+    std::string message;
+  };
+  const TextCase cases[] = {
+      {"empty file", "", ""},
+      {"a line of 80", Lines(1, 80), ""},
+      {"a line of 81", Lines(1, 81), too_long_line},
+      {"a line of 81 without a line end", std::string(81, 'w'), too_long_line},
+      {"790 lines", Lines(790, 80), ""},
+      {"790 LF lines", Lines(790, 80, "\n"), ""},
+      {"791 lines", Lines(791, 10), too_many_lines},
+      {"791 lines, the 791st too long", Lines(790, 10) + Lines(1, 81), too_long_line},
+      {"lines after the end-of-file mark do not count", Lines(790, 10) + "\x1A" + Lines(5, 90), ""},
+      // 80 characters of two-byte UTF-8 are 80 CP437 characters.
+      {"characters count after conversion", Lines(1, 0) + std::string("\xC3\xA9") + [] {
+         std::string s;
+         for (int i = 0; i < 79; ++i) s += "\xC3\xA9";
+         return s;
+       }() + "\r\n", ""},
+  };
+  for (const TextCase& c : cases) {
+    dir.Write("chapter.txt", c.text);
+    EXPECT_EQ(CheckChapterText(name), c.message) << c.what;
+  }
+}
+
+TEST(SourceChecks, HypertextFile) {
+  testing::ScratchDir dir;
+  const std::string signature("\x03H\x04P", 4);
+  struct HypertextCase {
+    const char* what;
+    std::string file;  // empty: the file is not made
+    std::string bytes;
+    std::string name;
+    std::string message;
+  };
+  const std::string book = dir / "book.hyp";
+  const HypertextCase cases[] = {
+      {"a compiled file", "book.hyp", signature + std::string(23, '\0'), book, ""},
+      {"exactly 64000 bytes", "book.hyp", signature + std::string(64000 - 4, '\0'), book, ""},
+      {"64001 bytes", "book.hyp", signature + std::string(64001 - 4, '\0'), book,
+       book + " is too large to be appended."},
+      {"26 bytes", "book.hyp", signature + std::string(22, '\0'), book,
+       book + " is not a compiled HyperText file."},
+      {"the wrong signature", "book.hyp", "\x03HYP" + std::string(40, '\0'), book,
+       book + " is not a compiled HyperText file."},
+      {"missing", "", "", dir / "none.hyp", "HyperText File " + dir / "none.hyp" + " was not found"},
+      {"a wild card", "", "", dir / "*.hyp", "Wild cards are not supported."},
+      {"a name that cannot be made", "", "", dir / "no/such/dir.hyp",
+       "Illegal file name " + dir / "no/such/dir.hyp"},
+      {"found whatever its case", "BOOK.HYP", signature + std::string(30, '\0'), book, ""},
+  };
+  for (const HypertextCase& c : cases) {
+    std::filesystem::remove(book);
+    std::filesystem::remove(dir / "BOOK.HYP");
+    if (!c.file.empty()) dir.Write(c.file, c.bytes);
+    EXPECT_EQ(CheckHypertextFile(c.name), c.message) << c.what;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "none.hyp")) << "the legal-name test left a file";
+}
+
+TEST(SourceChecks, FontFile) {
+  testing::ScratchDir dir;
+  const std::string font = dir / "font.com";
+  struct FontCase {
+    const char* what;
+    size_t size;  // 0: no file
+    std::string message;
+  };
+  const FontCase cases[] = {
+      {"8291 bytes", 8291, ""},
+      {"8290 bytes", 8290, font + " is not a Font file."},
+      {"8292 bytes", 8292, font + " is not a Font file."},
+      {"missing", 0, "Font File " + font + " was not found"},
+  };
+  for (const FontCase& c : cases) {
+    std::filesystem::remove(font);
+    if (c.size != 0) dir.Write("font.com", std::string(c.size, '\x5A'));
+    EXPECT_EQ(CheckFontFile(font), c.message) << c.what;
+  }
+  EXPECT_EQ(CheckFontFile(dir / "f?nt.com"), "Wild cards are not supported.");
+}
+
+}  // namespace
+}  // namespace tw::compiler
