@@ -45,7 +45,7 @@ void BM_StartToMainMenu(benchmark::State& state) {
     tw::platform::PcScope scope(pc);
     tw::toolkit::ResetToolkit();
     console.Type("1234q");
-    int code = tw::shell::RunKit(tw::shell::KitOptions{self});
+    int code = tw::shell::RunKit(tw::shell::KitOptions{self, {}, {}});
     benchmark::DoNotOptimize(code);
     tw::shell::TheExitChain().Clear();
   }

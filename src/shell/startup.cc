@@ -203,9 +203,13 @@ void MenuLoop(const toolkit::MenuRecord& menu, int& highlight, Dispatch dispatch
 int g_main_highlight = 1;
 int g_utilities_highlight = 1;
 
-void UtilitiesAction() {
-  // The utilities' own screens come with their subsystems; until then each returns at once.
-  MenuLoop(UtilitiesMenu(), g_utilities_highlight, [](int) {});
+void RunAction(const MenuActions& actions, int choice) {
+  auto it = actions.find(choice);
+  if (it != actions.end() && it->second) it->second();
+}
+
+void UtilitiesAction(const MenuActions& actions) {
+  MenuLoop(UtilitiesMenu(), g_utilities_highlight, [&](int choice) { RunAction(actions, choice); });
 }
 }  // namespace
 
@@ -260,13 +264,13 @@ int RunKit(const KitOptions& options) {
     ShowLogo();
     WaitKeyOrTimeout(5000);
     ShowSplash();
-    MenuLoop(main_menu, g_main_highlight, [](int choice) {
+    MenuLoop(main_menu, g_main_highlight, [&](int choice) {
       switch (choice) {
         case 1: ShowInformation(); break;
         case 2: EditChapterAction(); break;
         case 5: ViewCompiledBook(); break;
-        case 7: UtilitiesAction(); break;
-        default: break;  // compile actions come with the compiler's screens
+        case 7: UtilitiesAction(options.utility_actions); break;
+        default: RunAction(options.main_actions, choice); break;
       }
     });
     toolkit::SetTextAttr(kStartAttr);
@@ -276,8 +280,10 @@ int RunKit(const KitOptions& options) {
   });
 }
 
-int TomewiseMain() {
-  return WithTerminal([] { return RunKit(KitOptions{platform::OwnExecutablePath()}); });
+int TomewiseMain(MenuActions main_actions, MenuActions utility_actions) {
+  return WithTerminal([&] {
+    return RunKit(KitOptions{platform::OwnExecutablePath(), std::move(main_actions), std::move(utility_actions)});
+  });
 }
 
 }  // namespace tw::shell

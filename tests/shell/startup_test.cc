@@ -28,7 +28,7 @@ class StartupTest : public ::testing::Test {
     TheExitChain().Clear();
     std::filesystem::remove_all(dir_);
   }
-  int Run() { return RunKit(KitOptions{self_}); }
+  int Run() { return RunKit(KitOptions{self_, {}, {}}); }
   // The row of the main menu that holds an item, and whether that item is lit.
   bool Lit(const std::string& item) {
     const auto& shown = pc_.console().Presented();
