@@ -54,11 +54,20 @@ void Pc::Delay(int ms) {
   CheckSignals();
 }
 
+Speaker* Pc::speaker() {
+  if (speaker_ == nullptr && speaker_factory_) {
+    owned_speaker_ = speaker_factory_();
+    speaker_ = owned_speaker_.get();
+    speaker_factory_ = nullptr;
+  }
+  return speaker_;
+}
+
 void Pc::Sound(int hz, int ms) {
-  if (speaker_ != nullptr) {
-    speaker_->Tone(hz);
+  if (Speaker* s = speaker()) {
+    s->Tone(hz);
     Delay(ms);
-    speaker_->Silence();
+    s->Silence();
   } else {
     console_.Beep();
     Delay(ms);

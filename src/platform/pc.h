@@ -3,6 +3,8 @@
 // (display, keyboard, mouse), the clock and the speaker. One Pc is current at a time; programs
 // make a terminal one in main, tests a headless one.
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -22,8 +24,13 @@ class Pc {
   CursorState& Cursor() { return cursor_; }
   Console& console() { return console_; }
   Clock& clock() { return clock_; }
-  Speaker* speaker() { return speaker_; }
+  // The speaker; made on first use by the factory when one is set (opening an audio device
+  // takes a moment, so programs that never sound never open one).
+  Speaker* speaker();
   void set_speaker(Speaker* s) { speaker_ = s; }
+  void set_speaker_factory(std::function<std::unique_ptr<Speaker>()> factory) {
+    speaker_factory_ = std::move(factory);
+  }
 
   // Pushes the screen and cursor to the display.
   void Present() { console_.Present(screen_, cursor_); }
@@ -43,6 +50,8 @@ class Pc {
   Console& console_;
   Clock& clock_;
   Speaker* speaker_;
+  std::function<std::unique_ptr<Speaker>()> speaker_factory_;
+  std::unique_ptr<Speaker> owned_speaker_;
   VideoMemory screen_;
   CursorState cursor_;
 };

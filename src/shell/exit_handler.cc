@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/pc.h"
 #include "platform/signals.h"
+#include "platform/speaker_factory.h"
 #include "platform/terminal_console.h"
 #include "shell/prompts.h"
 #include "toolkit/cursor.h"
@@ -163,6 +164,7 @@ int WithTerminal(const std::function<int()>& run) {
     return 1;
   }
   platform::Pc pc(*console, clock);
+  pc.set_speaker_factory([&clock] { return platform::MakeSpeaker(clock); });
   platform::PcScope scope(pc);
   toolkit::ResetToolkit();
   int code = run();
