@@ -1,0 +1,183 @@
+#include "compiler/single_compile_screen.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+
+#include "compiler/source_checks.h"
+#include "platform/files.h"
+#include "platform/keys.h"
+#include "platform/pc.h"
+#include "shell/prompts.h"
+#include "toolkit/cursor.h"
+#include "toolkit/forms.h"
+#include "toolkit/screen.h"
+#include "toolkit/windows.h"
+
+namespace tw::compiler {
+namespace {
+namespace keys = platform::keys;
+using toolkit::WriteAt;
+
+constexpr int kFieldColumn = 36;
+constexpr size_t kOutputCapacity = 60;
+constexpr size_t kTextNameCapacity = 60;
+constexpr size_t kSideFileCapacity = 70;
+
+struct Label {
+  int col, row;
+  const char* text;
+};
+constexpr Label kLabels[13] = {
+    {5, 5, "   Name of EXECUTABLE file : "},   {5, 7, "         Name of TEXT file : "},
+    {5, 9, "            Allow Printing : "},   {5, 10, "           Enable Bookmark : "},
+    {5, 12, "     Text Foreground Color : "},  {5, 13, "     Text Background Color : "},
+    {5, 14, "           Text Bold Color : "},  {5, 16, "HyperText Foreground Color : "},
+    {5, 17, "HyperText Background Color : "},  {5, 19, "Information Bar Text color : "},
+    {2, 20, "Information Background color : "}, {1, 22, "Name of compiled HYPERTEXT file : "},
+    {1, 23, "                  Font Filename :"},
+};
+
+// A framed help line in black on light grey; any key but a mouse movement closes it.
+void HelpBox(int x1, int y1, int x2, int y2, int text_col, const char* text) {
+  toolkit::MakeWindow(x1, y1, x2, y2, 0, 7, 2);
+  WriteAt(text_col, y1 + 1, 0, 7, text);
+  shell::WaitKey();
+  toolkit::RemoveWindow();
+}
+
+// A picked path that does not fit its field is kept relative to the current directory when
+// that is shorter, so the field shows the part the user recognises.
+std::string FitPath(const std::string& path, size_t capacity) {
+  char cwd[4096];
+  if (path.size() > 44 && ::getcwd(cwd, sizeof cwd) != nullptr) {
+    std::string dir = std::string(cwd) + "/";
+    if (path.rfind(dir, 0) == 0) return path.substr(dir.size()).substr(0, capacity);
+  }
+  return path.substr(0, capacity);
+}
+
+uint64_t LargestFreeBlock() {
+  long pages = ::sysconf(_SC_AVPHYS_PAGES), size = ::sysconf(_SC_PAGESIZE);
+  return pages > 0 && size > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(size) : UINT64_MAX;
+}
+
+bool Refuse(const std::string& message) {
+  if (message.empty()) return false;
+  shell::ShowMessage(message);
+  return true;
+}
+}  // namespace
+
+void CompileSingleChapter(SingleCompileNames& names, const ReaderSource& reader) {
+  if (Refuse(CheckMemory(LargestFreeBlock()))) return;
+  std::string text_name;
+  std::string print_answer = "Y", bookmark_answer = "N";
+  uint8_t text_fg = 14, text_bg = 1, bold = 15, hyper_fg = 0, hyper_bg = 7, bar_fg = 0, bar_bg = 7;
+
+  toolkit::SetTextColors(toolkit::TextAttr() & 0x0F, 0);
+  toolkit::ClearScreen();
+  shell::DrawPlainTitle(15, 1, "* * *  COMPILE  A  TEXT  FILE  * * *");
+  for (const Label& l : kLabels) WriteAt(l.col, l.row, 14, 0, l.text);
+  shell::DrawFormFooter(1);
+
+  toolkit::Form form;
+  form.CreateFields(13);
+  for (int id = 1; id <= 13; ++id) {
+    int prev = id == 1 ? 13 : id - 1, next = id == 13 ? 1 : id + 1;
+    form.AddField(id, prev, next, prev, next, kFieldColumn, kLabels[id - 1].row);
+    form.AddMessage(id, 1, 25, "F1 - Help ");
+  }
+  const std::string wide(44, '*');
+  form.StringField(1, names.output_name, wide);
+  form.StringField(2, text_name, wide);
+  form.StringField(3, print_answer, "!");
+  form.StringField(4, bookmark_answer, "!");
+  form.ByteField(5, text_fg, "##", 0, 15);
+  form.ByteField(6, text_bg, "#", 0, 7);
+  form.ByteField(7, bold, "##", 0, 15);
+  form.ByteField(8, hyper_fg, "##", 0, 15);
+  form.ByteField(9, hyper_bg, "#", 0, 7);
+  form.ByteField(10, bar_fg, "##", 0, 15);
+  form.ByteField(11, bar_bg, "#", 0, 7);
+  form.StringField(12, names.hypertext_name, wide);
+  form.StringField(13, names.font_name, wide);
+  form.SetKeyHook([&](int& key, int& field, toolkit::Refresh& refresh) {
+    if (key != keys::kF1) return;
+    key = 0;
+    auto pick = [&](std::string& var, const char* mask, size_t capacity) {
+      var = FitPath(shell::PickFile(mask), capacity);
+      refresh = toolkit::Refresh::kAll;
+    };
+    switch (field) {
+      case 1: HelpBox(13, 11, 64, 13, 16, "The extension .EXE will be added automatically."); break;
+      case 2: pick(text_name, "*.*", kTextNameCapacity); break;
+      case 3: HelpBox(8, 11, 69, 13, 11, "Enter Y if the reader is allowed to print this Text file."); break;
+      case 4: HelpBox(9, 11, 68, 13, 11, "Enter Y to enable the BookMark feature in this Text file."); break;
+      case 12: pick(names.hypertext_name, "*.hyp", kSideFileCapacity); break;
+      case 13: pick(names.font_name, "*.com", kSideFileCapacity); break;
+      default: shell::ShowColorChart(); break;
+    }
+  });
+  toolkit::FormEnd end = form.Run(1);
+  form.Dispose();
+  if (end == toolkit::FormEnd::kAbandoned) return;
+
+  if (text_name.empty() || names.output_name.empty()) return;
+  if (!shell::IsLegalFileName(names.output_name) || !shell::IsLegalFileName(text_name)) return;
+  if (!shell::FileMustExist(text_name)) return;
+  std::string text_path = platform::ResolveName(text_name);
+  if (Refuse(CheckChapterText(text_path))) return;
+  bool with_hypertext = !names.hypertext_name.empty();
+  if (with_hypertext) {
+    names.hypertext_name = (shell::StripExtension(names.hypertext_name) + ".hyp").substr(0, kSideFileCapacity);
+    if (Refuse(CheckHypertextFile(names.hypertext_name))) return;
+  }
+  bool with_font = !names.font_name.empty();
+  if (with_font) {
+    names.font_name = (shell::StripExtension(names.font_name) + ".com").substr(0, kSideFileCapacity);
+    if (Refuse(CheckFontFile(names.font_name))) return;
+  }
+  names.output_name = (shell::StripExtension(names.output_name) + ".EXE").substr(0, kOutputCapacity);
+
+  ChapterEntry entry;
+  entry.allow_print = print_answer == "Y" ? 1 : 0;
+  entry.book_mark_enabled = bookmark_answer == "Y" ? 1 : 0;
+  entry.text_foreground = text_fg;
+  entry.text_background = text_bg;
+  entry.text_bold_color = bold;
+  entry.hyper_text_foreground = hyper_fg;
+  entry.hyper_text_background = hyper_bg;
+  entry.info_bar_foreground = bar_fg;
+  entry.info_bar_background = bar_bg;
+
+  shell::DrawTitleScreen(15, 1, "* * *  COMPILING  A  FILE  * * *");
+  toolkit::MakeWindow(1, 10, 80, 12, 14, 4, 2);
+  toolkit::HideCursor();
+  toolkit::WriteBetween(2, 79, 11, 14, 4, "Compiling File. Please wait...");
+  platform::ThePc().Present();
+
+  BookRequest request;
+  request.output_name = platform::FromDosName(names.output_name);
+  request.chapter_files = {text_path};
+  request.chapter_entries = {entry};
+  if (with_hypertext) request.hypertext_name = platform::ResolveName(names.hypertext_name);
+  if (with_font) request.font_name = platform::ResolveName(names.font_name);
+  try {
+    CompileBook(std::move(request), reader);
+  } catch (const BookRefused& refused) {
+    toolkit::RemoveWindow();
+    shell::ShowMessage(refused.what());
+    toolkit::ShowCursor();
+    return;
+  }
+  toolkit::RemoveWindow();
+  toolkit::ShowCursor();
+}
+
+void CompileSingleChapterAction() {
+  static SingleCompileNames names;
+  CompileSingleChapter(names, RunningKitReader());
+}
+
+}  // namespace tw::compiler

@@ -1,0 +1,302 @@
+#include "reader/reader.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "platform/console_font.h"
+#include "platform/files.h"
+#include "shell/exit_handler.h"
+#include "shell/launcher.h"
+#include "shell/prompts.h"
+#include "shell/self_check.h"
+#include "toolkit/cursor.h"
+#include "toolkit/pages.h"
+#include "toolkit/pick_list.h"
+#include "toolkit/screen.h"
+
+namespace tw::reader {
+namespace {
+using compiler::BookSettings;
+using compiler::ChapterEntry;
+using toolkit::WriteAt;
+
+constexpr uint8_t kStartAttr = platform::MakeAttr(7, 0);
+constexpr int kBookmarkBytes = 500;
+constexpr int kMenuPage = 11;  // the page that keeps the screen under the chapter menu
+
+class Reader {
+ public:
+  explicit Reader(const ReaderOptions& options) : options_(options) {}
+  int Run();
+
+ private:
+  void ReadBookmarks();
+  void LoadBookFont();
+  void OpenChapter(int number, const WorkingValues& values);
+  void ChapterMenu();
+  int StoredTop(int number) const;
+
+  const ReaderOptions& options_;
+  compiler::BookIndex index_;
+  std::array<uint8_t, kBookmarkBytes> bookmarks_{};
+  platform::ConsoleFont font_;
+  std::unique_ptr<compiler::ChapterLines> lines_;
+  toolkit::PickState menu_state_;
+};
+
+std::string BaseName(const std::string& path) {
+  std::string base = path.substr(path.find_last_of('/') + 1);
+  size_t dot = base.rfind('.');
+  if (dot != std::string::npos && dot > 0) base.resize(dot);
+  return base;
+}
+
+bool ParseChapterNumber(const std::string& text, int count, int& number) {
+  if (text.empty() || text.size() > 3) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  number = std::stoi(text);
+  return number >= 1 && number <= count;
+}
+}  // namespace
+
+std::string BookmarkFileName(const std::string& program_path) { return BaseName(program_path) + ".BMK"; }
+
+WorkingValues ValuesOf(const ChapterEntry& e, const BookSettings& settings, bool help_from_entry) {
+  WorkingValues v;
+  v.allow_print = e.allow_print == 1;
+  v.bookmark_enabled = e.book_mark_enabled == 1;
+  v.text_fg = e.text_foreground & 0x0F;
+  v.text_bg = e.text_background & 0x07;
+  v.bold = e.text_bold_color & 0x0F;
+  v.hyper_fg = e.hyper_text_foreground & 0x0F;
+  v.hyper_bg = e.hyper_text_background & 0x07;
+  v.bar_fg = e.info_bar_foreground & 0x0F;
+  v.bar_bg = e.info_bar_background & 0x07;
+  v.help_fg = help_from_entry ? v.bar_fg : settings.help_foreground & 0x0F;
+  v.help_bg = help_from_entry ? v.bar_bg : settings.help_background & 0x07;
+  return v;
+}
+
+void DrawBookTitleScreen(const BookSettings& s) {
+  int sfg = s.screen_foreground & 0x0F, sbg = s.screen_background & 0x07;
+  toolkit::SetTextColors(sfg, sbg);
+  toolkit::ClearScreen();
+  toolkit::FillBox(1, 1, 80, 25, s.screen_fill_char, sfg, sbg);
+  const std::string* titles[3] = {&s.title_line1, &s.title_line2, &s.title_line3};
+  int n = 0, w = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (!titles[i]->empty()) {
+      n = i + 1;
+      w = std::max(w, static_cast<int>(titles[i]->size()));
+    }
+  }
+  if (n > 0) {
+    auto prepare = [&](int field) {
+      std::vector<std::string> out;
+      for (int i = 0; i < n; ++i) {
+        const std::string& t = *titles[i];
+        if (s.title_justify == 1) {
+          out.push_back(" " + toolkit::PadRight(t, static_cast<size_t>(field - 2)) + " ");
+        } else if (s.title_justify == 2) {
+          std::string padded = t.size() >= static_cast<size_t>(field - 2)
+                                   ? t.substr(0, static_cast<size_t>(field - 2))
+                                   : std::string(static_cast<size_t>(field - 2) - t.size(), ' ') + t;
+          out.push_back(" " + padded + " ");
+        } else {
+          out.push_back(toolkit::CenterText(t, static_cast<size_t>(field)));
+        }
+      }
+      return out;
+    };
+    std::vector<std::string> lines = prepare(w + 2);
+    int type = s.title_box_type;
+    int just = s.title_box_justify;
+    int bfg = s.title_border_foreground & 0x0F, bbg = s.title_border_background & 0x07;
+    int x = 1;
+    if (type <= 4) {
+      int x2;
+      switch (just) {
+        case 1: x = 2; break;
+        case 2: x = 80 - (w + 4); break;
+        case 3: x = 1; break;
+        default: x = (80 - (w + 4)) / 2; break;
+      }
+      x2 = x + w + 3;
+      if (just == 3) {
+        x2 = 80;
+        lines = prepare(78);
+      }
+      toolkit::ClearBox(x, 1, x2, n + 2, bfg, bbg);
+      toolkit::DrawBox(x, 1, x2, n + 2, bfg, bbg, type);
+    } else {
+      int style = type - 5;
+      switch (just) {
+        case 1: x = 2; break;
+        case 2: x = 80 - (w + 5); break;
+        case 3: x = 1; break;
+        default: x = (80 - (w + 3)) / 2; break;
+      }
+      if (just == 3) {
+        lines = prepare(74);
+        w = 74;
+      }
+      int x2 = just == 3 ? 78 : x + w + 3;
+      toolkit::ClearBox(x, 1, x2, n + 2, bfg, bbg);
+      toolkit::DrawBox(x, 1, x2, n + 2, bfg, bbg, style);
+      int shadow = s.title_shadow_color & 0x0F;
+      toolkit::FillBox(x + w + 4, 2, x + w + 4, n + 2, 219, shadow, sbg);
+      toolkit::FillBox(x + 1, n + 3, x + w + 4, n + 3, 219, shadow, sbg);
+    }
+    for (int i = 0; i < n; ++i) {
+      WriteAt(x + 1, i + 2, s.title_foreground & 0x0F, s.title_background & 0x07, lines[static_cast<size_t>(i)]);
+    }
+  }
+  toolkit::WriteBetween(1, 80, 25, s.instructions_foreground & 0x0F, s.instructions_background & 0x07,
+                        " \x18\x19 to scroll.  Enter to Choose.  Esc to Quit. ");
+}
+
+namespace {
+
+void Reader::ReadBookmarks() {
+  std::string name = BookmarkFileName(options_.self_path);
+  if (!platform::FileExists(name)) return;
+  platform::File f(name, platform::File::Mode::kRead);
+  // A short or damaged bookmark file is read as far as it goes; the rest stays 0.
+  f.ReadSome(bookmarks_.data(), bookmarks_.size());
+}
+
+int Reader::StoredTop(int number) const {
+  if (number < 1 || number > 250) return 0;
+  size_t at = static_cast<size_t>(number - 1) * 2;
+  return static_cast<int16_t>(bookmarks_[at] | bookmarks_[at + 1] << 8);
+}
+
+void Reader::LoadBookFont() {
+  if (!platform::ConsoleFont::Supported()) return;
+  std::array<uint8_t, 4096> glyphs{};
+  platform::File f(options_.self_path, platform::File::Mode::kRead);
+  f.Seek(index_.font_offset);
+  f.Read(glyphs.data(), glyphs.size());
+  font_.Load(glyphs);
+}
+
+void Reader::OpenChapter(int number, const WorkingValues& values) {
+  const ChapterEntry& e = index_.entries[static_cast<size_t>(number - 1)];
+  std::vector<uint8_t> packed(e.packed_length);
+  {
+    platform::File f(options_.self_path, platform::File::Mode::kRead);
+    f.Seek(e.data_offset);
+    f.Read(packed.data(), packed.size());
+  }
+  lines_->Clear();
+  int count = compiler::DecodeChapter(packed, e.frequency_table, *lines_);
+  std::string_view first = count > 0 ? lines_->line[0].view() : std::string_view{};
+  if (!first.empty() && first[0] == '#') {
+    std::string command(first.size() > 2 ? first.substr(2, 70) : std::string_view{});
+    shell::SwappingLaunch(command);
+    font_.Reinstall();
+    return;
+  }
+  BrowseChapter(*lines_, count, values, index_.hypertext_offset, BrowserHooks{}, StoredTop(number));
+}
+
+void Reader::ChapterMenu() {
+  const BookSettings& s = index_.settings;
+  DrawBookTitleScreen(s);
+  toolkit::HideCursor();
+  std::vector<std::string> items;
+  int w = 0;
+  for (const auto& e : index_.entries) {
+    items.push_back(e.menu_pick);
+    w = std::max(w, static_cast<int>(e.menu_pick.size()));
+  }
+  w += 1;
+  toolkit::PickListSettings list;
+  list.left = s.menu_column;
+  list.top = s.menu_row == 0 ? 8 : s.menu_row;
+  list.visible_rows = 10;
+  list.box_style = s.menu_box_type;
+  list.border_fg = s.menu_border_foreground & 0x0F;
+  list.border_bg = s.menu_border_background & 0x07;
+  list.item_fg = s.menu_normal_foreground & 0x0F;
+  list.item_bg = s.menu_normal_background & 0x07;
+  list.hilite_fg = s.menu_hilite_foreground & 0x0F;
+  list.hilite_bg = s.menu_hilite_background & 0x07;
+  list.hot_fg = s.menu_hot_key_color & 0x0F;
+  list.markers = true;
+  list.wrap = toolkit::PickWrap::kWhenAllVisible;
+  list.letters = toolkit::PickLetters::kHotLetter;
+  list.keep_on_screen = true;
+  menu_state_ = toolkit::PickState{};
+  toolkit::SaveScreen(kMenuPage);
+  for (;;) {
+    toolkit::RestoreScreen(kMenuPage);
+    toolkit::HideCursor();
+    toolkit::PickResult r = toolkit::PickList(items, w, list, menu_state_);
+    if (!r.chosen) break;
+    toolkit::SaveScreen(kMenuPage);
+    OpenChapter(r.index, ValuesOf(index_.entries[static_cast<size_t>(r.index - 1)], s, false));
+  }
+}
+
+int Reader::Run() {
+  toolkit::HideCursor();
+  shell::SelfCheck(options_.self_path, true);
+  try {
+    lines_ = std::make_unique<compiler::ChapterLines>();
+  } catch (const std::bad_alloc&) {
+    shell::ShowMessage("Insufficient Memory to Execute");
+    toolkit::ShowCursor();
+    toolkit::ClearScreen();
+    return 0;
+  }
+  ReadBookmarks();
+  compiler::BookIndexResult loaded = compiler::LoadBookIndex(options_.self_path, options_.reader_length);
+  if (!loaded.ok()) {
+    // A damaged book is refused before anything of it is used.
+    shell::ShowMessage(loaded.error.substr(0, 80));
+    throw shell::ProgramEnd{0, true, 1};
+  }
+  index_ = std::move(loaded.index);
+  if (!index_.settings.opening_command.empty() && !options_.parameter) {
+    shell::SwappingLaunch(index_.settings.opening_command);
+  }
+  if (index_.font_offset != 0) LoadBookFont();
+  int number = 0;
+  if (index_.chapter_count < 2) {
+    OpenChapter(1, ValuesOf(index_.entries[0], index_.settings, true));
+  } else if (options_.parameter && ParseChapterNumber(*options_.parameter, index_.chapter_count, number)) {
+    OpenChapter(number, ValuesOf(index_.entries[static_cast<size_t>(number - 1)], index_.settings, true));
+  } else {
+    ChapterMenu();
+  }
+  font_.Restore();
+  if (!index_.settings.closing_command.empty()) shell::SwappingLaunch(index_.settings.closing_command);
+  toolkit::SetTextAttr(kStartAttr);
+  toolkit::ClearScreen();
+  toolkit::ShowCursor();
+  return 0;
+}
+}  // namespace
+
+int StartReader(const ReaderOptions& options) {
+  shell::TheExitChain().Clear();
+  shell::TheExitChain().Install([](int) {
+    toolkit::SetTextAttr(kStartAttr);
+    toolkit::ClearScreen();
+    toolkit::ShowCursor();
+    return -1;
+  });
+  shell::InstallExitHandler();
+  shell::InstallSwapService();
+  return shell::RunInsidePc([&] {
+    Reader reader(options);
+    return reader.Run();
+  });
+}
+
+}  // namespace tw::reader

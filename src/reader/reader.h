@@ -1,0 +1,33 @@
+#pragma once
+// The reader's run: the self-check, the book's index out of the reader's own file, the
+// opening command, the font, the chapter menu or a chapter straight away, the closing command.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "compiler/book_format.h"
+#include "reader/browser.h"
+
+namespace tw::reader {
+
+struct ReaderOptions {
+  std::string self_path;     // the book: the running program's own file
+  uint32_t reader_length;    // where the book's data begins in it
+  std::optional<std::string> parameter;  // the first command-line argument, if any
+};
+
+// The whole run inside the current Pc; returns the process's exit code.
+int StartReader(const ReaderOptions& options);
+
+// The working values of a chapter entry; the help colours stay the book's unless
+// help_from_entry (a book of one chapter, or a chapter opened from the command line).
+WorkingValues ValuesOf(const compiler::ChapterEntry& entry, const compiler::BookSettings& settings,
+                       bool help_from_entry);
+
+// Paints the screen behind the chapter menu from the book's settings.
+void DrawBookTitleScreen(const compiler::BookSettings& settings);
+
+// The bookmark file of a program: its base name with ".BMK", in the current directory.
+std::string BookmarkFileName(const std::string& program_path);
+
+}  // namespace tw::reader
