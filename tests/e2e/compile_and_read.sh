@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The main road in a real terminal: compile a chapter through "compile Single Chapter ", run
+# the book, find a word (shown yellow on red), go to a line, quit to a sane shell; a book of
+# three chapters started with 2 opens chapter 2; a truncated book reports and ends with 1.
+set -euo pipefail
+bin="$1"
+src="$2"
+tools="$3"
+source "$(dirname "$0")/lib.bash"
+work=$(mktemp -d)
+trap 'tw_cleanup; rm -rf "$work"' EXIT
+cp "$src/examples/chapter1.txt" "$work/chapter1.txt"
+for i in $(seq 1 60); do echo "Numbered line $i of the long chapter." >> "$work/long.txt"; done
+
+tw_start "cd $work && $bin/tomewise; echo EXIT=\$?; exec sleep 120"
+tw_wait_for "Passed.. program clear."
+tw_wait_for "Maplecrest Software"
+tw_keys x
+tw_wait_for "tm"
+tw_keys x
+tw_wait_for "Main Menu"
+tw_keys s
+tw_wait_for "COMPILE  A  TEXT  FILE"
+tw_keys lamp Enter long.txt F10
+tw_wait_for "Main Menu"
+tw_keys q
+tw_wait_for "EXIT=0"
+[ -x "$work/lamp.EXE" ] || tw_fail "no executable book was written"
+
+tw_tmux kill-session -t e2e
+tw_start "cd $work && ./lamp.EXE; echo EXIT=\$?; stty -a | grep -o -- '-\?echo ' | head -1; exec sleep 120"
+tw_wait_for "Numbered line 1 of"
+tw_wait_for "Top= 1/60"
+tw_keys f "line 42" Enter
+tw_wait_for "Top= 37/60"
+# The hit is drawn yellow (bright, 93) on red (41).
+tw_tmux capture-pane -p -e -t e2e | grep -F "line 42" | grep -q $'\e\[41m' || tw_fail "the hit is not on red"
+tw_keys g 5 Enter
+tw_wait_for "Top= 5/60"
+tw_screen | head -1 | grep -q "Numbered line 5 of" || tw_fail "goto 5 did not put line 5 on row 1"
+tw_keys q
+tw_wait_for "EXIT=0"
+tw_screen | grep -qE '^echo *$' || tw_fail "echo is not back on after the reader"
+
+# Three chapters, opened at chapter 2 from the command line.
+printf 'Alpha chapter text\r\n' > "$work/a.txt"
+printf 'Beta chapter text\r\n' > "$work/b.txt"
+printf 'Gamma chapter text\r\n' > "$work/c.txt"
+"$tools/make_book" "$bin/readerstub" "$work/three.exe" "$work/a.txt" "$work/b.txt" "$work/c.txt"
+tw_tmux kill-session -t e2e
+tw_start "cd $work && ./three.exe 2; echo EXIT=\$?; exec sleep 120"
+tw_wait_for "Beta chapter text"
+tw_keys q
+tw_wait_for "EXIT=0"
+tw_tmux kill-session -t e2e
+tw_start "cd $work && ./three.exe; echo EXIT=\$?; exec sleep 120"
+tw_wait_for "Test Book"
+tw_wait_for "Chapter 3"
+tw_keys Down Down Enter
+tw_wait_for "Gamma chapter text"
+tw_keys q
+tw_wait_for "Chapter 1"
+tw_keys Escape
+tw_wait_for "EXIT=0"
+
+# A truncated book, sealed again so only its index is wrong.
+python3 - "$work/three.exe" "$work/cut.exe" "$(stat -c %s "$bin/readerstub")" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+body = bytearray(data[:int(sys.argv[3]) + 20])
+s = (sum(body[:512]) + sum(body[-512:])) & 0xFFFFFFFF
+open(sys.argv[2], 'wb').write(bytes(body) + b'\x9c' + s.to_bytes(4, 'little'))
+PY
+chmod +x "$work/cut.exe"
+tw_tmux kill-session -t e2e
+tw_start "cd $work && ./cut.exe; echo EXIT=\$?; exec sleep 120"
+tw_wait_for "damaged"
+tw_keys x
+tw_wait_for "EXIT=1"
+echo ok
