@@ -1,0 +1,130 @@
+#include "compiler/single_compile_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "compiler/book_format.h"
+#include "platform/files.h"
+#include "support/headless_pc.h"
+#include "support/temp_dir.h"
+#include "toolkit/toolkit.h"
+
+namespace tw::compiler {
+namespace {
+
+constexpr size_t kReaderSize = 1200;
+
+class SingleCompileTest : public ::testing::Test {
+ protected:
+  SingleCompileTest() : dir_(true) {
+    dir_.Write("reader.bin", std::string(kReaderSize, 'R'));
+    dir_.Write("chapter.txt", "A first line\r\nA second line\r\n");
+  }
+  void Compile(const std::string& keys) {
+    pc_.Type(keys);
+    CompileSingleChapter(names_, ReaderSource{dir_ / "reader.bin", 0, kReaderSize});
+  }
+  BookIndex Index(const std::string& book) {
+    BookIndexResult r = LoadBookIndex(book, kReaderSize);
+    EXPECT_TRUE(r.ok()) << r.error;
+    return r.index;
+  }
+  std::string Shown(int row, int c1, int c2) { return pc_.console().Presented().Text(row, c1, c2); }
+
+  testing::TempDir dir_;
+  testing::HeadlessPc pc_;
+  SingleCompileNames names_;
+};
+
+TEST_F(SingleCompileTest, ScreenLabelsAndDefaults) {
+  Compile("<Esc>");
+  const platform::VideoMemory s = pc_.console().Presented();
+  EXPECT_NE(s.Text(2).find("* * *  COMPILE  A  TEXT  FILE  * * *"), std::string::npos);
+  EXPECT_EQ(s.Text(5, 5, 33), "   Name of EXECUTABLE file : ");
+  EXPECT_EQ(s.Text(20, 2, 32), "Information Background color : ");
+  EXPECT_EQ(s.Text(23, 1, 33), "                  Font Filename :");
+  EXPECT_EQ(s.Attr(5, 5), 0x0E);
+  EXPECT_EQ(s.Text(9, 36, 36), "Y");
+  EXPECT_EQ(s.Text(10, 36, 36), "N");
+  EXPECT_EQ(s.Text(12, 36, 37), "14");
+  EXPECT_EQ(s.Text(13, 36, 36), "1");
+  EXPECT_EQ(s.Text(14, 36, 37), "15");
+  EXPECT_EQ(s.Text(25, 1, 10), "F1 - Help ");
+  EXPECT_FALSE(platform::FileExists("book.EXE"));
+}
+
+TEST_F(SingleCompileTest, CompilesWithTheExtensionAndTheChosenValues) {
+  struct Case {
+    const char* output;
+    const char* print;
+    int want_print;
+    const char* file;
+  } cases[] = {{"book", "Y", 1, "book.EXE"}, {"BOOK.TXT", "N", 0, "BOOK.EXE"}, {"other.txt", "x", 0, "other.EXE"}};
+  for (const auto& c : cases) {
+    names_ = {};
+    // Output, text, printing, bookmark Y, text colours 2 on 3.
+    Compile(std::string(c.output) + "<Enter>chapter.txt<Enter>" + c.print + "<Enter>Y<Enter>2<Enter>3<F10>");
+    std::string expected = c.file;
+    ASSERT_TRUE(platform::FileExists(expected)) << c.output << "\n" << pc_.Dump();
+    BookIndex index = Index(expected);
+    ASSERT_EQ(index.chapter_count, 1);
+    const ChapterEntry& e = index.entries[0];
+    EXPECT_EQ(e.allow_print, c.want_print) << c.output;
+    EXPECT_EQ(e.book_mark_enabled, 1);
+    EXPECT_EQ(e.text_foreground, 2);
+    EXPECT_EQ(e.text_background, 3);
+    EXPECT_EQ(e.text_bold_color, 15);
+    EXPECT_EQ(index.hypertext_offset, 0u);
+    EXPECT_EQ(index.font_offset, 0u);
+    EXPECT_EQ(names_.output_name, expected) << "kept for the next compile, with its extension";
+  }
+}
+
+TEST_F(SingleCompileTest, RefusalsWriteNothing) {
+  struct Case {
+    const char* keys;
+    const char* message;  // on row 19, or "" for none
+  } cases[] = {
+      {"book<Enter><F10>", ""},                                   // no text file: stop quietly
+      {"<Enter>chapter.txt<F10>", ""},                            // no output name
+      {"book<Enter>missing.txt<F10>k", "The file missing.txt was not found."},
+      {"book<Enter>ch*.txt<F10>k", "Wild cards are not supported."},
+      {"book<Enter>long.txt<F10>k", "A line in "},
+      {"book<Enter>chapter.txt<Up><Up><Up>help.xyz<F10>k", "HyperText File "},
+  };
+  dir_.Write("long.txt", std::string(81, 'x') + "\r\n");
+  for (const auto& c : cases) {
+    names_ = {};
+    Compile(c.keys);
+    EXPECT_FALSE(platform::FileExists("book.EXE")) << c.keys;
+    EXPECT_EQ(pc_.console().Pending(), 0u) << c.keys;
+    if (c.message[0] != '\0') {
+      EXPECT_NE(pc_.console().Presented().Text(19).find(c.message), std::string::npos)
+          << c.keys << ": " << pc_.console().Presented().Text(19);
+    }
+  }
+  EXPECT_EQ(names_.hypertext_name, "help.hyp") << "looked for with .hyp in place of .xyz";
+}
+
+TEST_F(SingleCompileTest, F1Helps) {
+  struct Case {
+    const char* keys;  // the script stops while the help is on screen
+    int row, col;
+    const char* text;
+  } cases[] = {
+      {"<F1>", 12, 16, "The extension .EXE will be added automatically."},
+      {"<Enter><Enter><F1>", 12, 11, "Enter Y if the reader is allowed to print this Text file."},
+      {"<Enter><Enter><Enter><F1>", 12, 11, "Enter Y to enable the BookMark feature in this Text file."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_THROW(Compile(c.keys), platform::ScriptExhausted);
+    std::string text(c.text);
+    EXPECT_EQ(Shown(c.row, c.col, c.col + static_cast<int>(text.size()) - 1), text) << c.keys;
+    toolkit::ResetToolkit();
+  }
+  EXPECT_EQ(pc_.console().Presented().Attr(16, 12), 0x70) << "black on light grey";
+}
+
+}  // namespace
+}  // namespace tw::compiler
