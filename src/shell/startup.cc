@@ -181,6 +181,14 @@ toolkit::MenuRecord UtilitiesMenu() {
 }
 
 namespace {
+// A path run as a command is quoted, so spaces or shell characters in a file name cannot
+// change what runs.
+std::string QuotedPath(const std::string& path) {
+  std::string out = "'";
+  for (char c : path) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
 void PrepareActionScreen(const char* title) {
   toolkit::SetTextColors(toolkit::TextAttr() & 0x0F, 0);
   toolkit::ClearScreen();
@@ -216,7 +224,7 @@ void UtilitiesAction(const MenuActions& actions) {
 void ShowInformation() {
   std::string path = platform::ResolveName(ProgramDirectory() + "tmwinfo.exe");
   if (!platform::FileExists(path)) return;
-  SwappingLaunch(path);
+  SwappingLaunch(QuotedPath(path));
 }
 
 void EditChapterAction() {
@@ -238,7 +246,7 @@ void ViewCompiledBook() {
     ShowMessage(NotFoundText(name));
     return;
   }
-  SwappingLaunch(path);
+  SwappingLaunch(QuotedPath(path));
 }
 
 int RunKit(const KitOptions& options) {

@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -145,6 +146,29 @@ TEST_F(StartupTest, DamagedProgramStopsBeforeTheLogoWithExitCodeOne) {
   pc_.Type("1k");
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(pc_.console().Pending(), 0u);
+}
+
+}  // namespace
+}  // namespace tw::shell
+
+namespace tw::shell {
+namespace {
+
+TEST_F(StartupTest, ViewCompiledBookRunsTheBookEvenWithSpacesInItsName) {
+  std::string book = dir_ + "/my book.EXE";
+  {
+    std::FILE* f = std::fopen(book.c_str(), "w");
+    std::fputs("#!/bin/sh\necho read > \"$(dirname \"$0\")/was-run\"\n", f);
+    std::fclose(f);
+  }
+  chmod(book.c_str(), 0755);
+  pc_.Type(kThroughSplash);
+  pc_.Type("v");
+  pc_.Type(dir_ + "/my book<Enter>");
+  pc_.Type("q");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/was-run"));
+  EXPECT_EQ(pc_.console().suspends(), 1);
 }
 
 }  // namespace
