@@ -24,6 +24,7 @@ int Pc::ReadKey() {
   for (;;) {
     CheckSignals();
     int k = console_.PollKey(true);
+    if (k == 3 && ctrl_c_breaks_) throw BreakPressed();
     if (k != keys::kNone) return k;
     console_.WaitInput(-1);
   }

@@ -34,8 +34,10 @@ class Pc {
 
   // Pushes the screen and cursor to the display.
   void Present() { console_.Present(screen_, cursor_); }
-  // Waits for the next key (mouse movements included) and returns its code.
+  // Waits for the next key (mouse movements included) and returns its code. Ctrl-C is the
+  // break key unless a screen that takes it as a command (the editor) says otherwise.
   int ReadKey();
+  void set_ctrl_c_breaks(bool on) { ctrl_c_breaks_ = on; }
   // True when a key is waiting; does not take it.
   bool KeyWaiting();
   // Waits up to ms for input; true when input is waiting.
@@ -50,6 +52,7 @@ class Pc {
   Console& console_;
   Clock& clock_;
   Speaker* speaker_;
+  bool ctrl_c_breaks_ = true;
   std::function<std::unique_ptr<Speaker>()> speaker_factory_;
   std::unique_ptr<Speaker> owned_speaker_;
   VideoMemory screen_;

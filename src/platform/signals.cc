@@ -6,11 +6,9 @@ namespace tw::platform {
 namespace {
 volatile sig_atomic_t g_break = 0;
 volatile sig_atomic_t g_hangup = 0;
-volatile sig_atomic_t g_resize = 0;
 
 void OnBreak(int) { g_break = 1; }
 void OnHangup(int) { g_hangup = 1; }
-void OnResize(int) { g_resize = 1; }
 
 void Handle(int sig, void (*fn)(int)) {
   struct sigaction sa {};
@@ -25,7 +23,6 @@ void InstallSignalHandlers() {
   Handle(SIGINT, OnBreak);
   Handle(SIGTERM, OnBreak);
   Handle(SIGHUP, OnHangup);
-  Handle(SIGWINCH, OnResize);
 }
 
 void CheckSignals() {
@@ -39,17 +36,10 @@ void CheckSignals() {
   }
 }
 
-bool TakeResizeFlag() {
-  if (!g_resize) return false;
-  g_resize = 0;
-  return true;
-}
-
 void RaiseBreakFlag() { g_break = 1; }
 void ClearSignalFlags() {
   g_break = 0;
   g_hangup = 0;
-  g_resize = 0;
 }
 
 }  // namespace tw::platform

@@ -1,7 +1,8 @@
 #pragma once
 // The break key and the terminal's signals. Handlers only set flags; the waits of the Pc
 // look at them and turn them into the exceptions below, so the program ends through its
-// exit handler with everything restored.
+// exit handler with everything restored. SIGWINCH is left to curses, which reports a new
+// size as a key (the terminal display then draws again).
 #include <stdexcept>
 
 namespace tw::platform {
@@ -18,8 +19,6 @@ struct TerminalLost : std::runtime_error {
 void InstallSignalHandlers();
 // Throws BreakPressed or TerminalLost when the matching signal arrived.
 void CheckSignals();
-// True once after each SIGWINCH.
-bool TakeResizeFlag();
 // Raises the break flag, as the signal would (used by tests).
 void RaiseBreakFlag();
 void ClearSignalFlags();

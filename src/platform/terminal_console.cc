@@ -196,7 +196,6 @@ bool TerminalConsole::WaitInput(int timeout_ms) {
   uint64_t start = clock_.Millis();
   for (;;) {
     if (decoder_.HasKey()) return true;
-    if (TakeResizeFlag()) Draw();
     CheckSignals();
     int slice = 100;
     if (decoder_.Holding()) {

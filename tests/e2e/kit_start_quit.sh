@@ -44,6 +44,9 @@ tw_keys x
 tw_wait_for "tm"
 tw_keys x
 tw_wait_for "Main Menu"
-tw_keys q
-tw_wait_for "EXIT=0"
+# Ctrl-C at the menu is the break key.
+tw_keys C-c
+tw_wait_for "Abnormal exit: - BREAK Key pressed."
+tw_keys x
+tw_wait_for "EXIT=1"
 echo ok

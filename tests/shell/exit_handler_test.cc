@@ -113,3 +113,18 @@ TEST_F(ProgramEndTest, NormalEndShowsNothingAndQuietEndKeepsItsCode) {
 
 }  // namespace
 }  // namespace tw::shell
+
+namespace tw::shell {
+namespace {
+
+TEST_F(ProgramEndTest, CtrlCIsTheBreakKeyUnlessAScreenTakesIt) {
+  pc_.Type("<Ctrl-c>x");
+  EXPECT_EQ(RunInsidePc([] { return platform::ThePc().ReadKey(); }), 1);
+  EXPECT_NE(pc_.console().Presented().Text(19).find("Abnormal exit: - BREAK Key pressed."), std::string::npos);
+  pc_.pc().set_ctrl_c_breaks(false);
+  pc_.Type("<Ctrl-c>");
+  EXPECT_EQ(pc_.pc().ReadKey(), 3);
+}
+
+}  // namespace
+}  // namespace tw::shell
