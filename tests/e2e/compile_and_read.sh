@@ -27,7 +27,6 @@ tw_keys q
 tw_wait_for "EXIT=0"
 [ -x "$work/lamp.EXE" ] || tw_fail "no executable book was written"
 
-tw_tmux kill-session -t e2e
 tw_start "cd $work && ./lamp.EXE; echo EXIT=\$?; stty -a | grep -o -- '-\?echo ' | head -1; exec sleep 120"
 tw_wait_for "Numbered line 1 of"
 tw_wait_for "Top= 1/60"
@@ -47,12 +46,10 @@ printf 'Alpha chapter text\r\n' > "$work/a.txt"
 printf 'Beta chapter text\r\n' > "$work/b.txt"
 printf 'Gamma chapter text\r\n' > "$work/c.txt"
 "$tools/make_book" "$bin/readerstub" "$work/three.exe" "$work/a.txt" "$work/b.txt" "$work/c.txt"
-tw_tmux kill-session -t e2e
 tw_start "cd $work && ./three.exe 2; echo EXIT=\$?; exec sleep 120"
 tw_wait_for "Beta chapter text"
 tw_keys q
 tw_wait_for "EXIT=0"
-tw_tmux kill-session -t e2e
 tw_start "cd $work && ./three.exe; echo EXIT=\$?; exec sleep 120"
 tw_wait_for "Test Book"
 tw_wait_for "Chapter 3"
@@ -72,7 +69,6 @@ s = (sum(body[:512]) + sum(body[-512:])) & 0xFFFFFFFF
 open(sys.argv[2], 'wb').write(bytes(body) + b'\x9c' + s.to_bytes(4, 'little'))
 PY
 chmod +x "$work/cut.exe"
-tw_tmux kill-session -t e2e
 tw_start "cd $work && ./cut.exe; echo EXIT=\$?; exec sleep 120"
 tw_wait_for "damaged"
 tw_keys x

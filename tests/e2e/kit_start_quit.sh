@@ -30,13 +30,11 @@ cp "$bin/tomewise" "$work/bad" && printf 'Z' | dd of="$work/bad" bs=1 seek=10 co
 cp "$bin/tomewise" "$work/good"
 size=$(stat -c %s "$work/good")
 printf 'Z' | dd of="$work/good" bs=1 seek=$((size / 2)) conv=notrunc status=none
-tw_tmux kill-session -t e2e
 tw_start "cd $work && ./bad; echo EXIT=\$?; exec sleep 60"
 tw_wait_for "WARNING!!!"
 tw_wait_for "bad has failed the self-verification test!!"
 tw_keys x
 tw_wait_for "EXIT=1"
-tw_tmux kill-session -t e2e
 tw_start "cd $work && ./good; echo EXIT=\$?; exec sleep 60"
 tw_wait_for "Passed.. program clear."
 tw_wait_for "Maplecrest Software"

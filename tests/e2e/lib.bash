@@ -5,7 +5,11 @@ tw_tmux() { tmux -L "$TW_SOCK" "$@"; }
 tw_cleanup() { tw_tmux kill-server 2>/dev/null || true; }
 trap tw_cleanup EXIT
 
+# A session that lives for the whole test keeps the server up between the program runs
+# (a server left without sessions exits, racing the next start).
 tw_start() {
+  tw_tmux has-session -t keeper 2>/dev/null || tw_tmux new-session -d -s keeper -x 80 -y 25 "sleep 600"
+  tw_tmux kill-session -t e2e 2>/dev/null || true
   tw_tmux new-session -d -s e2e -x 80 -y 25 "$1"
 }
 tw_screen() { tw_tmux capture-pane -p -t e2e; }
