@@ -12,6 +12,7 @@
 #include "shell/launcher.h"
 #include "shell/prompts.h"
 #include "shell/self_check.h"
+#include "shell/services.h"
 #include "toolkit/cursor.h"
 #include "toolkit/pages.h"
 #include "toolkit/pick_list.h"
@@ -284,15 +285,7 @@ int Reader::Run() {
 }  // namespace
 
 int StartReader(const ReaderOptions& options) {
-  shell::TheExitChain().Clear();
-  shell::TheExitChain().Install([](int) {
-    toolkit::SetTextAttr(kStartAttr);
-    toolkit::ClearScreen();
-    toolkit::ShowCursor();
-    return -1;
-  });
-  shell::InstallExitHandler();
-  shell::InstallSwapService();
+  shell::InstallProgramServices();
   return shell::RunInsidePc([&] {
     Reader reader(options);
     return reader.Run();

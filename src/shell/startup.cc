@@ -13,6 +13,7 @@
 #include "shell/launcher.h"
 #include "shell/prompts.h"
 #include "shell/self_check.h"
+#include "shell/services.h"
 #include "toolkit/cursor.h"
 #include "toolkit/pages.h"
 #include "toolkit/screen.h"
@@ -252,16 +253,7 @@ void ViewCompiledBook() {
 int RunKit(const KitOptions& options) {
   g_main_highlight = 1;
   g_utilities_highlight = 1;
-  TheExitChain().Clear();
-  // The toolkit's exit routine: the start-up attribute back, the screen cleared, the cursor shown.
-  TheExitChain().Install([](int) {
-    toolkit::SetTextAttr(kStartAttr);
-    toolkit::ClearScreen();
-    toolkit::ShowCursor();
-    return -1;
-  });
-  InstallExitHandler();
-  InstallSwapService();
+  InstallProgramServices();
   uint32_t reader_stub_offset = platform::ReaderStubOffset();
   (void)reader_stub_offset;  // read by the book writer through the same slot
   toolkit::MenuRecord main_menu = MainMenu();
