@@ -98,6 +98,7 @@ void BookWriter::PrepareFrequencyTables() {
     throw BookRefused("Every chapter needs its own chapter entry.");
   }
   for (size_t k = 0; k < n; ++k) {
+    if (progress_) progress_({ChapterProgress::Step::kReading, k + 1, n});
     const std::string& name = request_.chapter_files[k];
     std::string text = ReadTextFile(name);
     std::vector<std::string_view> source = SplitTextLines(text);
@@ -154,7 +155,9 @@ void BookWriter::PackChapterFile(File& out, size_t k) {
 void BookWriter::WriteChapters() {
   File book = OpenBook();
   const uint64_t r = reader_.length;
-  for (size_t k = 0; k < request_.chapter_entries.size(); ++k) {
+  const size_t n = request_.chapter_entries.size();
+  for (size_t k = 0; k < n; ++k) {
+    if (progress_) progress_({ChapterProgress::Step::kPacking, k + 1, n});
     ChapterEntry& entry = request_.chapter_entries[k];
     uint64_t start = book.Tell();
     entry.data_offset = static_cast<uint32_t>(start);
@@ -222,10 +225,11 @@ void BookWriter::SealBook() {
   sealed_ = true;
 }
 
-void CompileBook(BookRequest request, ReaderSource reader) {
+void CompileBook(BookRequest request, ReaderSource reader, ProgressHook progress) {
   bool has_hypertext = !request.hypertext_name.empty();
   bool has_font = !request.font_name.empty();
   BookWriter writer(std::move(request), std::move(reader));
+  writer.SetProgressHook(std::move(progress));
   writer.PrepareFrequencyTables();
   writer.BeginBook();
   writer.WriteChapters();

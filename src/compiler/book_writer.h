@@ -9,6 +9,7 @@
 // The book is built in a temporary file beside the output and renamed over it when sealed, so a
 // compile that fails part way leaves any old book of that name as it was and no half book.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -48,12 +49,27 @@ struct BookRefused : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Where a compile has got to, for a window that shows authors of long books that it moves.
+struct ChapterProgress {
+  enum class Step {
+    kReading,  // PrepareFrequencyTables is reading the chapter
+    kPacking,  // WriteChapters is packing it
+  };
+  Step step = Step::kReading;
+  size_t chapter = 0;  // from 1
+  size_t count = 0;    // the book's chapters
+};
+// Called before each chapter of each of the two steps; it must not call the writer.
+using ProgressHook = std::function<void(const ChapterProgress&)>;
+
 class BookWriter {
  public:
   BookWriter(BookRequest request, ReaderSource reader);
   ~BookWriter();
   BookWriter(const BookWriter&) = delete;
   BookWriter& operator=(const BookWriter&) = delete;
+
+  void SetProgressHook(ProgressHook hook) { progress_ = std::move(hook); }
 
   void PrepareFrequencyTables();
   void BeginBook();
@@ -79,9 +95,10 @@ class BookWriter {
   std::unique_ptr<uint8_t[]> buffer_;  // the one transfer buffer, also the packed chapter
   std::unique_ptr<ChapterLines> lines_;
   uint32_t hypertext_offset_ = 0;
+  ProgressHook progress_;
 };
 
 // Runs every step for a request (hypertext and font only when named).
-void CompileBook(BookRequest request, ReaderSource reader);
+void CompileBook(BookRequest request, ReaderSource reader, ProgressHook progress = {});
 
 }  // namespace tw::compiler

@@ -1,0 +1,108 @@
+#include "compiler/list_settings.h"
+
+#include <cassert>
+
+#include "platform/files.h"
+
+namespace tw::compiler {
+
+BookSettings DefaultBookSettings() {
+  BookSettings s;
+  s.title_foreground = 15;
+  s.title_background = 4;
+  s.title_justify = 0;
+  s.title_box_type = 2;
+  s.title_shadow_color = 8;
+  s.title_box_justify = 3;
+  s.title_border_foreground = 15;
+  s.title_border_background = 0;
+  s.screen_foreground = 1;
+  s.screen_background = 7;
+  s.screen_fill_char = 176;
+  s.instructions_foreground = 15;
+  s.instructions_background = 4;
+  s.help_foreground = 0;
+  s.help_background = 7;
+  s.menu_column = 0;
+  s.menu_row = 0;
+  s.menu_box_type = 1;
+  s.menu_border_foreground = 14;
+  s.menu_border_background = 1;
+  s.menu_normal_foreground = 7;
+  s.menu_normal_background = 1;
+  s.menu_hilite_foreground = 15;
+  s.menu_hilite_background = 4;
+  s.menu_hot_key_color = 15;
+  return s;
+}
+
+namespace {
+constexpr size_t kNameSlot = 71;
+constexpr size_t kHypertextNameAt = 71;
+constexpr size_t kFontNameAt = 142;
+constexpr size_t kSettingsAt = 213;
+
+// The output name's slot is as wide as the other two, but only 60 characters are kept.
+void PutOutputName(std::string& out, std::string_view name) {
+  PutShortString(out, name.substr(0, kOutputNameCapacity), kNameSlot - 1);
+}
+}  // namespace
+
+std::string SerialiseListSettings(const ListSettings& list) {
+  std::string out;
+  out.reserve(kListSettingsSize);
+  PutOutputName(out, list.names.output_name);
+  PutShortString(out, list.names.hypertext_name, kBookFileNameCapacity);
+  PutShortString(out, list.names.font_name, kBookFileNameCapacity);
+  out += SerialiseBookSettings(list.settings);
+  assert(out.size() == kListSettingsSize);
+  return out;
+}
+
+std::optional<ListSettings> ParseListSettings(std::string_view bytes) {
+  if (bytes.size() < kListSettingsSize) return std::nullopt;
+  ListSettings list;
+  list.names.output_name = GetShortString(bytes, kOutputNameCapacity);
+  list.names.hypertext_name = GetShortString(bytes.substr(kHypertextNameAt), kBookFileNameCapacity);
+  list.names.font_name = GetShortString(bytes.substr(kFontNameAt), kBookFileNameCapacity);
+  list.settings = ParseBookSettings(bytes.substr(kSettingsAt, kBookSettingsSize));
+  return list;
+}
+
+std::string WithoutExtension(std::string_view name) {
+  size_t slash = name.find_last_of("/\\:");
+  size_t base = slash == std::string_view::npos ? 0 : slash + 1;
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot < base) return std::string(name);
+  return std::string(name.substr(0, dot));
+}
+
+std::string WithExtension(std::string_view name, std::string_view extension, size_t capacity) {
+  return (WithoutExtension(name) + std::string(extension)).substr(0, capacity);
+}
+
+std::string ListSettingsFileFor(std::string_view list_name) { return WithoutExtension(list_name) + ".EBM"; }
+
+std::optional<ListSettings> ReadListSettingsFile(const std::string& name) {
+  platform::File file(platform::ResolveName(name), platform::File::Mode::kRead);
+  std::string block(kListSettingsSize, '\0');
+  size_t got = 0;
+  while (got < block.size()) {
+    size_t n = file.ReadSome(block.data() + got, block.size() - got);
+    if (n == 0) break;
+    got += n;
+  }
+  block.resize(got);
+  return ParseListSettings(block);
+}
+
+void WriteListSettingsFile(const std::string& name, const ListSettings& list) {
+  platform::ReplaceFile(platform::ResolveName(name), SerialiseListSettings(list));
+}
+
+std::string& ListSettingsName() {
+  static std::string name;
+  return name;
+}
+
+}  // namespace tw::compiler
