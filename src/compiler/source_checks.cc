@@ -1,14 +1,12 @@
 #include "compiler/source_checks.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <string_view>
 #include <vector>
 
 #include "compiler/book_format.h"
 #include "compiler/chapter_text.h"
 #include "platform/files.h"
+#include "shell/file_names.h"
 
 namespace tw::compiler {
 
@@ -18,16 +16,7 @@ std::string CheckMemory(uint64_t largest_free_block) {
   return largest_free_block < kCompileMemoryNeeded ? "Insufficient memory to execute" : "";
 }
 
-std::string CheckLegalFileName(const std::string& name) {
-  if (name.find_first_of("*?") != std::string::npos) return "Wild cards are not supported.";
-  if (platform::FileExists(platform::ResolveName(name))) return "";
-  std::string path = platform::FromDosName(name);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return "Illegal file name " + name;
-  ::close(fd);
-  ::unlink(path.c_str());
-  return "";
-}
+std::string CheckLegalFileName(const std::string& name) { return shell::LegalNameProblem(name); }
 
 std::string CheckChapterText(const std::string& name) {
   std::string text = ReadTextFile(name);

@@ -1,13 +1,11 @@
 #include "shell/prompts.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdio>
 #include <string>
 
 #include "platform/files.h"
+#include "shell/file_names.h"
 #include "platform/keys.h"
 #include "platform/pc.h"
 #include "toolkit/cursor.h"
@@ -203,17 +201,9 @@ bool HasWildCards(std::string_view name) {
 }
 
 bool IsLegalFileName(std::string_view name) {
-  if (HasWildCards(name)) return false;
-  std::string path = platform::ResolveName(name);
-  if (!path.empty() && platform::FileExists(path)) return true;
-  // Probe by creating the file; O_EXCL so an existing file of that name is never touched.
-  int fd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd >= 0) {
-    ::close(fd);
-    ::unlink(path.c_str());
-    return true;
-  }
-  ShowMessage("Illegal file name " + std::string(name));
+  std::string problem = LegalNameProblem(name);
+  if (problem.empty()) return true;
+  ShowMessage(problem);
   return false;
 }
 
