@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/files.h"
+#include "shell/self_check.h"
 
 namespace tw::compiler {
 
@@ -41,18 +41,6 @@ bool PassesSelfCheck(std::string_view file_bytes) {
   return SelfCheckSum(body) == StoredSum(file_bytes.substr(body.size()));
 }
 
-bool FilePassesSelfCheck(const std::string& path) {
-  platform::File file(path, platform::File::Mode::kRead);
-  uint64_t size = file.Size();
-  if (size < kSelfCheckMinimumSize) return false;
-  std::string first(kSelfCheckRegion, '\0');
-  std::string last(kSelfCheckRegion + kSelfCheckTrailerSize, '\0');
-  file.Read(first.data(), first.size());
-  file.Seek(size - last.size());
-  file.Read(last.data(), last.size());
-  std::string_view trailer = std::string_view(last).substr(kSelfCheckRegion);
-  return SelfCheckSumOfRegions(first, std::string_view(last).substr(0, kSelfCheckRegion)) ==
-         StoredSum(trailer);
-}
+bool FilePassesSelfCheck(const std::string& path) { return shell::SelfCheckPasses(path); }
 
 }  // namespace tw::compiler
