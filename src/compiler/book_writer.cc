@@ -97,18 +97,22 @@ void BookWriter::PrepareFrequencyTables() {
   if (request_.chapter_entries.size() != n) {
     throw BookRefused("Every chapter needs its own chapter entry.");
   }
+  packed_.assign(n, {});
   for (size_t k = 0; k < n; ++k) {
-    if (progress_) progress_({ChapterProgress::Step::kReading, k + 1, n});
+    if (progress_) progress_({ChapterProgress::Step::kPacking, k + 1, n});
     const std::string& name = request_.chapter_files[k];
     std::string text = ReadTextFile(name);
     std::vector<std::string_view> source = SplitTextLines(text);
     FrequencyTable table = FrequencyTableOfLines(source);
     request_.chapter_entries[k].frequency_table = table;
-    // Refuse here, before the book is begun, what WriteChapters could not pack.
+    // Each chapter is packed here, once, and kept for WriteChapters: so a chapter that cannot
+    // be packed is refused before the book is begun, and no file is read twice.
     uint16_t count = LoadChapter(k, text);
-    if (PackedChapterSize(*lines_, count, table) > kPackedBufferSize) {
+    uint16_t packed = 0;
+    if (!EncodeChapter(*lines_, count, table, {buffer_.get(), kPackedBufferSize}, packed)) {
       throw BookRefused(name + " is too large: it packs to more than 50000 bytes.");
     }
+    packed_[k].assign(buffer_.get(), buffer_.get() + packed);
   }
 }
 
@@ -141,15 +145,8 @@ void BookWriter::BeginBook() {
 }
 
 void BookWriter::PackChapterFile(File& out, size_t k) {
-  uint16_t count = LoadChapter(k, ReadTextFile(request_.chapter_files[k]));
-  std::memset(buffer_.get(), 0, kPackedBufferSize);
-  uint16_t packed = 0;
-  if (!EncodeChapter(*lines_, count, request_.chapter_entries[k].frequency_table,
-                     {buffer_.get(), kPackedBufferSize}, packed)) {
-    throw BookRefused(request_.chapter_files[k] +
-                      " is too large: it packs to more than 50000 bytes.");
-  }
-  out.Write(buffer_.get(), packed);
+  if (k >= packed_.size()) throw std::logic_error("WriteChapters must follow PrepareFrequencyTables");
+  out.Write(packed_[k].data(), packed_[k].size());
 }
 
 void BookWriter::WriteChapters() {
@@ -157,7 +154,7 @@ void BookWriter::WriteChapters() {
   const uint64_t r = reader_.length;
   const size_t n = request_.chapter_entries.size();
   for (size_t k = 0; k < n; ++k) {
-    if (progress_) progress_({ChapterProgress::Step::kPacking, k + 1, n});
+    if (progress_) progress_({ChapterProgress::Step::kWriting, k + 1, n});
     ChapterEntry& entry = request_.chapter_entries[k];
     uint64_t start = book.Tell();
     entry.data_offset = static_cast<uint32_t>(start);

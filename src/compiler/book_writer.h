@@ -1,6 +1,7 @@
 #pragma once
 // The book writer. A compile runs its steps once, in this order:
-//   PrepareFrequencyTables  each chapter's codec table; refuses a chapter that cannot be packed
+//   PrepareFrequencyTables  each chapter's codec table and packed form; refuses a chapter that
+//                           cannot be packed
 //   BeginBook               the reader copy, the chapter count, the offset slots, the settings
 //   WriteChapters           the packed chapters, the chapter table, the offsets patched in
 //   AppendHypertext         only for a book with a compiled hypertext file
@@ -52,10 +53,10 @@ struct BookRefused : std::runtime_error {
 // Where a compile has got to, for a window that shows authors of long books that it moves.
 struct ChapterProgress {
   enum class Step {
-    kReading,  // PrepareFrequencyTables is reading the chapter
-    kPacking,  // WriteChapters is packing it
+    kPacking,  // PrepareFrequencyTables is reading and packing the chapter
+    kWriting,  // WriteChapters is writing it into the book
   };
-  Step step = Step::kReading;
+  Step step = Step::kPacking;
   size_t chapter = 0;  // from 1
   size_t count = 0;    // the book's chapters
 };
@@ -83,7 +84,7 @@ class BookWriter {
 
  private:
   platform::File OpenBook();
-  // Packs chapter k at the end of out; refuses it when it no longer fits.
+  // Writes chapter k, as PrepareFrequencyTables packed it, at the end of out.
   void PackChapterFile(platform::File& out, size_t k);
   // Loads chapter k's lines into the line buffer; refuses more than 790 lines.
   uint16_t LoadChapter(size_t k, std::string_view text);
@@ -94,6 +95,7 @@ class BookWriter {
   bool sealed_ = false;
   std::unique_ptr<uint8_t[]> buffer_;  // the one transfer buffer, also the packed chapter
   std::unique_ptr<ChapterLines> lines_;
+  std::vector<std::vector<uint8_t>> packed_;  // each chapter's packed bytes, at most 50000
   uint32_t hypertext_offset_ = 0;
   ProgressHook progress_;
 };

@@ -1,28 +1,59 @@
 #include "compiler/chapter_text.h"
 
+#include <cstring>
+
 #include "platform/cp437.h"
 #include "platform/files.h"
 
 namespace tw::compiler {
 
+namespace {
+// True when no byte has its high bit set: such a text is the same in UTF-8 and CP437.
+bool IsAscii(std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t n = bytes.size();
+  uint64_t seen = 0;
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    seen |= word;
+  }
+  for (; n > 0; ++p, --n) seen |= static_cast<unsigned char>(*p);
+  return (seen & 0x8080808080808080ull) == 0;
+}
+}  // namespace
+
 std::string TextFileContent(std::string_view file_bytes) {
-  size_t eof_mark = file_bytes.find('\x1A');
-  if (eof_mark != std::string_view::npos) file_bytes = file_bytes.substr(0, eof_mark);
+  const void* eof_mark = std::memchr(file_bytes.data(), '\x1A', file_bytes.size());
+  if (eof_mark != nullptr) {
+    file_bytes = file_bytes.substr(0, static_cast<size_t>(static_cast<const char*>(eof_mark) - file_bytes.data()));
+  }
+  if (IsAscii(file_bytes)) return std::string(file_bytes);
   return platform::TextBytesToCp437(file_bytes);
 }
 
 std::vector<std::string_view> SplitTextLines(std::string_view text) {
   std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.push_back(text.substr(start));
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* start = begin;
+  // The next LF is found with memchr; a CR before it ends the line there (CR LF, or a lone CR).
+  const char* lf = static_cast<const char*>(std::memchr(start, '\n', text.size()));
+  while (start < end) {
+    if (lf != nullptr && lf < start) lf = static_cast<const char*>(std::memchr(start, '\n', end - start));
+    const char* stop = lf != nullptr ? lf : end;
+    const char* cr = static_cast<const char*>(std::memchr(start, '\r', static_cast<size_t>(stop - start)));
+    if (cr != nullptr) {
+      lines.emplace_back(start, static_cast<size_t>(cr - start));
+      start = cr + 1;
+      if (start == lf) ++start;
+    } else if (lf != nullptr) {
+      lines.emplace_back(start, static_cast<size_t>(lf - start));
+      start = lf + 1;
+    } else {
+      lines.emplace_back(start, static_cast<size_t>(end - start));
       break;
     }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
   }
   return lines;
 }

@@ -18,14 +18,27 @@ void ChapterLine::Assign(std::string_view s) {
 FrequencyTable FrequencyTableOfLines(std::span<const std::string_view> lines) {
   // A line as read holds at most 255 characters; the LineEndByte appended to a full one is lost.
   constexpr size_t kReadLimit = 255;
+  // Four partial counts, so that runs of one character do not wait on each other's increments.
+  std::array<std::array<uint32_t, 256>, 4> partial{};
   std::array<uint32_t, 256> counts{};
   auto count_line = [&](std::string_view line) {
     line = line.substr(0, kReadLimit);
-    for (unsigned char c : line) ++counts[c];
+    const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+    size_t n = line.size(), i = 0;
+    for (; i + 4 <= n; i += 4) {
+      ++partial[0][p[i]];
+      ++partial[1][p[i + 1]];
+      ++partial[2][p[i + 2]];
+      ++partial[3][p[i + 3]];
+    }
+    for (; i < n; ++i) ++partial[0][p[i]];
     if (line.size() < kReadLimit) ++counts[LineEndByte];
   };
   if (lines.empty()) count_line({});
   for (std::string_view line : lines) count_line(line);
+  for (size_t b = 0; b < counts.size(); ++b) {
+    counts[b] += partial[0][b] + partial[1][b] + partial[2][b] + partial[3][b];
+  }
   // "~" never enters the table.
   counts['~'] = 0;
 
@@ -66,11 +79,25 @@ std::array<uint32_t, 256> CodesOf(const FrequencyTable& table) {
 size_t PackedChapterSize(const ChapterLines& lines, uint16_t line_count,
                          const FrequencyTable& table) {
   const std::array<uint32_t, 256> codes = CodesOf(table);
+  // Every byte is one code; a byte outside the table takes two more.
+  std::array<uint8_t, 256> extra;
+  for (size_t b = 0; b < 256; ++b) extra[b] = static_cast<uint8_t>((codes[b] >> 16) - 1);
   size_t count = std::min<size_t>(line_count, kMaxChapterLines);
   size_t nibbles = 0;
   for (size_t i = 0; i < count; ++i) {
     const ChapterLine& line = lines.line[i];
-    for (size_t j = 0; j < line.length; ++j) nibbles += codes[line.text[j]] >> 16;
+    const uint8_t* p = line.text.data();
+    // A line holds at most 81 bytes, so a line's sums stay small.
+    uint32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    size_t n = line.length, j = 0;
+    for (; j + 4 <= n; j += 4) {
+      s0 += extra[p[j]];
+      s1 += extra[p[j + 1]];
+      s2 += extra[p[j + 2]];
+      s3 += extra[p[j + 3]];
+    }
+    for (; j < n; ++j) s0 += extra[p[j]];
+    nibbles += n + s0 + s1 + s2 + s3;
   }
   return (nibbles + 1) / 2;
 }
@@ -82,49 +109,60 @@ bool EncodeChapter(const ChapterLines& lines, uint16_t line_count, const Frequen
   const size_t packed_size = PackedChapterSize(lines, line_count, table);
   if (packed_size > capacity) return false;
 
-  // Each byte's codes, one a byte, in bits 0-23, and their number in bits 24-31.
-  std::array<uint32_t, 256> expanded;
+  // Each byte's codes as a bit string, first code highest, in bits 0-11, and its length in
+  // bits in bits 16 and up: one code, or the escape code and the byte's two halves.
+  std::array<uint32_t, 256> bits_of;
   {
     const std::array<uint32_t, 256> codes = CodesOf(table);
     for (uint32_t b = 0; b < 256; ++b) {
       uint32_t code = codes[b];
-      expanded[b] = (code >> 16) == 1
-                        ? 1u << 24 | code
-                        : 3u << 24 | (b & 0x0F) << 16 | (b >> 4) << 8 | EscapeNibble;
+      bits_of[b] = (code >> 16) == 1 ? 4u << 16 | (code & 0x0F) : 12u << 16 | uint32_t{EscapeNibble} << 8 | b;
     }
   }
-  // The codes are laid out one a byte in a block, then paired into packed bytes; the odd code
-  // left at the end of a block starts the next one.
-  constexpr size_t kBlock = 4096;
-  constexpr size_t kLineCodes = 3 * kLineCapacity;
-  uint8_t codes[kBlock + kLineCodes + 4];
-  size_t pending = 0;
+  // The codes are gathered in a 64-bit accumulator and leave it 32 bits (four packed bytes) at a
+  // time; the size check above keeps every store within out.
   uint8_t* dst = out.data();
-  auto pair_up = [&]() {
-    size_t pairs = pending / 2;
-    for (size_t p = 0; p < pairs; ++p) {
-      dst[p] = static_cast<uint8_t>(codes[2 * p] << 4 | codes[2 * p + 1]);
-    }
-    dst += pairs;
-    codes[0] = codes[2 * pairs];
-    pending &= 1;
+  uint64_t acc = 0;
+  uint32_t held = 0;  // bits in acc not yet stored
+  auto store_word = [&] {
+    held -= 32;
+    const uint32_t word = static_cast<uint32_t>(acc >> held);
+    dst[0] = static_cast<uint8_t>(word >> 24);
+    dst[1] = static_cast<uint8_t>(word >> 16);
+    dst[2] = static_cast<uint8_t>(word >> 8);
+    dst[3] = static_cast<uint8_t>(word);
+    dst += 4;
   };
   const size_t count = std::min<size_t>(line_count, kMaxChapterLines);
   for (size_t i = 0; i < count; ++i) {
     const ChapterLine& line = lines.line[i];
     const size_t length = line.length;
     const uint8_t* text = line.text.data();
-    size_t k = pending;
-    for (size_t j = 0; j < length; ++j) {
-      const uint32_t e = expanded[text[j]];
-      std::memcpy(codes + k, &e, 4);  // the fourth byte is overwritten or left unused
-      k += e >> 24;
+    size_t j = 0;
+    // Two bytes make at most 24 bits, so the accumulator never holds more than 55.
+    for (; j + 2 <= length; j += 2) {
+      const uint32_t a = bits_of[text[j]], b = bits_of[text[j + 1]];
+      const uint32_t nb = b >> 16;
+      acc = acc << ((a >> 16) + nb) | uint64_t{a & 0xFFF} << nb | (b & 0xFFF);
+      held += (a >> 16) + nb;
+      if (held >= 32) store_word();
     }
-    pending = k;
-    if (pending >= kBlock) pair_up();
+    if (j < length) {
+      const uint32_t a = bits_of[text[j]];
+      acc = acc << (a >> 16) | (a & 0xFFF);
+      held += a >> 16;
+      if (held >= 32) store_word();
+    }
   }
-  if (pending % 2 == 1) codes[pending++] = EscapeNibble;
-  pair_up();
+  // An odd number of codes is completed by a final escape code.
+  if (held % 8 == 4) {
+    acc = acc << 4 | EscapeNibble;
+    held += 4;
+  }
+  while (held >= 8) {
+    held -= 8;
+    *dst++ = static_cast<uint8_t>(acc >> held);
+  }
   out_count = static_cast<uint16_t>(dst - out.data());
   return true;
 }

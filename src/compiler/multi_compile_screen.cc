@@ -199,7 +199,7 @@ void OpenCompileWindow(std::string_view line) {
 }
 
 void ShowProgress(const ChapterProgress& p) {
-  std::string text = p.step == ChapterProgress::Step::kReading ? " Reading chapter " : " Chapter ";
+  std::string text = p.step == ChapterProgress::Step::kPacking ? " Chapter " : " Writing chapter ";
   text += std::to_string(p.chapter) + " of " + std::to_string(p.count) + " ";
   toolkit::FillBox(2, 12, 79, 12, 205, 14, 4);
   toolkit::WriteBetween(2, 79, 12, 14, 4, text);

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "compiler/book_writer.h"
 #include "compiler/chapter_text.h"
 #include "compiler/list_settings.h"
+#include "compiler/source_checks.h"
 #include "scratch_dir.h"
 
 namespace tw::compiler {
@@ -259,6 +261,31 @@ TEST(ListSettings, NamesAndDefaults) {
   EXPECT_EQ(d.menu_border_foreground, 14);
   EXPECT_EQ(d.menu_hot_key_color, 15);
   EXPECT_TRUE(d.title_line1.empty() && d.opening_command.empty());
+}
+
+TEST(SampleBook, ListAndSettingsCompile) {
+  const std::string examples = std::string(TW_SOURCE_DIR) + "/examples/";
+  FileList list = ReadFileListFile(examples + "lighthouse.EBL");
+  ASSERT_EQ(list.error, "");
+  ASSERT_EQ(list.chapter_files.size(), 4u);
+  EXPECT_EQ(list.chapter_entries[0].menu_pick, "Lamp Room");
+  EXPECT_EQ(list.chapter_entries[3].allow_print, 0);
+  for (const std::string& file : list.chapter_files) EXPECT_EQ(CheckChapterText(file), "") << file;
+  std::optional<ListSettings> settings =
+      ReadListSettingsFile(ListSettingsFileFor(examples + "lighthouse.EBL"));
+  ASSERT_TRUE(settings.has_value());
+  EXPECT_EQ(settings->names.output_name, "LIGHTHOUSE.EXE");
+  EXPECT_EQ(settings->settings.title_line1, "The Lighthouse Keeper's Almanac");
+  EXPECT_EQ(testing::ReadAll(examples + "title.snp").size(), 4000u);
+
+  ScratchDir dir;
+  BookRequest request{
+      dir / "LIGHTHOUSE.EXE", list.chapter_files, list.chapter_entries, settings->settings, "", ""};
+  CompileBook(request, ReaderSource{dir.Write("reader", "READER"), 0, 6});
+  BookIndexResult book = LoadBookIndex(dir / "LIGHTHOUSE.EXE", 6);
+  ASSERT_TRUE(book.ok()) << book.error;
+  EXPECT_EQ(book.index.chapter_count, 4);
+  EXPECT_EQ(book.index.settings, settings->settings);
 }
 
 }  // namespace

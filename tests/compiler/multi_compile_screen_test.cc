@@ -91,7 +91,7 @@ TEST_F(MultiCompileTest, CreatedListCompilesToTheSameBook) {
       "y"
       "list<Enter>");  // save the file list
   EXPECT_NE(Shown(11).find("Compiling and Compressing Files. Please wait..."), std::string::npos);
-  EXPECT_NE(Shown(12).find(" Chapter 3 of 3 "), std::string::npos) << "the window shows progress";
+  EXPECT_NE(Shown(12).find(" Writing chapter 3 of 3 "), std::string::npos) << "the window shows progress";
   EXPECT_EQ(ReadAll(dir_ / "list.EBL"),
             "^MThe Lamp ^Fch1.txt ^PN ^BY 2 1 15 0 7 0 7\r\n"
             "^MThe Storm ^Fch2.txt ^PN ^BY 2 3 15 0 7 0 7\r\n"
