@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The sample book compiled from its file list through "compile a File List ", then read: its
+# title screen and menu with the configured box, a chapter opened and left, and the menu back
+# with the same item lit.
+set -euo pipefail
+bin="$1"
+src="$2"
+source "$(dirname "$0")/lib.bash"
+work=$(mktemp -d)
+trap 'tw_cleanup; rm -rf "$work"' EXIT
+cp -r "$src/examples/." "$work/"
+
+tw_start "cd $work && $bin/tomewise; echo EXIT=\$?; exec sleep 120"
+tw_wait_for "Maplecrest Software"
+tw_keys x
+tw_wait_for "tm"
+tw_keys x
+tw_wait_for "Main Menu"
+tw_keys f
+tw_wait_for "Enter name of FILELIST file."
+tw_keys lighthouse Enter
+tw_wait_for "The Lighthouse Keeper's Almanac"
+tw_keys F10
+tw_wait_for "Configure Menu Screen"
+tw_keys Enter
+tw_wait_for "Main Menu"
+tw_keys q
+tw_wait_for "EXIT=0"
+[ -x "$work/LIGHTHOUSE.EXE" ] || tw_fail "the book was not written"
+
+tw_start "cd $work && ./LIGHTHOUSE.EXE; echo EXIT=\$?; exec sleep 120"
+tw_wait_for "The Lighthouse Keeper's Almanac"
+tw_wait_for "Storm at Night"
+tw_screen | grep -q "╔═.*╗" || tw_fail "no double-line box"
+tw_screen | grep -q "► *Lamp Room" || tw_fail "the first chapter is not lit"
+tw_keys Down Enter
+tw_wait_for "Top= 1/"
+tw_keys q
+tw_wait_for "Storm at Night"
+sleep 0.2
+tw_screen | grep -q "► *Storm at Night" || tw_fail "the menu did not come back on the same item"
+# The configured colours: the lit item's background is the highlight background stored in
+# the settings file (byte 213 + 236), as an ANSI background (PC colours 1 and 4 swap places).
+bg=$(python3 -c "import sys; print([0,4,2,6,1,5,3,7][open(sys.argv[1],'rb').read()[213+236] & 7])" "$work/lighthouse.EBM")
+tw_tmux capture-pane -p -e -t e2e | grep "Storm at Night" | grep -q $'\e\['"4${bg}m" || tw_fail "the lit item is not in the book's highlight colour"
+tw_keys Escape
+tw_wait_for "EXIT=0"
+echo ok
