@@ -106,8 +106,14 @@ bool EncodeChapter(const ChapterLines& lines, uint16_t line_count, const Frequen
                    std::span<uint8_t> out, uint16_t& out_count) {
   out_count = 0;
   const size_t capacity = std::min<size_t>(out.size(), UINT16_MAX);
-  const size_t packed_size = PackedChapterSize(lines, line_count, table);
-  if (packed_size > capacity) return false;
+  const size_t count = std::min<size_t>(line_count, kMaxChapterLines);
+  // The codes go straight into out when even the worst case (every byte escaped: three codes)
+  // fits; otherwise into a scratch buffer of that size, copied over when the result fits, so a
+  // chapter that does not fit leaves out untouched without a separate sizing pass.
+  size_t worst = 8;
+  for (size_t i = 0; i < count; ++i) worst += (lines.line[i].length * 3 + 1) / 2;
+  thread_local std::vector<uint8_t> scratch;
+  uint8_t* const start = worst <= out.size() ? out.data() : (scratch.resize(worst), scratch.data());
 
   // Each byte's codes as a bit string, first code highest, in bits 0-11, and its length in
   // bits in bits 16 and up: one code, or the escape code and the byte's two halves.
@@ -120,8 +126,8 @@ bool EncodeChapter(const ChapterLines& lines, uint16_t line_count, const Frequen
     }
   }
   // The codes are gathered in a 64-bit accumulator and leave it 32 bits (four packed bytes) at a
-  // time; the size check above keeps every store within out.
-  uint8_t* dst = out.data();
+  // time; the worst-case size above keeps every store within the buffer.
+  uint8_t* dst = start;
   uint64_t acc = 0;
   uint32_t held = 0;  // bits in acc not yet stored
   auto store_word = [&] {
@@ -133,7 +139,6 @@ bool EncodeChapter(const ChapterLines& lines, uint16_t line_count, const Frequen
     dst[3] = static_cast<uint8_t>(word);
     dst += 4;
   };
-  const size_t count = std::min<size_t>(line_count, kMaxChapterLines);
   for (size_t i = 0; i < count; ++i) {
     const ChapterLine& line = lines.line[i];
     const size_t length = line.length;
@@ -163,7 +168,10 @@ bool EncodeChapter(const ChapterLines& lines, uint16_t line_count, const Frequen
     held -= 8;
     *dst++ = static_cast<uint8_t>(acc >> held);
   }
-  out_count = static_cast<uint16_t>(dst - out.data());
+  const size_t packed = static_cast<size_t>(dst - start);
+  if (packed > capacity) return false;
+  if (start != out.data()) std::memcpy(out.data(), start, packed);
+  out_count = static_cast<uint16_t>(packed);
   return true;
 }
 
