@@ -17,7 +17,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@cd examples && ../$(BUILD)/bin/tomewise
+	@cd examples && PATH="$(CURDIR)/$(BUILD)/bin:$$PATH" ../$(BUILD)/bin/tomewise
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

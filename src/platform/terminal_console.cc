@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/ansi_screen.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/keys.h"
@@ -18,9 +19,6 @@
 namespace tw::platform {
 namespace {
 
-// PC colour numbers to ANSI: the PC has blue at 1 and red at 4, ANSI the other way round.
-constexpr short kPcToAnsi[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
-                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 TerminalConsole* g_active = nullptr;
 
@@ -69,9 +67,9 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock) {
       for (int fg = 0; fg < 16; ++fg) {
         short pair = static_cast<short>(1 + fg + bg * 16);
         if (pair >= COLOR_PAIRS) continue;
-        short f = kPcToAnsi[fg & 7];
+        short f = static_cast<short>(AnsiColour(fg));
         if (pairs16_ && fg >= 8) f = static_cast<short>(f + 8);
-        init_pair(pair, f, kPcToAnsi[bg]);
+        init_pair(pair, f, static_cast<short>(AnsiColour(bg)));
       }
     }
   } else {
@@ -96,9 +94,8 @@ int TerminalConsole::AttrToCurses(uint8_t attr, short* pair) const {
   if (attr & 0x80) a |= A_BLINK;
   if (mono_) {
     *pair = 0;
-    // Light background with dark text is the PC's inverse; bright text is intense.
-    if (bg == 7 || (bg >= 2 && fg < 8 && bg > (fg & 7))) a |= A_REVERSE;
-    if (fg >= 8) a |= A_BOLD;
+    if (MonochromeReverse(attr)) a |= A_REVERSE;
+    if (MonochromeBold(attr)) a |= A_BOLD;
     return a;
   }
   *pair = static_cast<short>(1 + fg + bg * 16);

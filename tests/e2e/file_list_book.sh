@@ -28,7 +28,7 @@ tw_keys q
 tw_wait_for "EXIT=0"
 [ -x "$work/LIGHTHOUSE.EXE" ] || tw_fail "the book was not written"
 
-tw_start "cd $work && ./LIGHTHOUSE.EXE; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work && PATH=$bin:\$PATH ./LIGHTHOUSE.EXE; echo EXIT=\$?; exec sleep 120"
 tw_wait_for "The Lighthouse Keeper's Almanac"
 tw_wait_for "Storm at Night"
 tw_screen | grep -q "╔═.*╗" || tw_fail "no double-line box"
@@ -43,6 +43,14 @@ tw_screen | grep -q "► *Storm at Night" || tw_fail "the menu did not come back
 # the settings file (byte 213 + 236), as an ANSI background (PC colours 1 and 4 swap places).
 bg=$(python3 -c "import sys; print([0,4,2,6,1,5,3,7][open(sys.argv[1],'rb').read()[213+236] & 7])" "$work/lighthouse.EBM")
 tw_tmux capture-pane -p -e -t e2e | grep "Storm at Night" | grep -q $'\e\['"4${bg}m" || tw_fail "the lit item is not in the book's highlight colour"
+# The command chapter runs viewsnap on the sample's saved screen; a key brings the menu back.
+tw_keys End Enter
+tw_wait_for "North Point Light"
+sleep 0.2
+[ "$(tw_tmux display -p -t e2e '#{cursor_x},#{cursor_y}')" = "0,24" ] || tw_fail "the cursor is not at the start of row 25"
+tw_keys x
+tw_wait_for "Picture of the Light"
+tw_screen | grep -q "► *Picture of the Light" || tw_fail "the menu did not come back after the command"
 tw_keys Escape
 tw_wait_for "EXIT=0"
 echo ok

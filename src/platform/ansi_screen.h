@@ -1,0 +1,23 @@
+#pragma once
+// Video memory written straight to a terminal as text with colour sequences, for programs
+// that leave their screen on the terminal when they end (curses would take its alternate
+// screen away again).
+#include <string>
+
+#include "platform/video_memory.h"
+
+namespace tw::platform {
+
+// The ANSI colour number of a PC colour (0-7): the PC has blue at 1 and red at 4.
+int AnsiColour(int pc_colour);
+
+// How a monochrome display shows a colour pair: light backgrounds behind darker text are the
+// PC's inverse video; bright text is intense.
+bool MonochromeReverse(uint8_t attr);
+inline bool MonochromeBold(uint8_t attr) { return (attr & 0x0F) >= 8; }
+
+// The whole screen, from the terminal's top left, ending with the colours reset and the
+// cursor at column 1 of row 25. Monochrome uses only reverse and bold.
+std::string AnsiScreen(const VideoMemory& vm, bool monochrome);
+
+}  // namespace tw::platform

@@ -1,0 +1,58 @@
+#include "viewsnap/viewsnap.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <ostream>
+
+#include "platform/ansi_screen.h"
+#include "platform/files.h"
+#include "platform/video_memory.h"
+
+namespace tw::viewsnap {
+
+int ViewSnap(const std::vector<std::string>& args, std::ostream& out, bool monochrome,
+             const std::function<void()>& wait_key) {
+  if (args.empty()) {
+    out << "Usage is VIEWSNAP SNAPFILE.EXT \n";
+    return 0;
+  }
+  std::string path = platform::ResolveName(args[0]);
+  if (!platform::FileExists(path) || platform::IsDirectory(path)) {
+    out << "File not found\n";
+    return 0;
+  }
+  platform::File file(path, platform::File::Mode::kRead);
+  if (file.Size() != static_cast<uint64_t>(platform::kVideoBytes)) {
+    out << "File is wrong size for a screen file\n";
+    return 0;
+  }
+  platform::VideoMemory vm;
+  file.Read(vm.Bytes().data(), vm.Bytes().size());
+  file.Close();
+  out << platform::AnsiScreen(vm, monochrome) << std::flush;
+  wait_key();
+  return 0;
+}
+
+void WaitForTerminalKey() {
+  if (!isatty(STDIN_FILENO)) return;
+  termios saved{};
+  if (tcgetattr(STDIN_FILENO, &saved) != 0) return;
+  termios raw = saved;
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  char buf[32];
+  if (read(STDIN_FILENO, buf, sizeof buf) > 0) {
+    // The rest of an escape sequence (a function key) belongs to the same key press.
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    while (poll(&p, 1, 20) > 0 && read(STDIN_FILENO, buf, sizeof buf) > 0) {
+    }
+  }
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
+}  // namespace tw::viewsnap
