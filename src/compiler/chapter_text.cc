@@ -61,7 +61,12 @@ std::vector<std::string_view> SplitTextLines(std::string_view text) {
 std::string ReadTextFile(const std::string& name) {
   std::string trimmed = name;
   while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
-  return TextFileContent(platform::ReadWholeFile(platform::ResolveName(trimmed)));
+  std::string bytes = platform::ReadWholeFile(platform::ResolveName(trimmed));
+  // Plain ASCII text (the usual chapter) is its own content: cut at ^Z in place, no copy.
+  const void* eof_mark = std::memchr(bytes.data(), '\x1A', bytes.size());
+  if (eof_mark != nullptr) bytes.resize(static_cast<size_t>(static_cast<const char*>(eof_mark) - bytes.data()));
+  if (IsAscii(bytes)) return bytes;
+  return platform::TextBytesToCp437(bytes);
 }
 
 std::optional<uint16_t> FillChapterLines(std::string_view text, ChapterLines& lines) {
