@@ -2,6 +2,7 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,13 @@ TerminalConsole* g_active = nullptr;
 
 void RestoreAtExit() {
   if (g_active != nullptr) g_active->Restore();
+}
+
+// A terminal that has gone away (its window closed, the connection dropped) reads as end of
+// file at once, so a wait would spin; the program ends as for SIGHUP instead.
+void CheckTerminalStillThere() {
+  pollfd p{STDIN_FILENO, POLLIN, 0};
+  if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw TerminalLost();
 }
 
 void EnsureUtf8Locale() {
@@ -194,6 +202,7 @@ bool TerminalConsole::WaitInput(int timeout_ms) {
   for (;;) {
     if (decoder_.HasKey()) return true;
     CheckSignals();
+    CheckTerminalStillThere();
     int slice = 100;
     if (decoder_.Holding()) {
       uint64_t now = clock_.Millis();
