@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/chapter_text.h"
 #include "compiler/book_writer.h"
 #include "compiler/codec.h"
 #include "compiler/file_list.h"
@@ -111,11 +112,9 @@ void BM_CompileFileListOf250Chapters(benchmark::State& state) {
   for (auto _ : state) {
     FileList list = ReadFileListFile(sources.list);
     if (!list.ok()) state.SkipWithError(list.error.c_str());
-    for (const std::string& file : list.chapter_files) {
-      std::string refused = CheckChapterText(file);
-      if (!refused.empty()) state.SkipWithError(refused.c_str());
-    }
+    // As the screen does it: the writer checks each chapter as it reads it for packing.
     BookRequest request;
+    request.check_chapters = true;
     request.output_name = output;
     request.chapter_files = std::move(list.chapter_files);
     request.chapter_entries = std::move(list.chapter_entries);

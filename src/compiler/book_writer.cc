@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "compiler/chapter_text.h"
+#include "compiler/source_checks.h"
 #include "compiler/self_check_sum.h"
 #include "platform/build_slots.h"
 
@@ -81,10 +82,10 @@ File BookWriter::OpenBook() {
   return book;
 }
 
-uint16_t BookWriter::LoadChapter(size_t k, std::string_view text) {
+uint16_t BookWriter::LoadChapter(size_t k, std::span<const std::string_view> source) {
   const std::string& name = request_.chapter_files[k];
   lines_->Clear();
-  std::optional<uint16_t> count = FillChapterLines(text, *lines_);
+  std::optional<uint16_t> count = FillChapterLines(source, *lines_);
   if (!count) throw BookRefused(name + " is longer than 790 lines.");
   return *count;
 }
@@ -103,11 +104,14 @@ void BookWriter::PrepareFrequencyTables() {
     const std::string& name = request_.chapter_files[k];
     std::string text = ReadTextFile(name);
     std::vector<std::string_view> source = SplitTextLines(text);
+    if (request_.check_chapters) {
+      if (std::string refused = CheckChapterLines(name, source); !refused.empty()) throw BookRefused(refused);
+    }
     FrequencyTable table = FrequencyTableOfLines(source);
     request_.chapter_entries[k].frequency_table = table;
     // Each chapter is packed here, once, and kept for WriteChapters: so a chapter that cannot
     // be packed is refused before the book is begun, and no file is read twice.
-    uint16_t count = LoadChapter(k, text);
+    uint16_t count = LoadChapter(k, source);
     uint16_t packed = 0;
     if (!EncodeChapter(*lines_, count, table, {buffer_.get(), kPackedBufferSize}, packed)) {
       throw BookRefused(name + " is too large: it packs to more than 50000 bytes.");

@@ -42,6 +42,10 @@ struct BookRequest {
   BookSettings settings;                    // not stored in a book of one chapter
   std::string hypertext_name;               // a checked compiled hypertext file, or empty
   std::string font_name;                    // a checked font file, or empty
+  // Check every chapter's lines (at most 80 characters, at most 790 lines) as the chapters
+  // are read for packing, before anything is written, refusing the first that fails with the
+  // check's own message; so a list compile reads each file once.
+  bool check_chapters = false;
 };
 
 // A compile the writer refuses (a chapter that cannot be packed, a request out of range). The
@@ -87,7 +91,7 @@ class BookWriter {
   // Writes chapter k, as PrepareFrequencyTables packed it, at the end of out.
   void PackChapterFile(platform::File& out, size_t k);
   // Loads chapter k's lines into the line buffer; refuses more than 790 lines.
-  uint16_t LoadChapter(size_t k, std::string_view text);
+  uint16_t LoadChapter(size_t k, std::span<const std::string_view> source);
 
   BookRequest request_;
   ReaderSource reader_;

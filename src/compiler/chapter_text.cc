@@ -71,6 +71,10 @@ std::string ReadTextFile(const std::string& name) {
 
 std::optional<uint16_t> FillChapterLines(std::string_view text, ChapterLines& lines) {
   std::vector<std::string_view> source = SplitTextLines(text);
+  return FillChapterLines(std::span<const std::string_view>(source), lines);
+}
+
+std::optional<uint16_t> FillChapterLines(std::span<const std::string_view> source, ChapterLines& lines) {
   size_t count = std::min<size_t>(source.size(), kMaxChapterLines);
   for (size_t i = 0; i < count; ++i) {
     std::string_view line = source[i].substr(0, kMaxLineText);

@@ -5,6 +5,7 @@
 // line without a line end still counts. Line lengths count characters after the conversion.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,5 +29,7 @@ std::string ReadTextFile(const std::string& name);
 // with the LineEndByte. Returns the number of lines, or nothing when the text has more than
 // 790 lines (the buffer is then left holding the first 790).
 std::optional<uint16_t> FillChapterLines(std::string_view text, ChapterLines& lines);
+// The same from lines already split.
+std::optional<uint16_t> FillChapterLines(std::span<const std::string_view> source, ChapterLines& lines);
 
 }  // namespace tw::compiler

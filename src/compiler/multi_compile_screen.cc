@@ -284,7 +284,7 @@ void CreateNewEBook(const ReaderSourceFn& reader) {
   }
   shell::DrawTitleScreen(15, 1, "* * *  COMPILING  FILES  * * *");
   OpenCompileWindow("Compiling and Compressing Files. Please wait...");
-  CompileInWindow({names.output_name, files, entries, settings, names.hypertext_name, names.font_name},
+  CompileInWindow({names.output_name, files, entries, settings, names.hypertext_name, names.font_name, false},
                   reader);
 }
 
@@ -325,16 +325,10 @@ void CompileFileList(const ReaderSourceFn& reader) {
     return;
   }
   OpenCompileWindow("Compiling the list. Please wait...");
-  for (const std::string& file : list.chapter_files) {
-    if (std::string refused = CheckChapterText(file); !refused.empty()) {
-      toolkit::RemoveWindow();
-      toolkit::ShowCursor();
-      shell::ShowMessage(refused);
-      return;
-    }
-  }
+  // The writer checks each chapter as it reads it for packing, before the book is begun, so
+  // every file is read once; a chapter that fails stops the compile with the check's message.
   CompileInWindow({names.output_name, list.chapter_files, list.chapter_entries, settings,
-                   names.hypertext_name, names.font_name},
+                   names.hypertext_name, names.font_name, true},
                   reader);
 }
 

@@ -20,8 +20,13 @@ std::string CheckLegalFileName(const std::string& name) { return shell::LegalNam
 
 std::string CheckChapterText(const std::string& name) {
   std::string text = ReadTextFile(name);
+  std::vector<std::string_view> lines = SplitTextLines(text);
+  return CheckChapterLines(name, lines);
+}
+
+std::string CheckChapterLines(const std::string& name, std::span<const std::string_view> lines) {
   size_t count = 0;
-  for (std::string_view line : SplitTextLines(text)) {
+  for (std::string_view line : lines) {
     if (line.size() > static_cast<size_t>(kMaxLineText)) {
       return "A line in " + name + " is longer than 80 characters.";
     }

@@ -3,6 +3,7 @@
 // message to show when it refuses, or an empty string when it accepts; none changes a file.
 // A file that exists but cannot be read raises tw::platform::RunError.
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace tw::compiler {
@@ -22,6 +23,8 @@ std::string CheckLegalFileName(const std::string& name);
 // A chapter text: no line longer than 80 characters, at most 790 lines. The first fault found
 // line by line is reported, so a long line before line 791 wins over the line count.
 std::string CheckChapterText(const std::string& name);
+// The same check of a chapter's lines already read and split, named for the messages.
+std::string CheckChapterLines(const std::string& name, std::span<const std::string_view> lines);
 
 // A compiled hypertext file (name already ending in ".hyp"): legal name, present, at most 64000
 // bytes, and starting with the compiled-hypertext signature.

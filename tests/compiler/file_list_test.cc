@@ -280,7 +280,7 @@ TEST(SampleBook, ListAndSettingsCompile) {
 
   ScratchDir dir;
   BookRequest request{
-      dir / "LIGHTHOUSE.EXE", list.chapter_files, list.chapter_entries, settings->settings, "", ""};
+      dir / "LIGHTHOUSE.EXE", list.chapter_files, list.chapter_entries, settings->settings, "", "", false};
   CompileBook(request, ReaderSource{dir.Write("reader", "READER"), 0, 6});
   BookIndexResult book = LoadBookIndex(dir / "LIGHTHOUSE.EXE", 6);
   ASSERT_TRUE(book.ok()) << book.error;
