@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "compiler/book_setup_screens.h"
+#include "compiler/chapter_values.h"
 #include "compiler/file_list.h"
 #include "compiler/list_settings.h"
 #include "compiler/source_checks.h"
@@ -48,30 +49,8 @@ bool IsReadableFile(const std::string& name) {
   return platform::FileExists(path) && !platform::IsDirectory(path);
 }
 
-// The chapter screen's working values. The answers and colours carry over from one chapter to
-// the next; the file and menu pick are cleared after each chapter.
-struct ChapterValues {
-  std::string file;
-  std::string pick;
-  std::string print = "Y";
-  std::string bookmark = "N";
-  uint8_t text_fg = 14, text_bg = 1, bold = 15, hyper_fg = 0, hyper_bg = 7, info_fg = 0, info_bg = 7;
-
-  ChapterEntry Entry() const {
-    ChapterEntry e;
-    e.menu_pick = pick.substr(0, kMenuPickCapacity);
-    e.allow_print = print == "Y" ? 1 : 0;
-    e.book_mark_enabled = bookmark == "Y" ? 1 : 0;
-    e.text_foreground = text_fg;
-    e.text_background = text_bg;
-    e.text_bold_color = bold;
-    e.hyper_text_foreground = hyper_fg;
-    e.hyper_text_background = hyper_bg;
-    e.info_bar_foreground = info_fg;
-    e.info_bar_background = info_bg;
-    return e;
-  }
-};
+// The chapter screen's working values (ChapterValues) carry their answers and colours over
+// from one chapter to the next; the file and menu pick are cleared after each chapter.
 
 void PrintingHelp() {
   ShowHelpBox(8, 11, 69, 13, 11, 12, {"Enter Y if the reader is allowed to print this Text file."});

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "compiler/chapter_values.h"
 #include "compiler/source_checks.h"
 #include "platform/files.h"
 #include "platform/keys.h"
@@ -71,9 +72,8 @@ bool Refuse(const std::string& message) {
 
 void CompileSingleChapter(SingleCompileNames& names, const ReaderSource& reader) {
   if (Refuse(CheckMemory(LargestFreeBlock()))) return;
-  std::string text_name;
-  std::string print_answer = "Y", bookmark_answer = "N";
-  uint8_t text_fg = 14, text_bg = 1, bold = 15, hyper_fg = 0, hyper_bg = 7, bar_fg = 0, bar_bg = 7;
+  ChapterValues v;
+  std::string& text_name = v.file;
 
   toolkit::SetTextColors(toolkit::TextAttr() & 0x0F, 0);
   toolkit::ClearScreen();
@@ -91,15 +91,15 @@ void CompileSingleChapter(SingleCompileNames& names, const ReaderSource& reader)
   const std::string wide(44, '*');
   form.StringField(1, names.output_name, wide);
   form.StringField(2, text_name, wide);
-  form.StringField(3, print_answer, "!");
-  form.StringField(4, bookmark_answer, "!");
-  form.ByteField(5, text_fg, "##", 0, 15);
-  form.ByteField(6, text_bg, "#", 0, 7);
-  form.ByteField(7, bold, "##", 0, 15);
-  form.ByteField(8, hyper_fg, "##", 0, 15);
-  form.ByteField(9, hyper_bg, "#", 0, 7);
-  form.ByteField(10, bar_fg, "##", 0, 15);
-  form.ByteField(11, bar_bg, "#", 0, 7);
+  form.StringField(3, v.print, "!");
+  form.StringField(4, v.bookmark, "!");
+  form.ByteField(5, v.text_fg, "##", 0, 15);
+  form.ByteField(6, v.text_bg, "#", 0, 7);
+  form.ByteField(7, v.bold, "##", 0, 15);
+  form.ByteField(8, v.hyper_fg, "##", 0, 15);
+  form.ByteField(9, v.hyper_bg, "#", 0, 7);
+  form.ByteField(10, v.info_fg, "##", 0, 15);
+  form.ByteField(11, v.info_bg, "#", 0, 7);
   form.StringField(12, names.hypertext_name, wide);
   form.StringField(13, names.font_name, wide);
   form.SetKeyHook([&](int& key, int& field, toolkit::Refresh& refresh) {
@@ -140,16 +140,8 @@ void CompileSingleChapter(SingleCompileNames& names, const ReaderSource& reader)
   }
   names.output_name = (shell::StripExtension(names.output_name) + ".EXE").substr(0, kOutputCapacity);
 
-  ChapterEntry entry;
-  entry.allow_print = print_answer == "Y" ? 1 : 0;
-  entry.book_mark_enabled = bookmark_answer == "Y" ? 1 : 0;
-  entry.text_foreground = text_fg;
-  entry.text_background = text_bg;
-  entry.text_bold_color = bold;
-  entry.hyper_text_foreground = hyper_fg;
-  entry.hyper_text_background = hyper_bg;
-  entry.info_bar_foreground = bar_fg;
-  entry.info_bar_background = bar_bg;
+  // A book of one chapter has no menu, so the entry's menu line stays empty.
+  ChapterEntry entry = v.Entry();
 
   shell::DrawTitleScreen(15, 1, "* * *  COMPILING  A  FILE  * * *");
   toolkit::MakeWindow(1, 10, 80, 12, 14, 4, 2);

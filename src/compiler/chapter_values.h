@@ -1,0 +1,35 @@
+#pragma once
+// What a compile screen collects for one chapter: its text file, its menu line, the printing
+// and bookmark answers and its colours, with the screens' defaults; and the entry made of them.
+#include <cstdint>
+#include <string>
+
+#include "compiler/book_format.h"
+
+namespace tw::compiler {
+
+struct ChapterValues {
+  std::string file;
+  std::string pick;
+  std::string print = "Y";
+  std::string bookmark = "N";
+  uint8_t text_fg = 14, text_bg = 1, bold = 15, hyper_fg = 0, hyper_bg = 7, info_fg = 0, info_bg = 7;
+
+  // The chapter's entry: "Y" allows printing and keeps bookmarks, any other answer does not.
+  ChapterEntry Entry() const {
+    ChapterEntry e;
+    e.menu_pick = pick.substr(0, kMenuPickCapacity);
+    e.allow_print = print == "Y" ? 1 : 0;
+    e.book_mark_enabled = bookmark == "Y" ? 1 : 0;
+    e.text_foreground = text_fg;
+    e.text_background = text_bg;
+    e.text_bold_color = bold;
+    e.hyper_text_foreground = hyper_fg;
+    e.hyper_text_background = hyper_bg;
+    e.info_bar_foreground = info_fg;
+    e.info_bar_background = info_bg;
+    return e;
+  }
+};
+
+}  // namespace tw::compiler
