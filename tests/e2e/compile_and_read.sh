@@ -5,20 +5,14 @@
 set -euo pipefail
 bin="$1"
 src="$2"
-tools="$3"
+build="$3"
 source "$(dirname "$0")/lib.bash"
 work=$(mktemp -d)
 trap 'tw_cleanup; rm -rf "$work"' EXIT
 cp "$src/examples/chapter1.txt" "$work/chapter1.txt"
 for i in $(seq 1 60); do echo "Numbered line $i of the long chapter." >> "$work/long.txt"; done
 
-tw_start "cd $work && $bin/tomewise; echo EXIT=\$?; exec sleep 120"
-tw_wait_for "Passed.. program clear."
-tw_wait_for "Maplecrest Software"
-tw_keys x
-tw_wait_for "tm"
-tw_keys x
-tw_wait_for "Main Menu"
+tw_kit_to_menu "cd $work && $bin/tomewise; echo EXIT=\$?; exec sleep 120"
 tw_keys s
 tw_wait_for "COMPILE  A  TEXT  FILE"
 tw_keys lamp Enter long.txt F10
@@ -45,18 +39,19 @@ tw_screen | grep -qE '^echo *$' || tw_fail "echo is not back on after the reader
 printf 'Alpha chapter text\r\n' > "$work/a.txt"
 printf 'Beta chapter text\r\n' > "$work/b.txt"
 printf 'Gamma chapter text\r\n' > "$work/c.txt"
-"$tools/make_book" "$bin/readerstub" "$work/three.exe" "$work/a.txt" "$work/b.txt" "$work/c.txt"
+"$build/tools/make_info_book" "$bin/readerstub" "$work/three.exe" "Test Book" "$work/a.txt" "$work/b.txt" "$work/c.txt"
 tw_start "cd $work && ./three.exe 2; echo EXIT=\$?; exec sleep 120"
 tw_wait_for "Beta chapter text"
 tw_keys q
 tw_wait_for "EXIT=0"
 tw_start "cd $work && ./three.exe; echo EXIT=\$?; exec sleep 120"
 tw_wait_for "Test Book"
-tw_wait_for "Chapter 3"
-tw_keys Down Down Enter
 tw_wait_for "Gamma chapter text"
+tw_keys Down Down Enter
+tw_wait_for "Top= 1/1"
+tw_screen | head -1 | grep -q "Gamma chapter text" || tw_fail "chapter 3 did not open"
 tw_keys q
-tw_wait_for "Chapter 1"
+tw_wait_for "Alpha chapter text"
 tw_keys Escape
 tw_wait_for "EXIT=0"
 

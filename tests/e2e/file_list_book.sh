@@ -10,12 +10,7 @@ work=$(mktemp -d)
 trap 'tw_cleanup; rm -rf "$work"' EXIT
 cp -r "$src/examples/." "$work/"
 
-tw_start "cd $work && $bin/tomewise; echo EXIT=\$?; exec sleep 120"
-tw_wait_for "Maplecrest Software"
-tw_keys x
-tw_wait_for "tm"
-tw_keys x
-tw_wait_for "Main Menu"
+tw_kit_to_menu "cd $work && $bin/tomewise; echo EXIT=\$?; exec sleep 120"
 tw_keys f
 tw_wait_for "Enter name of FILELIST file."
 tw_keys lighthouse Enter

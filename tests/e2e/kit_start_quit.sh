@@ -35,13 +35,7 @@ tw_wait_for "WARNING!!!"
 tw_wait_for "bad has failed the self-verification test!!"
 tw_keys x
 tw_wait_for "EXIT=1"
-tw_start "cd $work && ./good; echo EXIT=\$?; exec sleep 60"
-tw_wait_for "Passed.. program clear."
-tw_wait_for "Maplecrest Software"
-tw_keys x
-tw_wait_for "tm"
-tw_keys x
-tw_wait_for "Main Menu"
+tw_kit_to_menu "cd $work && ./good; echo EXIT=\$?; exec sleep 60"
 # Ctrl-C at the menu is the break key.
 tw_keys C-c
 tw_wait_for "Abnormal exit: - BREAK Key pressed."

@@ -12,6 +12,16 @@ tw_start() {
   tw_tmux kill-session -t e2e 2>/dev/null || true
   tw_tmux new-session -d -s e2e -x 80 -y 25 "$1"
 }
+# Starts the kit with a command line and walks it through the self-check, logo and splash to
+# the main menu.
+tw_kit_to_menu() {
+  tw_start "$1"
+  tw_wait_for "Maplecrest Software"
+  tw_keys x
+  tw_wait_for "tm"
+  tw_keys x
+  tw_wait_for "Main Menu"
+}
 tw_screen() { tw_tmux capture-pane -p -t e2e; }
 tw_keys() { tw_tmux send-keys -t e2e "$@"; }
 # Waits up to 10 s for text to appear on the screen.

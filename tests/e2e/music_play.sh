@@ -9,12 +9,7 @@ work=$(mktemp -d)
 trap 'tw_cleanup; rm -rf "$work"' EXIT
 cp "$src/examples/fanfare.MUS" "$work/"
 
-tw_start "cd $work && TOMEWISE_SPEAKER_WAV=$work/out.wav $bin/tomewise; echo EXIT=\$?; exec sleep 120"
-tw_wait_for "Maplecrest Software"
-tw_keys x
-tw_wait_for "tm"
-tw_keys x
-tw_wait_for "Main Menu"
+tw_kit_to_menu "cd $work && TOMEWISE_SPEAKER_WAV=$work/out.wav $bin/tomewise; echo EXIT=\$?; exec sleep 120"
 tw_keys u
 tw_wait_for "Utilities Menu"
 tw_keys c
