@@ -1,5 +1,6 @@
 #include "compiler/book_writer.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,8 +70,7 @@ ReaderSource RunningKitReader() {
 BookWriter::BookWriter(BookRequest request, ReaderSource reader)
     : request_(std::move(request)),
       reader_(std::move(reader)),
-      buffer_(new uint8_t[kPackedBufferSize]),
-      lines_(std::make_unique<ChapterLines>()) {}
+      buffer_(new uint8_t[kPackedBufferSize]) {}
 
 BookWriter::~BookWriter() {
   if (!temp_path_.empty() && !sealed_) ::unlink(temp_path_.c_str());
@@ -82,12 +82,20 @@ File BookWriter::OpenBook() {
   return book;
 }
 
-uint16_t BookWriter::LoadChapter(size_t k, std::span<const std::string_view> source) {
-  const std::string& name = request_.chapter_files[k];
-  lines_->Clear();
-  std::optional<uint16_t> count = FillChapterLines(source, *lines_);
-  if (!count) throw BookRefused(name + " is longer than 790 lines.");
-  return *count;
+BookWriter::PackedStore::~PackedStore() {
+  if (data_ != nullptr) ::munmap(data_, size_);
+}
+
+void BookWriter::PackedStore::Reserve(size_t size) {
+  if (data_ != nullptr) ::munmap(data_, size_);
+  data_ = nullptr;
+  size_ = 0;
+  void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  // Huge pages where the system offers them on request: far fewer page faults for megabytes.
+  ::madvise(p, size, MADV_HUGEPAGE);
+  data_ = static_cast<uint8_t*>(p);
+  size_ = size;
 }
 
 void BookWriter::PrepareFrequencyTables() {
@@ -98,25 +106,39 @@ void BookWriter::PrepareFrequencyTables() {
   if (request_.chapter_entries.size() != n) {
     throw BookRefused("Every chapter needs its own chapter entry.");
   }
-  packed_.assign(n, {});
+  // Each chapter packs to at most 50000 bytes, and the one being packed needs the encoder's
+  // worst case of room after those before it; a chapter laid out for packing holds at most
+  // 790 lines of 81 bytes.
+  constexpr size_t kMaxPackingText = size_t{kMaxChapterLines} * (kMaxLineText + 1);
+  packed_.Reserve(n * kPackedBufferSize + EncodeBufferSize(kMaxPackingText));
+  packed_start_.assign(1, 0);
+  std::vector<std::string_view> source;
+  std::vector<uint8_t> text_for_packing;
   for (size_t k = 0; k < n; ++k) {
     if (progress_) progress_({ChapterProgress::Step::kPacking, k + 1, n});
     const std::string& name = request_.chapter_files[k];
     std::string text = ReadTextFile(name);
-    std::vector<std::string_view> source = SplitTextLines(text);
+    SplitTextLines(text, source);
     if (request_.check_chapters) {
       if (std::string refused = CheckChapterLines(name, source); !refused.empty()) throw BookRefused(refused);
     }
-    FrequencyTable table = FrequencyTableOfLines(source);
+    // The table counts each line up to 255 characters, the packed text holds the first 80: the
+    // same bytes unless a line is longer, which the check refuses.
+    bool cut = !request_.check_chapters &&
+               std::any_of(source.begin(), source.end(),
+                           [](std::string_view line) { return line.size() > static_cast<size_t>(kMaxLineText); });
+    FrequencyTable table = cut ? FrequencyTableOfLines(source) : FrequencyTable{};
+    if (!FillChapterText(source, text_for_packing)) throw BookRefused(name + " is longer than 790 lines.");
+    if (!cut) table = FrequencyTableOfPackingText(text_for_packing);
     request_.chapter_entries[k].frequency_table = table;
     // Each chapter is packed here, once, and kept for WriteChapters: so a chapter that cannot
     // be packed is refused before the book is begun, and no file is read twice.
-    uint16_t count = LoadChapter(k, source);
-    uint16_t packed = 0;
-    if (!EncodeChapter(*lines_, count, table, {buffer_.get(), kPackedBufferSize}, packed)) {
+    const size_t start = packed_start_.back();
+    size_t packed = EncodeChapterText(text_for_packing, table, packed_.data() + start);
+    if (packed > kPackedBufferSize) {
       throw BookRefused(name + " is too large: it packs to more than 50000 bytes.");
     }
-    packed_[k].assign(buffer_.get(), buffer_.get() + packed);
+    packed_start_.push_back(start + packed);
   }
 }
 
@@ -149,8 +171,8 @@ void BookWriter::BeginBook() {
 }
 
 void BookWriter::PackChapterFile(File& out, size_t k) {
-  if (k >= packed_.size()) throw std::logic_error("WriteChapters must follow PrepareFrequencyTables");
-  out.Write(packed_[k].data(), packed_[k].size());
+  if (k + 1 >= packed_start_.size()) throw std::logic_error("WriteChapters must follow PrepareFrequencyTables");
+  out.Write(packed_.data() + packed_start_[k], packed_start_[k + 1] - packed_start_[k]);
 }
 
 void BookWriter::WriteChapters() {

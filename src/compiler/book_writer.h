@@ -90,16 +90,31 @@ class BookWriter {
   platform::File OpenBook();
   // Writes chapter k, as PrepareFrequencyTables packed it, at the end of out.
   void PackChapterFile(platform::File& out, size_t k);
-  // Loads chapter k's lines into the line buffer; refuses more than 790 lines.
-  uint16_t LoadChapter(size_t k, std::span<const std::string_view> source);
+
+  // Every chapter's packed bytes, one after another, in one anonymous mapping sized for the
+  // book's worst case (its pages are only taken as they are written).
+  class PackedStore {
+   public:
+    PackedStore() = default;
+    ~PackedStore();
+    PackedStore(const PackedStore&) = delete;
+    PackedStore& operator=(const PackedStore&) = delete;
+    void Reserve(size_t size);
+    uint8_t* data() const { return data_; }
+    size_t size() const { return size_; }
+
+   private:
+    uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+  };
 
   BookRequest request_;
   ReaderSource reader_;
   std::string temp_path_;
   bool sealed_ = false;
-  std::unique_ptr<uint8_t[]> buffer_;  // the one transfer buffer, also the packed chapter
-  std::unique_ptr<ChapterLines> lines_;
-  std::vector<std::vector<uint8_t>> packed_;  // each chapter's packed bytes, at most 50000
+  std::unique_ptr<uint8_t[]> buffer_;  // the one transfer buffer
+  PackedStore packed_;
+  std::vector<size_t> packed_start_;  // chapter k's packed bytes: [start[k], start[k + 1])
   uint32_t hypertext_offset_ = 0;
   ProgressHook progress_;
 };

@@ -34,6 +34,12 @@ std::string TextFileContent(std::string_view file_bytes) {
 
 std::vector<std::string_view> SplitTextLines(std::string_view text) {
   std::vector<std::string_view> lines;
+  SplitTextLines(text, lines);
+  return lines;
+}
+
+void SplitTextLines(std::string_view text, std::vector<std::string_view>& lines) {
+  lines.clear();
   const char* const begin = text.data();
   const char* const end = begin + text.size();
   const char* start = begin;
@@ -55,7 +61,6 @@ std::vector<std::string_view> SplitTextLines(std::string_view text) {
       break;
     }
   }
-  return lines;
 }
 
 std::string ReadTextFile(const std::string& name) {
@@ -85,6 +90,21 @@ std::optional<uint16_t> FillChapterLines(std::span<const std::string_view> sourc
   }
   if (source.size() > static_cast<size_t>(kMaxChapterLines)) return std::nullopt;
   return static_cast<uint16_t>(count);
+}
+
+bool FillChapterText(std::span<const std::string_view> source, std::vector<uint8_t>& text) {
+  size_t count = std::min<size_t>(source.size(), kMaxChapterLines);
+  size_t bytes = 0;
+  for (size_t i = 0; i < count; ++i) bytes += std::min<size_t>(source[i].size(), kMaxLineText) + 1;
+  text.resize(bytes);
+  uint8_t* dst = text.data();
+  for (size_t i = 0; i < count; ++i) {
+    size_t n = std::min<size_t>(source[i].size(), kMaxLineText);
+    std::memcpy(dst, source[i].data(), n);
+    dst[n] = LineEndByte;
+    dst += n + 1;
+  }
+  return source.size() <= static_cast<size_t>(kMaxChapterLines);
 }
 
 }  // namespace tw::compiler

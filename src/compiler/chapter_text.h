@@ -19,6 +19,8 @@ std::string TextFileContent(std::string_view file_bytes);
 
 // The lines of a text, without their line ends. An empty text has no lines.
 std::vector<std::string_view> SplitTextLines(std::string_view text);
+// The same into lines, replacing what it held (its storage is reused).
+void SplitTextLines(std::string_view text, std::vector<std::string_view>& lines);
 
 // The text of the chapter (or other text) file an author named: trailing blanks of the name
 // are ignored and the name is looked for case-insensitively when it does not exist as written.
@@ -31,5 +33,10 @@ std::string ReadTextFile(const std::string& name);
 std::optional<uint16_t> FillChapterLines(std::string_view text, ChapterLines& lines);
 // The same from lines already split.
 std::optional<uint16_t> FillChapterLines(std::span<const std::string_view> source, ChapterLines& lines);
+
+// Lays a chapter's lines out as they are packed, one after another in text: each cut to 80
+// characters and ended with the LineEndByte (EncodeChapterText's input). Returns false when
+// there are more than 790 lines; text then holds the first 790.
+bool FillChapterText(std::span<const std::string_view> source, std::vector<uint8_t>& text);
 
 }  // namespace tw::compiler

@@ -1,6 +1,7 @@
 #include "compiler/codec.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -14,6 +15,53 @@ void ChapterLine::Assign(std::string_view s) {
   std::fill(text.begin() + static_cast<ptrdiff_t>(n), text.end(), uint8_t{0});
   length = static_cast<uint8_t>(n);
 }
+
+FrequencyTable FrequencyTableOfCounts(std::array<uint32_t, 256> counts) {
+  // "~" never enters the table.
+  counts['~'] = 0;
+  FrequencyTable table{};
+  for (uint8_t& entry : table) {
+    // Strictly greater than every byte before it: ties go to the lowest byte value, and byte 0
+    // is taken once every count is zero.
+    size_t best = 0;
+    for (size_t b = 1; b < counts.size(); ++b) {
+      if (counts[b] > counts[best]) best = b;
+    }
+    entry = static_cast<uint8_t>(best);
+    counts[best] = 0;
+  }
+  return table;
+}
+
+namespace {
+
+// Adds the number of times each byte value occurs in p[0, n) to counts. Eight partial counts,
+// so that runs of one character do not wait on each other's increments; each is padded so that
+// no two lie a multiple of 4 KB apart, where a load could be taken to wait on another's store.
+void CountBytes(const uint8_t* p, size_t n, std::array<uint32_t, 256>& counts) {
+  std::array<std::array<uint32_t, 256 + 16>, 8> partial{};
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    ++partial[0][w & 0xFF];
+    ++partial[1][(w >> 8) & 0xFF];
+    ++partial[2][(w >> 16) & 0xFF];
+    ++partial[3][(w >> 24) & 0xFF];
+    ++partial[4][(w >> 32) & 0xFF];
+    ++partial[5][(w >> 40) & 0xFF];
+    ++partial[6][(w >> 48) & 0xFF];
+    ++partial[7][w >> 56];
+  }
+  for (; i < n; ++i) ++partial[0][p[i]];
+  for (size_t b = 0; b < counts.size(); ++b) {
+    uint32_t sum = 0;
+    for (const auto& part : partial) sum += part[b];
+    counts[b] += sum;
+  }
+}
+
+}  // namespace
 
 FrequencyTable FrequencyTableOfLines(std::span<const std::string_view> lines) {
   // A line as read holds at most 255 characters; the LineEndByte appended to a full one is lost.
@@ -39,21 +87,15 @@ FrequencyTable FrequencyTableOfLines(std::span<const std::string_view> lines) {
   for (size_t b = 0; b < counts.size(); ++b) {
     counts[b] += partial[0][b] + partial[1][b] + partial[2][b] + partial[3][b];
   }
-  // "~" never enters the table.
-  counts['~'] = 0;
+  return FrequencyTableOfCounts(counts);
+}
 
-  FrequencyTable table{};
-  for (uint8_t& entry : table) {
-    // Strictly greater than every byte before it: ties go to the lowest byte value, and byte 0
-    // is taken once every count is zero.
-    size_t best = 0;
-    for (size_t b = 1; b < counts.size(); ++b) {
-      if (counts[b] > counts[best]) best = b;
-    }
-    entry = static_cast<uint8_t>(best);
-    counts[best] = 0;
-  }
-  return table;
+FrequencyTable FrequencyTableOfPackingText(std::span<const uint8_t> text) {
+  std::array<uint32_t, 256> counts{};
+  CountBytes(text.data(), text.size(), counts);
+  // No lines count as one empty line.
+  if (text.empty()) ++counts[LineEndByte];
+  return FrequencyTableOfCounts(counts);
 }
 
 FrequencyTable BuildFrequencyTable(const std::string& file_name) {
@@ -102,73 +144,109 @@ size_t PackedChapterSize(const ChapterLines& lines, uint16_t line_count,
   return (nibbles + 1) / 2;
 }
 
+namespace {
+
+// Each byte's codes as a bit string, first code highest, in bits 0-11, and its length in bits
+// in bits 16 and up: one code, or the escape code and the byte's two halves.
+std::array<uint32_t, 256> BitsOf(const FrequencyTable& table) {
+  const std::array<uint32_t, 256> codes = CodesOf(table);
+  std::array<uint32_t, 256> bits_of;
+  for (uint32_t b = 0; b < 256; ++b) {
+    uint32_t code = codes[b];
+    bits_of[b] = (code >> 16) == 1 ? 4u << 16 | (code & 0x0F) : 12u << 16 | uint32_t{EscapeNibble} << 8 | b;
+  }
+  return bits_of;
+}
+
+// Gathers codes at the top of a 64-bit accumulator and stores it whole after every four bytes,
+// moving on by the bytes completed; the at most 7 bits left over move to the top. Four bytes
+// make at most 48 bits, so nothing is lost. Every store writes 8 bytes, so the output needs 8
+// bytes of room beyond the packed bytes.
+class CodeWriter {
+ public:
+  CodeWriter(const FrequencyTable& table, uint8_t* out) : bits_of_(BitsOf(table)), dst_(out) {}
+
+  void Put(const uint8_t* p, size_t n) {
+    const uint32_t* bits_of = bits_of_.data();
+    uint64_t acc = acc_;
+    uint32_t held = held_;
+    uint8_t* dst = dst_;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      const uint32_t e0 = bits_of[p[i]], e1 = bits_of[p[i + 1]];
+      const uint32_t e2 = bits_of[p[i + 2]], e3 = bits_of[p[i + 3]];
+      const uint32_t s3 = e3 >> 16, s2 = s3 + (e2 >> 16), s1 = s2 + (e1 >> 16);
+      const uint32_t length = s1 + (e0 >> 16);
+      const uint64_t group = uint64_t{e0 & 0xFFF} << s1 | uint64_t{e1 & 0xFFF} << s2 |
+                             uint64_t{e2 & 0xFFF} << s3 | (e3 & 0xFFF);
+      acc |= group << (64 - held - length);
+      held += length;
+      Store(dst, acc);
+      dst += held >> 3;
+      acc <<= held & ~7u;
+      held &= 7;
+    }
+    for (; i < n; ++i) {
+      const uint32_t e = bits_of[p[i]];
+      acc |= uint64_t{e & 0xFFF} << (64 - held - (e >> 16));
+      held += e >> 16;
+      Store(dst, acc);
+      dst += held >> 3;
+      acc <<= held & ~7u;
+      held &= 7;
+    }
+    acc_ = acc;
+    held_ = held;
+    dst_ = dst;
+  }
+
+  // Completes an odd number of codes with a final escape code; returns the end of the output.
+  uint8_t* Finish() {
+    if (held_ != 0) {
+      acc_ |= uint64_t{EscapeNibble} << (60 - held_);
+      Store(dst_, acc_);
+      ++dst_;
+      held_ = 0;
+    }
+    return dst_;
+  }
+
+ private:
+  static void Store(uint8_t* dst, uint64_t acc) {
+    if constexpr (std::endian::native == std::endian::little) acc = __builtin_bswap64(acc);
+    std::memcpy(dst, &acc, 8);
+  }
+
+  const std::array<uint32_t, 256> bits_of_;
+  uint8_t* dst_;
+  uint64_t acc_ = 0;
+  uint32_t held_ = 0;  // bits at the top of acc_ not yet stored, 0 or 4
+};
+
+}  // namespace
+
+size_t EncodeChapterText(std::span<const uint8_t> text, const FrequencyTable& table, uint8_t* out) {
+  CodeWriter writer(table, out);
+  writer.Put(text.data(), text.size());
+  return static_cast<size_t>(writer.Finish() - out);
+}
+
 bool EncodeChapter(const ChapterLines& lines, uint16_t line_count, const FrequencyTable& table,
                    std::span<uint8_t> out, uint16_t& out_count) {
   out_count = 0;
   const size_t capacity = std::min<size_t>(out.size(), UINT16_MAX);
   const size_t count = std::min<size_t>(line_count, kMaxChapterLines);
-  // The codes go straight into out when even the worst case (every byte escaped: three codes)
-  // fits; otherwise into a scratch buffer of that size, copied over when the result fits, so a
-  // chapter that does not fit leaves out untouched without a separate sizing pass.
-  size_t worst = 8;
-  for (size_t i = 0; i < count; ++i) worst += (lines.line[i].length * 3 + 1) / 2;
+  // The codes go straight into out when even the worst case fits; otherwise into a scratch
+  // buffer of that size, copied over when the result fits, so a chapter that does not fit
+  // leaves out untouched without a separate sizing pass.
+  size_t bytes = 0;
+  for (size_t i = 0; i < count; ++i) bytes += lines.line[i].length;
+  const size_t worst = EncodeBufferSize(bytes);
   thread_local std::vector<uint8_t> scratch;
   uint8_t* const start = worst <= out.size() ? out.data() : (scratch.resize(worst), scratch.data());
-
-  // Each byte's codes as a bit string, first code highest, in bits 0-11, and its length in
-  // bits in bits 16 and up: one code, or the escape code and the byte's two halves.
-  std::array<uint32_t, 256> bits_of;
-  {
-    const std::array<uint32_t, 256> codes = CodesOf(table);
-    for (uint32_t b = 0; b < 256; ++b) {
-      uint32_t code = codes[b];
-      bits_of[b] = (code >> 16) == 1 ? 4u << 16 | (code & 0x0F) : 12u << 16 | uint32_t{EscapeNibble} << 8 | b;
-    }
-  }
-  // The codes are gathered in a 64-bit accumulator and leave it 32 bits (four packed bytes) at a
-  // time; the worst-case size above keeps every store within the buffer.
-  uint8_t* dst = start;
-  uint64_t acc = 0;
-  uint32_t held = 0;  // bits in acc not yet stored
-  auto store_word = [&] {
-    held -= 32;
-    const uint32_t word = static_cast<uint32_t>(acc >> held);
-    dst[0] = static_cast<uint8_t>(word >> 24);
-    dst[1] = static_cast<uint8_t>(word >> 16);
-    dst[2] = static_cast<uint8_t>(word >> 8);
-    dst[3] = static_cast<uint8_t>(word);
-    dst += 4;
-  };
-  for (size_t i = 0; i < count; ++i) {
-    const ChapterLine& line = lines.line[i];
-    const size_t length = line.length;
-    const uint8_t* text = line.text.data();
-    size_t j = 0;
-    // Two bytes make at most 24 bits, so the accumulator never holds more than 55.
-    for (; j + 2 <= length; j += 2) {
-      const uint32_t a = bits_of[text[j]], b = bits_of[text[j + 1]];
-      const uint32_t nb = b >> 16;
-      acc = acc << ((a >> 16) + nb) | uint64_t{a & 0xFFF} << nb | (b & 0xFFF);
-      held += (a >> 16) + nb;
-      if (held >= 32) store_word();
-    }
-    if (j < length) {
-      const uint32_t a = bits_of[text[j]];
-      acc = acc << (a >> 16) | (a & 0xFFF);
-      held += a >> 16;
-      if (held >= 32) store_word();
-    }
-  }
-  // An odd number of codes is completed by a final escape code.
-  if (held % 8 == 4) {
-    acc = acc << 4 | EscapeNibble;
-    held += 4;
-  }
-  while (held >= 8) {
-    held -= 8;
-    *dst++ = static_cast<uint8_t>(acc >> held);
-  }
-  const size_t packed = static_cast<size_t>(dst - start);
+  CodeWriter writer(table, start);
+  for (size_t i = 0; i < count; ++i) writer.Put(lines.line[i].text.data(), lines.line[i].length);
+  const size_t packed = static_cast<size_t>(writer.Finish() - start);
   if (packed > capacity) return false;
   if (start != out.data()) std::memcpy(out.data(), start, packed);
   out_count = static_cast<uint16_t>(packed);

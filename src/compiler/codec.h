@@ -52,6 +52,14 @@ struct ChapterLines {
 // as one empty line; "~" never enters the table; ties go to the lower byte value.
 FrequencyTable FrequencyTableOfLines(std::span<const std::string_view> lines);
 
+// The table of given byte counts: the fifteen highest, ties to the lower byte value, "~" never.
+FrequencyTable FrequencyTableOfCounts(std::array<uint32_t, 256> counts);
+
+// The table of a chapter already laid out for packing: its lines one after another, each ending
+// with its LineEndByte. Counts every byte; an empty text counts as one empty line. The same as
+// FrequencyTableOfLines of the lines whenever no line is longer than 254 characters.
+FrequencyTable FrequencyTableOfPackingText(std::span<const uint8_t> text);
+
 // FrequencyTableOfLines of a chapter text file. File errors raise tw::platform::RunError.
 FrequencyTable BuildFrequencyTable(const std::string& file_name);
 
@@ -64,6 +72,15 @@ size_t PackedChapterSize(const ChapterLines& lines, uint16_t line_count,
 // 16-bit count), nothing is written, out_count is 0 and the result is false.
 bool EncodeChapter(const ChapterLines& lines, uint16_t line_count, const FrequencyTable& table,
                    std::span<uint8_t> out, uint16_t& out_count);
+
+// The room EncodeChapterText needs for a text of this many bytes: every byte escaped (three
+// codes), and 8 bytes more for the encoder's last whole-word store.
+constexpr size_t EncodeBufferSize(size_t text_bytes) { return (3 * text_bytes + 1) / 2 + 8; }
+
+// Packs a chapter laid out as for FrequencyTableOfPackingText into out, which holds at least
+// EncodeBufferSize(text.size()) bytes, and returns the number of packed bytes (the bytes
+// EncodeChapter gives for the same lines). The caller checks that they fit the book's limit.
+size_t EncodeChapterText(std::span<const uint8_t> text, const FrequencyTable& table, uint8_t* out);
 
 // Unpacks packed bytes into lines (without their LineEndByte) and returns the number of lines.
 // Whatever the input, at most 790 lines are stored and each is cut to 81 characters; bytes after
