@@ -146,54 +146,58 @@ size_t PackedChapterSize(const ChapterLines& lines, uint16_t line_count,
 
 namespace {
 
-// Each byte's codes as a bit string, first code highest, in bits 0-11, and its length in bits
-// in bits 16 and up: one code, or the escape code and the byte's two halves.
-std::array<uint32_t, 256> BitsOf(const FrequencyTable& table) {
+// Each byte's codes as a bit string at the top of a 64-bit word, first code highest, and the
+// string's length in bits (4 for one code, 12 for the escape code and the byte's two halves)
+// in bits 0-3, which lie below any code bits.
+std::array<uint64_t, 256> BitsOf(const FrequencyTable& table) {
   const std::array<uint32_t, 256> codes = CodesOf(table);
-  std::array<uint32_t, 256> bits_of;
+  std::array<uint64_t, 256> bits_of;
   for (uint32_t b = 0; b < 256; ++b) {
     uint32_t code = codes[b];
-    bits_of[b] = (code >> 16) == 1 ? 4u << 16 | (code & 0x0F) : 12u << 16 | uint32_t{EscapeNibble} << 8 | b;
+    bits_of[b] = (code >> 16) == 1 ? uint64_t{code & 0x0F} << 60 | 4
+                                   : (uint64_t{EscapeNibble} << 8 | b) << 52 | 12;
   }
   return bits_of;
 }
 
 // Gathers codes at the top of a 64-bit accumulator and stores it whole after every four bytes,
-// moving on by the bytes completed; the at most 7 bits left over move to the top. Four bytes
-// make at most 48 bits, so nothing is lost. Every store writes 8 bytes, so the output needs 8
-// bytes of room beyond the packed bytes.
+// moving on by the bytes completed; the 0 or 4 bits left over move to the top. Four bytes make
+// at most 48 bits, so nothing is lost. A byte's bits are ORed in shifted down by the bits
+// already held; the length field shifts down with them into the low 4 bits, which stay below
+// the at most 52 bits in use and are cleared before the accumulator moves up. Every store
+// writes 8 bytes, so the output needs 8 bytes of room beyond the packed bytes.
 class CodeWriter {
  public:
   CodeWriter(const FrequencyTable& table, uint8_t* out) : bits_of_(BitsOf(table)), dst_(out) {}
 
   void Put(const uint8_t* p, size_t n) {
-    const uint32_t* bits_of = bits_of_.data();
+    const uint64_t* bits_of = bits_of_.data();
     uint64_t acc = acc_;
     uint32_t held = held_;
     uint8_t* dst = dst_;
     size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-      const uint32_t e0 = bits_of[p[i]], e1 = bits_of[p[i + 1]];
-      const uint32_t e2 = bits_of[p[i + 2]], e3 = bits_of[p[i + 3]];
-      const uint32_t s3 = e3 >> 16, s2 = s3 + (e2 >> 16), s1 = s2 + (e1 >> 16);
-      const uint32_t length = s1 + (e0 >> 16);
-      const uint64_t group = uint64_t{e0 & 0xFFF} << s1 | uint64_t{e1 & 0xFFF} << s2 |
-                             uint64_t{e2 & 0xFFF} << s3 | (e3 & 0xFFF);
-      acc |= group << (64 - held - length);
-      held += length;
+    auto add = [&](uint8_t byte) {
+      const uint64_t e = bits_of[byte];
+      acc |= e >> held;
+      held += static_cast<uint32_t>(e & 15);
+    };
+    auto flush = [&] {
+      acc &= ~uint64_t{15};
       Store(dst, acc);
       dst += held >> 3;
       acc <<= held & ~7u;
       held &= 7;
+    };
+    for (; i + 4 <= n; i += 4) {
+      add(p[i]);
+      add(p[i + 1]);
+      add(p[i + 2]);
+      add(p[i + 3]);
+      flush();
     }
     for (; i < n; ++i) {
-      const uint32_t e = bits_of[p[i]];
-      acc |= uint64_t{e & 0xFFF} << (64 - held - (e >> 16));
-      held += e >> 16;
-      Store(dst, acc);
-      dst += held >> 3;
-      acc <<= held & ~7u;
-      held &= 7;
+      add(p[i]);
+      flush();
     }
     acc_ = acc;
     held_ = held;
@@ -217,7 +221,7 @@ class CodeWriter {
     std::memcpy(dst, &acc, 8);
   }
 
-  const std::array<uint32_t, 256> bits_of_;
+  const std::array<uint64_t, 256> bits_of_;
   uint8_t* dst_;
   uint64_t acc_ = 0;
   uint32_t held_ = 0;  // bits at the top of acc_ not yet stored, 0 or 4
