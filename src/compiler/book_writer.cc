@@ -170,22 +170,31 @@ void BookWriter::BeginBook() {
   book.Close();
 }
 
-void BookWriter::PackChapterFile(File& out, size_t k) {
-  if (k + 1 >= packed_start_.size()) throw std::logic_error("WriteChapters must follow PrepareFrequencyTables");
-  out.Write(packed_.data() + packed_start_[k], packed_start_[k + 1] - packed_start_[k]);
+void BookWriter::WritePackedChapters(File& out, size_t first, size_t last) {
+  if (last >= packed_start_.size()) throw std::logic_error("WriteChapters must follow PrepareFrequencyTables");
+  out.Write(packed_.data() + packed_start_[first], packed_start_[last] - packed_start_[first]);
 }
 
 void BookWriter::WriteChapters() {
   File book = OpenBook();
   const uint64_t r = reader_.length;
   const size_t n = request_.chapter_entries.size();
+  if (packed_start_.size() != n + 1) throw std::logic_error("WriteChapters must follow PrepareFrequencyTables");
+  // The packed chapters lie one after another as they go into the book, so they are written in
+  // pieces of about a megabyte (large writes cost the system much less a byte than one write a
+  // chapter); each chapter's offset is where it lands.
+  constexpr size_t kWritePiece = size_t{1} << 20;
+  const uint64_t base = book.Tell();
+  size_t first = 0;
   for (size_t k = 0; k < n; ++k) {
     if (progress_) progress_({ChapterProgress::Step::kWriting, k + 1, n});
     ChapterEntry& entry = request_.chapter_entries[k];
-    uint64_t start = book.Tell();
-    entry.data_offset = static_cast<uint32_t>(start);
-    PackChapterFile(book, k);
-    entry.packed_length = static_cast<uint16_t>(book.Tell() - start);
+    entry.data_offset = static_cast<uint32_t>(base + packed_start_[k]);
+    entry.packed_length = static_cast<uint16_t>(packed_start_[k + 1] - packed_start_[k]);
+    if (k + 1 == n || packed_start_[k + 1] - packed_start_[first] >= kWritePiece) {
+      WritePackedChapters(book, first, k + 1);
+      first = k + 1;
+    }
   }
 
   if (request_.chapter_entries.size() == 1) {

@@ -88,8 +88,8 @@ class BookWriter {
 
  private:
   platform::File OpenBook();
-  // Writes chapter k, as PrepareFrequencyTables packed it, at the end of out.
-  void PackChapterFile(platform::File& out, size_t k);
+  // Writes chapters first to last - 1, as PrepareFrequencyTables packed them, at the end of out.
+  void WritePackedChapters(platform::File& out, size_t first, size_t last);
 
   // Every chapter's packed bytes, one after another, in one anonymous mapping sized for the
   // book's worst case (its pages are only taken as they are written).
