@@ -66,7 +66,16 @@ void SplitTextLines(std::string_view text, std::vector<std::string_view>& lines)
 std::string ReadTextFile(const std::string& name) {
   std::string trimmed = name;
   while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
-  std::string bytes = platform::ReadWholeFile(platform::ResolveName(trimmed));
+  // The name as written is tried first, so the usual chapter costs no look-up of its own; only
+  // a name that is not found that way is looked for case-insensitively.
+  std::string bytes;
+  try {
+    bytes = platform::ReadWholeFile(platform::FromDosName(trimmed));
+  } catch (const platform::RunError& error) {
+    constexpr int kFileNotFound = 2, kPathNotFound = 3;
+    if (error.code != kFileNotFound && error.code != kPathNotFound) throw;
+    bytes = platform::ReadWholeFile(platform::ResolveName(trimmed));
+  }
   // Plain ASCII text (the usual chapter) is its own content: cut at ^Z in place, no copy.
   const void* eof_mark = std::memchr(bytes.data(), '\x1A', bytes.size());
   if (eof_mark != nullptr) bytes.resize(static_cast<size_t>(static_cast<const char*>(eof_mark) - bytes.data()));

@@ -10,6 +10,8 @@
 
 #include "compiler/chapter_text.h"
 #include "compiler/codec.h"
+#include "platform/files.h"
+#include "scratch_dir.h"
 
 namespace tw::compiler {
 namespace {
@@ -129,6 +131,20 @@ TEST(PackingText, MatchesTheLineByLineTableAndEncoderOnRandomChapters) {
     FrequencyTable other{};
     for (uint8_t& entry : other) entry = static_cast<uint8_t>(random());
     ASSERT_EQ(EncodedAsText(text, other), EncodedByLines(text, other)) << round;
+  }
+}
+
+TEST(ChapterFileName, ReadAsWrittenOtherwiseCaseInsensitivelyOtherwiseNotFound) {
+  testing::ScratchDir dir;
+  dir.Write("Chapter.txt", "as written\r\n");
+  EXPECT_EQ(ReadTextFile(dir / "Chapter.txt"), "as written\r\n");
+  EXPECT_EQ(ReadTextFile(dir / "Chapter.txt  "), "as written\r\n");
+  EXPECT_EQ(ReadTextFile(dir / "CHAPTER.TXT"), "as written\r\n");
+  try {
+    ReadTextFile(dir / "missing.txt");
+    ADD_FAILURE() << "a missing chapter was read";
+  } catch (const platform::RunError& error) {
+    EXPECT_EQ(error.code, 2);
   }
 }
 
