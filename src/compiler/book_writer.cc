@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "compiler/chapter_text.h"
 #include "compiler/source_checks.h"
@@ -52,6 +53,26 @@ void CopyThrough(File& in, File& out, uint64_t length, uint8_t* buffer) {
 std::string Trimmed(std::string name) {
   while (!name.empty() && name.back() == ' ') name.pop_back();
   return platform::ResolveName(name);
+}
+
+// How every line of text (split into source) ends, when they all end alike: CR LF or a lone
+// CR, or LF alone; nothing when the text mixes LF alone with CRs.
+std::optional<SourceLineEnds> UniformLineEnds(std::string_view text, std::span<const std::string_view> source) {
+  bool cr = false, lf = false;
+  const char* const text_end = text.data() + text.size();
+  for (size_t i = 0; i < source.size(); ++i) {
+    const char* end = source[i].data() + source[i].size();
+    const char* next = i + 1 < source.size() ? source[i + 1].data() : text_end;
+    // The last line may have no line end; any other has one of one or two bytes.
+    if (next == end) continue;
+    if (*end == '\r') {
+      cr = true;
+    } else {
+      lf = true;
+    }
+  }
+  if (cr && lf) return std::nullopt;
+  return lf ? SourceLineEnds::kLf : SourceLineEnds::kCr;
 }
 
 }  // namespace
@@ -122,19 +143,33 @@ void BookWriter::PrepareFrequencyTables() {
     if (request_.check_chapters) {
       if (std::string refused = CheckChapterLines(name, source); !refused.empty()) throw BookRefused(refused);
     }
+    if (source.size() > static_cast<size_t>(kMaxChapterLines)) throw BookRefused(name + " is longer than 790 lines.");
     // The table counts each line up to 255 characters, the packed text holds the first 80: the
     // same bytes unless a line is longer, which the check refuses.
     bool cut = !request_.check_chapters &&
                std::any_of(source.begin(), source.end(),
                            [](std::string_view line) { return line.size() > static_cast<size_t>(kMaxLineText); });
-    FrequencyTable table = cut ? FrequencyTableOfLines(source) : FrequencyTable{};
-    if (!FillChapterText(source, text_for_packing)) throw BookRefused(name + " is longer than 790 lines.");
-    if (!cut) table = FrequencyTableOfPackingText(text_for_packing);
+    std::optional<SourceLineEnds> ends = cut ? std::nullopt : UniformLineEnds(text, source);
+    FrequencyTable table;
+    if (ends) {
+      // No line is cut and every CR and LF of the text is part of a line end: the text's own
+      // byte counts, with each line end counted once as a LineEndByte, are the table's.
+      std::array<uint32_t, 256> counts = ByteCounts({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+      counts['\r'] = 0;
+      counts['\n'] = 0;
+      // No lines count as one empty line.
+      counts[LineEndByte] += static_cast<uint32_t>(std::max<size_t>(source.size(), 1));
+      table = FrequencyTableOfCounts(counts);
+    } else {
+      FillChapterText(source, text_for_packing);
+      table = cut ? FrequencyTableOfLines(source) : FrequencyTableOfPackingText(text_for_packing);
+    }
     request_.chapter_entries[k].frequency_table = table;
     // Each chapter is packed here, once, and kept for WriteChapters: so a chapter that cannot
     // be packed is refused before the book is begun, and no file is read twice.
     const size_t start = packed_start_.back();
-    size_t packed = EncodeChapterText(text_for_packing, table, packed_.data() + start);
+    size_t packed = ends ? EncodeChapterSourceText(text, *ends, table, packed_.data() + start)
+                         : EncodeChapterText(text_for_packing, table, packed_.data() + start);
     if (packed > kPackedBufferSize) {
       throw BookRefused(name + " is too large: it packs to more than 50000 bytes.");
     }

@@ -90,9 +90,14 @@ FrequencyTable FrequencyTableOfLines(std::span<const std::string_view> lines) {
   return FrequencyTableOfCounts(counts);
 }
 
-FrequencyTable FrequencyTableOfPackingText(std::span<const uint8_t> text) {
+std::array<uint32_t, 256> ByteCounts(std::span<const uint8_t> bytes) {
   std::array<uint32_t, 256> counts{};
-  CountBytes(text.data(), text.size(), counts);
+  CountBytes(bytes.data(), bytes.size(), counts);
+  return counts;
+}
+
+FrequencyTable FrequencyTableOfPackingText(std::span<const uint8_t> text) {
+  std::array<uint32_t, 256> counts = ByteCounts(text);
   // No lines count as one empty line.
   if (text.empty()) ++counts[LineEndByte];
   return FrequencyTableOfCounts(counts);
@@ -169,6 +174,8 @@ std::array<uint64_t, 256> BitsOf(const FrequencyTable& table) {
 class CodeWriter {
  public:
   CodeWriter(const FrequencyTable& table, uint8_t* out) : bits_of_(BitsOf(table)), dst_(out) {}
+  // The same with a table of codes of its own, in BitsOf's form.
+  CodeWriter(const std::array<uint64_t, 256>& bits_of, uint8_t* out) : bits_of_(bits_of), dst_(out) {}
 
   void Put(const uint8_t* p, size_t n) {
     const uint64_t* bits_of = bits_of_.data();
@@ -232,6 +239,26 @@ class CodeWriter {
 size_t EncodeChapterText(std::span<const uint8_t> text, const FrequencyTable& table, uint8_t* out) {
   CodeWriter writer(table, out);
   writer.Put(text.data(), text.size());
+  return static_cast<size_t>(writer.Finish() - out);
+}
+
+size_t EncodeChapterSourceText(std::string_view text, SourceLineEnds ends, const FrequencyTable& table,
+                               uint8_t* out) {
+  // The line end's codes stand in for the CR of CR LF (its LF, given no bits, stands for
+  // nothing) or for the LF of a text whose lines end with LF alone.
+  std::array<uint64_t, 256> bits_of = BitsOf(table);
+  if (ends == SourceLineEnds::kCr) {
+    bits_of['\r'] = bits_of[LineEndByte];
+    bits_of['\n'] = 0;
+  } else {
+    bits_of['\n'] = bits_of[LineEndByte];
+  }
+  CodeWriter writer(bits_of, out);
+  const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  const size_t n = text.size();
+  writer.Put(p, n);
+  // A last line without a line end is ended all the same.
+  if (n > 0 && p[n - 1] != '\r' && p[n - 1] != '\n') writer.Put(&LineEndByte, 1);
   return static_cast<size_t>(writer.Finish() - out);
 }
 

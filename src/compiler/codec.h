@@ -82,6 +82,21 @@ constexpr size_t EncodeBufferSize(size_t text_bytes) { return (3 * text_bytes + 
 // EncodeChapter gives for the same lines). The caller checks that they fit the book's limit.
 size_t EncodeChapterText(std::span<const uint8_t> text, const FrequencyTable& table, uint8_t* out);
 
+// How the lines of a chapter's text end, for EncodeChapterSourceText: each with CR LF or a
+// lone CR, or each with LF alone (the text then holds no CR).
+enum class SourceLineEnds { kCr, kLf };
+
+// Packs a chapter straight from its text, as EncodeChapterText packs the same text laid out
+// (FillChapterText): every line end becomes one LineEndByte, and a last line without one is
+// ended too. Only for a text whose lines all end the way ends says and are at most 80
+// characters (so that none is cut). out holds at least EncodeBufferSize(text.size() + 1) bytes
+// (the one a line end missing at the end adds).
+size_t EncodeChapterSourceText(std::string_view text, SourceLineEnds ends, const FrequencyTable& table,
+                               uint8_t* out);
+
+// The number of times each byte value occurs in bytes.
+std::array<uint32_t, 256> ByteCounts(std::span<const uint8_t> bytes);
+
 // Unpacks packed bytes into lines (without their LineEndByte) and returns the number of lines.
 // Whatever the input, at most 790 lines are stored and each is cut to 81 characters; bytes after
 // the last LineEndByte, and an escape left open at the end, are dropped. Only the lines returned

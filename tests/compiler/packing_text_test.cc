@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/book_writer.h"
 #include "compiler/chapter_text.h"
 #include "compiler/codec.h"
 #include "platform/files.h"
@@ -131,6 +132,107 @@ TEST(PackingText, MatchesTheLineByLineTableAndEncoderOnRandomChapters) {
     FrequencyTable other{};
     for (uint8_t& entry : other) entry = static_cast<uint8_t>(random());
     ASSERT_EQ(EncodedAsText(text, other), EncodedByLines(text, other)) << round;
+  }
+}
+
+TEST(PackingText, ByteCountsCountEveryByte) {
+  std::array<uint32_t, 256> counts = ByteCounts(Bytes(std::string("abracadabra\0\xEA\xEA", 14)));
+  EXPECT_EQ(counts['a'], 5u);
+  EXPECT_EQ(counts['b'], 2u);
+  EXPECT_EQ(counts['r'], 2u);
+  EXPECT_EQ(counts[0], 1u);
+  EXPECT_EQ(counts[0xEA], 2u);
+  EXPECT_EQ(counts['z'], 0u);
+}
+
+// EncodeChapterSourceText of a text, into a buffer of exactly the room it asks for.
+std::vector<uint8_t> EncodedFromSource(std::string_view text, SourceLineEnds ends, const FrequencyTable& table) {
+  std::vector<uint8_t> out(EncodeBufferSize(text.size() + 1), 0x55);
+  size_t packed = EncodeChapterSourceText(text, ends, table, out.data());
+  EXPECT_LE(packed + 8, out.size());
+  out.resize(packed);
+  return out;
+}
+
+TEST(PackingText, EncodesStraightFromTheSourceText) {
+  FrequencyTable abba{'A', 'B', 0xEA, 'C'};
+  const std::vector<uint8_t> expected{0x01, 0x10, 0x23, 0x01, 0x2F};
+  EXPECT_EQ(EncodedFromSource("ABBA\r\nCAB\r\n", SourceLineEnds::kCr, abba), expected);
+  EXPECT_EQ(EncodedFromSource("ABBA\rCAB\r\n", SourceLineEnds::kCr, abba), expected);
+  EXPECT_EQ(EncodedFromSource("ABBA\r\nCAB", SourceLineEnds::kCr, abba), expected);
+  EXPECT_EQ(EncodedFromSource("ABBA\nCAB\n", SourceLineEnds::kLf, abba), expected);
+  EXPECT_EQ(EncodedFromSource("ABBA\nCAB", SourceLineEnds::kLf, abba), expected);
+  EXPECT_TRUE(EncodedFromSource("", SourceLineEnds::kCr, abba).empty());
+  EXPECT_TRUE(EncodedFromSource("", SourceLineEnds::kLf, abba).empty());
+  // Empty lines are line ends alone.
+  EXPECT_EQ(EncodedFromSource("\r\n\r\n", SourceLineEnds::kCr, abba), (std::vector<uint8_t>{0x22}));
+  EXPECT_EQ(EncodedFromSource("\n\n\n", SourceLineEnds::kLf, abba), (std::vector<uint8_t>{0x22, 0x2F}));
+}
+
+TEST(PackingText, SourceTextPacksAsTheLaidOutLinesOnRandomChapters) {
+  std::mt19937 random(5);
+  for (int round = 0; round < 300; ++round) {
+    // Line ends: CR LF and lone CRs mixed, or LF alone; the last line ended or not.
+    const SourceLineEnds ends = round % 2 ? SourceLineEnds::kCr : SourceLineEnds::kLf;
+    std::string text;
+    int lines = static_cast<int>(random() % 100);
+    for (int i = 0; i < lines; ++i) {
+      int length = static_cast<int>(random() % 81);
+      for (int j = 0; j < length; ++j) {
+        char c = static_cast<char>(round % 3 == 0 ? random() % 256 : 'a' + random() % 20);
+        if (c == '\r' || c == '\n') c = '\xEA';
+        text.push_back(c);
+      }
+      if (i + 1 < lines || round % 5 != 0) {
+        text += ends == SourceLineEnds::kLf ? "\n" : random() % 2 ? "\r\n" : "\r";
+      }
+    }
+    std::vector<std::string_view> source = SplitTextLines(text);
+    std::vector<uint8_t> laid_out;
+    ASSERT_TRUE(FillChapterText(source, laid_out));
+    FrequencyTable table = FrequencyTableOfPackingText(laid_out);
+    ASSERT_EQ(EncodedFromSource(text, ends, table), EncodedAsText(text, table)) << round;
+    FrequencyTable other{};
+    for (uint8_t& entry : other) entry = static_cast<uint8_t>(random());
+    other[random() % other.size()] = '\r';
+    other[random() % other.size()] = '\n';
+    ASSERT_EQ(EncodedFromSource(text, ends, other), EncodedAsText(text, other)) << round;
+  }
+}
+
+TEST(PackingText, TheWriterPacksEveryKindOfLineEndAsTheLineByLineCodec) {
+  testing::ScratchDir dir;
+  const std::vector<std::string> texts = {
+      "one\r\ntwo\r\n\r\nfour\r\n",    // CR LF
+      "one\ntwo\n\nfour",                  // LF alone, last line unended
+      "one\rtwo\r\n\rfour\r",             // lone CRs with CR LF
+      "one\ntwo\r\n\nfour\r",             // LF alone mixed with CRs
+      "",                                  // no lines
+      std::string(80, 'x') + "\n~~~~\xEA\n",  // a full line, "~" and a line-end byte
+  };
+  const std::string reader = dir.Write("reader", std::string(50, 'R'));
+  for (bool check : {false, true}) {
+    BookRequest request;
+    request.output_name = dir / "book.exe";
+    request.check_chapters = check;
+    for (size_t k = 0; k < texts.size(); ++k) {
+      request.chapter_files.push_back(dir.Write("ch" + std::to_string(k) + ".txt", texts[k]));
+      request.chapter_entries.emplace_back();
+    }
+    BookWriter writer(request, ReaderSource{reader, 0, 50});
+    writer.PrepareFrequencyTables();
+    writer.BeginBook();
+    writer.WriteChapters();
+    writer.SealBook();
+    std::string book = platform::ReadWholeFile(dir / "book.exe");
+    for (size_t k = 0; k < texts.size(); ++k) {
+      const ChapterEntry& entry = writer.entries()[k];
+      FrequencyTable table = FrequencyTableOfLines(SplitTextLines(texts[k]));
+      EXPECT_EQ(entry.frequency_table, table) << k;
+      std::vector<uint8_t> packed(book.begin() + entry.data_offset,
+                                  book.begin() + entry.data_offset + entry.packed_length);
+      EXPECT_EQ(packed, EncodedByLines(texts[k], table)) << k << (check ? " checked" : "");
+    }
   }
 }
 
