@@ -20,6 +20,22 @@ FrequencyTable FrequencyTableOfCounts(std::array<uint32_t, 256> counts) {
   // "~" never enters the table.
   counts['~'] = 0;
   FrequencyTable table{};
+  if (*std::max_element(counts.begin(), counts.end()) < (1u << 24)) {
+    // Each byte as one key, its count above and its value's complement below: the largest key
+    // is the byte with the highest count and, among equal counts, the lowest value, so fifteen
+    // plain maximum searches (no index to follow) give the table. Once only zero counts are
+    // left, the entry is byte 0, as the search below gives too.
+    std::array<uint32_t, 256> keys;
+    for (uint32_t b = 0; b < 256; ++b) keys[b] = counts[b] << 8 | (255 - b);
+    for (uint8_t& entry : table) {
+      uint32_t best = 0;
+      for (uint32_t key : keys) best = std::max(best, key);
+      if ((best >> 8) == 0) break;
+      entry = static_cast<uint8_t>(255 - (best & 0xFF));
+      keys[entry] = 0;
+    }
+    return table;
+  }
   for (uint8_t& entry : table) {
     // Strictly greater than every byte before it: ties go to the lowest byte value, and byte 0
     // is taken once every count is zero.

@@ -83,6 +83,18 @@ TEST(PackingText, TableOfCountsRanksTiesAndTilde) {
   for (size_t k = 3; k < table.size(); ++k) EXPECT_EQ(table[k], 0) << k;
 }
 
+TEST(PackingText, TableOfCountsIsTheSameForHugeCounts) {
+  // Multiplying every count by one factor keeps the order, also past 2^24.
+  std::mt19937 random(3);
+  for (int round = 0; round < 200; ++round) {
+    std::array<uint32_t, 256> counts{}, scaled{};
+    int distinct = static_cast<int>(random() % 40);
+    for (int i = 0; i < distinct; ++i) counts[random() % 256] = 1 + random() % 8;
+    for (size_t b = 0; b < 256; ++b) scaled[b] = counts[b] << 26;
+    ASSERT_EQ(FrequencyTableOfCounts(counts), FrequencyTableOfCounts(scaled)) << round;
+  }
+}
+
 TEST(PackingText, TableOfTheWorkedExample) {
   // ABBA and CAB: A 3, B 3, line end 2, C 1.
   FrequencyTable table = FrequencyTableOfPackingText(Bytes("ABBA\xEA" "CAB\xEA"));
