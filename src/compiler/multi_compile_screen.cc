@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "compiler/book_setup_screens.h"
+#include "compiler/chapter_fields.h"
 #include "compiler/chapter_values.h"
 #include "compiler/file_list.h"
 #include "compiler/list_settings.h"
@@ -93,15 +94,7 @@ FormEnd RunChapterScreen(ChapterValues& v, size_t number) {
   }
   form.StringField(1, v.file, std::string(50, '*'));
   form.StringField(2, v.pick, std::string(50, '*'));
-  form.StringField(3, v.print, "!");
-  form.StringField(4, v.bookmark, "!");
-  form.ByteField(5, v.text_fg, "##", 0, 15);
-  form.ByteField(6, v.text_bg, "#", 0, 7);
-  form.ByteField(7, v.bold, "##", 0, 15);
-  form.ByteField(8, v.hyper_fg, "##", 0, 15);
-  form.ByteField(9, v.hyper_bg, "#", 0, 7);
-  form.ByteField(10, v.info_fg, "##", 0, 15);
-  form.ByteField(11, v.info_bg, "#", 0, 7);
+  BindChapterAnswersAndColours(form, v);
   form.SetKeyHook([&](int& key, int& id, Refresh& refresh) {
     if (key != keys::kF1) return;
     key = 0;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "compiler/chapter_fields.h"
 #include "compiler/chapter_values.h"
 #include "compiler/source_checks.h"
 #include "platform/files.h"
@@ -91,15 +92,7 @@ void CompileSingleChapter(SingleCompileNames& names, const ReaderSource& reader)
   const std::string wide(44, '*');
   form.StringField(1, names.output_name, wide);
   form.StringField(2, text_name, wide);
-  form.StringField(3, v.print, "!");
-  form.StringField(4, v.bookmark, "!");
-  form.ByteField(5, v.text_fg, "##", 0, 15);
-  form.ByteField(6, v.text_bg, "#", 0, 7);
-  form.ByteField(7, v.bold, "##", 0, 15);
-  form.ByteField(8, v.hyper_fg, "##", 0, 15);
-  form.ByteField(9, v.hyper_bg, "#", 0, 7);
-  form.ByteField(10, v.info_fg, "##", 0, 15);
-  form.ByteField(11, v.info_bg, "#", 0, 7);
+  BindChapterAnswersAndColours(form, v);
   form.StringField(12, names.hypertext_name, wide);
   form.StringField(13, names.font_name, wide);
   form.SetKeyHook([&](int& key, int& field, toolkit::Refresh& refresh) {
