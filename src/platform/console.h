@@ -29,7 +29,6 @@ class Console {
   // Hands the terminal to a child program and takes it back.
   virtual void Suspend() {}
   virtual void Resume() {}
-  virtual bool Monochrome() const { return false; }
 };
 
 }  // namespace tw::platform

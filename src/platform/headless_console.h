@@ -25,7 +25,6 @@ class HeadlessConsole : public Console {
   explicit HeadlessConsole(Clock& clock) : clock_(clock) {}
 
   void Type(const std::string& script);
-  void TypeKey(int key) { queue_.push_back(key); }
   size_t Pending() const { return queue_.size(); }
 
   void Present(const VideoMemory& vm, const CursorState& cursor) override {
@@ -36,12 +35,11 @@ class HeadlessConsole : public Console {
   int PollKey(bool remove) override;
   bool WaitInput(int timeout_ms) override;
   // Scripted keys stand for keys pressed when the program next waits, so there is no
-  // type-ahead to throw away; the count lets tests see that a flush happened.
-  void FlushInput() override { ++flushes_; }
+  // type-ahead to throw away.
+  void FlushInput() override {}
   void Beep() override { ++beeps_; }
   void Suspend() override { ++suspends_; }
   void Resume() override { ++resumes_; }
-  bool Monochrome() const override { return monochrome_; }
 
   const VideoMemory& Presented() const { return presented_; }
   const CursorState& PresentedCursor() const { return cursor_; }
@@ -49,16 +47,13 @@ class HeadlessConsole : public Console {
   int beeps() const { return beeps_; }
   int suspends() const { return suspends_; }
   int resumes() const { return resumes_; }
-  int flushes() const { return flushes_; }
-  void set_monochrome(bool m) { monochrome_ = m; }
 
  private:
   Clock& clock_;
   std::deque<int> queue_;
   VideoMemory presented_;
   CursorState cursor_;
-  int presents_ = 0, beeps_ = 0, suspends_ = 0, resumes_ = 0, flushes_ = 0;
-  bool monochrome_ = false;
+  int presents_ = 0, beeps_ = 0, suspends_ = 0, resumes_ = 0;
 };
 
 }  // namespace tw::platform

@@ -26,7 +26,6 @@ class TerminalConsole : public Console {
   void Beep() override;
   void Suspend() override;
   void Resume() override;
-  bool Monochrome() const override { return mono_; }
 
   // Gives the terminal back (the guard's work; safe to call twice).
   void Restore();

@@ -101,7 +101,6 @@ void Browser::DrawChapterLine(int k) {
       s[bar2] = ' ';
       word = s.substr(bar + 1, bar2 - bar - 1);
       if (buttons_.size() < 24) buttons_.push_back(word);
-      last_button_ = word;
       p1 = static_cast<int>(bar) + 1;
       p1 -= CountBackquotes(s, p1);
     }

@@ -82,7 +82,6 @@ class Browser {
   int hit_line_ = 0;
   std::string hit_text_;
   std::vector<std::string> buttons_;
-  std::string last_button_;
 };
 
 // Runs the browser over a chapter (the reader's entry point).
