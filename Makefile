@@ -28,7 +28,7 @@ bench: build
 asan: deps
 	@cmake -S . -B $(BUILD)-asan -DTW_SANITIZE=ON -DTW_BENCH=OFF > /dev/null
 	@cmake --build $(BUILD)-asan -j $(JOBS)
-	@ctest --test-dir $(BUILD)-asan --output-on-failure -j $(JOBS) -E '^e2e_'
+	@ctest --test-dir $(BUILD)-asan --output-on-failure -j $(JOBS)
 
 clean:
 	@rm -rf $(BUILD) $(BUILD)-asan
