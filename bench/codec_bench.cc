@@ -8,11 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "compiler/chapter_text.h"
-#include "compiler/codec.h"
+#include "book/text_file.h"
+#include "book/codec.h"
 
 namespace {
 
+using namespace tw::book;
 using namespace tw::compiler;
 
 // Letters drawn with roughly English frequencies, words split by spaces, some punctuation and

@@ -17,14 +17,15 @@
 #include <string_view>
 #include <vector>
 
-#include "compiler/chapter_text.h"
+#include "book/text_file.h"
 #include "compiler/book_writer.h"
-#include "compiler/codec.h"
+#include "book/codec.h"
 #include "compiler/file_list.h"
 #include "compiler/source_checks.h"
 
 namespace {
 
+using namespace tw::book;
 using namespace tw::compiler;
 namespace fs = std::filesystem;
 

@@ -15,9 +15,10 @@
 #include "platform/headless_console.h"
 #include "platform/pc.h"
 #include "platform/terminal_console.h"
-#include "shell/exit_handler.h"
+#include "book/self_check_trailer.h"
+#include "programs/kit_menus.h"
+#include "shell/program_host.h"
 #include "shell/startup.h"
-#include "toolkit/toolkit.h"
 
 namespace {
 
@@ -25,12 +26,7 @@ std::string SealedFile() {
   std::string path = "/tmp/tw-bench-self";
   std::string body(200000, '\0');
   for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 13);
-  uint32_t sum = 0;
-  for (size_t i = 0; i < 512; ++i) sum += static_cast<unsigned char>(body[i]);
-  for (size_t i = body.size() - 512; i < body.size(); ++i) sum += static_cast<unsigned char>(body[i]);
-  body.push_back(static_cast<char>(0x9C));
-  for (int i = 0; i < 4; ++i) body.push_back(static_cast<char>(sum >> (8 * i)));
-  std::ofstream(path, std::ios::binary) << body;
+  std::ofstream(path, std::ios::binary) << tw::book::Sealed(body);
   return path;
 }
 
@@ -41,13 +37,10 @@ void BM_StartToMainMenu(benchmark::State& state) {
   for (auto _ : state) {
     tw::platform::VirtualClock clock;
     tw::platform::HeadlessConsole console(clock);
-    tw::platform::Pc pc(console, clock);
-    tw::platform::PcScope scope(pc);
-    tw::toolkit::ResetToolkit();
+    tw::shell::ProgramHost host(console, clock);
     console.Type("1234q");
-    int code = tw::shell::RunKit(tw::shell::KitOptions{self, {}, {}});
+    int code = host.Run([&] { return tw::shell::RunKit({self, tw::programs::MainMenu()}); });
     benchmark::DoNotOptimize(code);
-    tw::shell::TheExitChain().Clear();
   }
 }
 BENCHMARK(BM_StartToMainMenu)->Unit(benchmark::kMillisecond);

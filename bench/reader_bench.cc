@@ -13,7 +13,7 @@
 #include "platform/pc.h"
 #include "reader/reader.h"
 #include "shell/exit_handler.h"
-#include "toolkit/toolkit.h"
+#include "shell/program_host.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ std::string MakeBook(const std::string& name, int chapters, int lines) {
     std::string file = kDir + "/ch" + std::to_string(c) + ".txt";
     std::ofstream(file, std::ios::binary) << text;
     req.chapter_files.push_back(file);
-    tw::compiler::ChapterEntry e;
+    tw::book::ChapterEntry e;
     e.menu_pick = "Chapter " + std::to_string(c + 1) + " of the long book";
     e.text_foreground = 14;
     e.text_background = 1;
@@ -54,13 +54,10 @@ void Run(benchmark::State& state, const std::string& book, const std::string& ke
   for (auto _ : state) {
     tw::platform::VirtualClock clock;
     tw::platform::HeadlessConsole console(clock);
-    tw::platform::Pc pc(console, clock);
-    tw::platform::PcScope scope(pc);
-    tw::toolkit::ResetToolkit();
+    tw::shell::ProgramHost host(console, clock);
     console.Type(keys);
-    int code = tw::reader::StartReader(tw::reader::ReaderOptions{book, kReaderSize, std::nullopt});
+    int code = host.Run([&] { return tw::reader::RunReader({book, kReaderSize, std::nullopt}); });
     benchmark::DoNotOptimize(code);
-    tw::shell::TheExitChain().Clear();
   }
 }
 

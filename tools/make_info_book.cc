@@ -5,7 +5,7 @@
 #include <string>
 
 #include "compiler/book_writer.h"
-#include "compiler/chapter_text.h"
+#include "book/text_file.h"
 #include "platform/files.h"
 
 int main(int argc, char** argv) {
@@ -17,9 +17,9 @@ int main(int argc, char** argv) {
     tw::compiler::BookRequest req;
     req.output_name = argv[2];
     for (int i = 4; i < argc; ++i) {
-      std::string text = tw::compiler::ReadTextFile(argv[i]);
+      std::string text = tw::book::ReadTextFile(argv[i]);
       std::string first = text.substr(0, text.find_first_of("\r\n"));
-      tw::compiler::ChapterEntry e;
+      tw::book::ChapterEntry e;
       e.menu_pick = first.substr(0, 50);
       e.allow_print = 1;
       e.text_foreground = 15;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "book/names.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "shell/prompts.h"
@@ -48,11 +49,11 @@ void ClearBlack() {
 // A byte field of the screen or menu form: where it sits, what it holds and its range.
 struct NumberField {
   int col, row;
-  uint8_t BookSettings::*value;
+  uint8_t book::BookSettings::*value;
   int max;
 };
 
-bool RunNumberForm(BookSettings& settings, const std::vector<NumberField>& fields,
+bool RunNumberForm(book::BookSettings& settings, const std::vector<NumberField>& fields,
                    const std::function<void(int id)>& help) {
   Form form;
   int count = static_cast<int>(fields.size());
@@ -106,7 +107,7 @@ bool PickFileForField(std::string_view mask, size_t width, std::string* chosen) 
   return true;
 }
 
-bool RunBookScreen(BookNames& names, BookSettings& settings) {
+bool RunBookScreen(BookNames& names, book::BookSettings& settings) {
   settings = DefaultBookSettings();
   names = {};
   ClearBlack();
@@ -115,7 +116,7 @@ bool RunBookScreen(BookNames& names, BookSettings& settings) {
       if (std::optional<ListSettings> loaded = ReadListSettingsFile(list_settings)) {
         names = loaded->names;
         settings = loaded->settings;
-        names.output_name = WithoutExtension(names.output_name).substr(0, kOutputNameCapacity);
+        names.output_name = book::StripExtension(names.output_name).substr(0, kOutputNameCapacity);
       } else {
         // A damaged file is left as it is: its settings are not used, nor written over.
         shell::ShowMessage(list_settings + " is not a list settings file.");
@@ -190,7 +191,7 @@ bool RunBookScreen(BookNames& names, BookSettings& settings) {
   return form.Run(1) == FormEnd::kFinished;
 }
 
-bool RunScreenForm(BookSettings& settings) {
+bool RunScreenForm(book::BookSettings& settings) {
   ClearBlack();
   shell::DrawPlainTitle(15, 1, "* * *  DEFINE  THE  SCREEN  VARIABLES   * * *");
   Label(1, 6, " Title Foreground Color :      Title Background Color :    Justify Title :");
@@ -200,7 +201,7 @@ bool RunScreenForm(BookSettings& settings) {
   Label(1, 14, " Screen Fill Character :");
   Label(1, 16, " Menu Instructions Foreground :             Menu Instructions Background :");
   Label(1, 18, " Help Screen Foreground Color :             Help Screen Background Color :");
-  using S = BookSettings;
+  using S = book::BookSettings;
   const std::vector<NumberField> fields = {
       {27, 6, &S::title_foreground, 15},
       {57, 6, &S::title_background, 7},
@@ -250,7 +251,7 @@ bool RunScreenForm(BookSettings& settings) {
   });
 }
 
-bool RunMenuForm(BookSettings& settings) {
+bool RunMenuForm(book::BookSettings& settings) {
   ClearBlack();
   shell::DrawPlainTitle(15, 1, "* * *  DEFINE  THE  MENU  VARIABLES  * * *");
   Label(1, 6, "                   Menu Starting Column : ");
@@ -263,7 +264,7 @@ bool RunMenuForm(BookSettings& settings) {
   Label(1, 17, "      Menu Text Hilite Foreground Color : ");
   Label(1, 18, "      Menu Text Hilite Background Color : ");
   Label(1, 20, "                Menu Pick Hot Key Color :");
-  using S = BookSettings;
+  using S = book::BookSettings;
   const std::vector<NumberField> fields = {
       {43, 6, &S::menu_column, 70},
       {43, 7, &S::menu_row, 20},
@@ -301,7 +302,7 @@ bool RunMenuForm(BookSettings& settings) {
   });
 }
 
-bool RunConfigurationMenu(BookSettings& settings) {
+bool RunConfigurationMenu(book::BookSettings& settings) {
   const std::vector<std::string> items = {"compile E-Book", "Configure Menu Screen"};
   toolkit::PickListSettings list;
   list.markers = false;
@@ -317,7 +318,7 @@ bool RunConfigurationMenu(BookSettings& settings) {
   }
 }
 
-bool ConfigureBook(BookNames& names, BookSettings& settings, bool need_output_name) {
+bool ConfigureBook(BookNames& names, book::BookSettings& settings, bool need_output_name) {
   if (!RunBookScreen(names, settings)) return false;
   if (need_output_name && names.output_name.empty()) return false;
   return RunConfigurationMenu(settings);

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "compiler/book_format.h"
+#include "book/book_format.h"
 #include "compiler/list_settings.h"
 
 namespace tw::compiler {
@@ -26,16 +26,16 @@ bool PickFileForField(std::string_view mask, size_t width, std::string* chosen);
 // The book screen. Starts from the default names and settings, or from the list settings file
 // while ListSettingsName() names one (the output name without its extension). True when it
 // was finished with F10.
-bool RunBookScreen(BookNames& names, BookSettings& settings);
+bool RunBookScreen(BookNames& names, book::BookSettings& settings);
 // The forms behind "Configure Menu Screen"; true when finished with F10.
-bool RunScreenForm(BookSettings& settings);
-bool RunMenuForm(BookSettings& settings);
+bool RunScreenForm(book::BookSettings& settings);
+bool RunMenuForm(book::BookSettings& settings);
 // The configuration pick list: true once "compile E-Book" is chosen, false when it or one of
 // the forms is abandoned.
-bool RunConfigurationMenu(BookSettings& settings);
+bool RunConfigurationMenu(book::BookSettings& settings);
 
 // The book screen and then, unless it was abandoned (or, when need_output_name, left without
 // an output name), the configuration menu. True when both were finished.
-bool ConfigureBook(BookNames& names, BookSettings& settings, bool need_output_name);
+bool ConfigureBook(BookNames& names, book::BookSettings& settings, bool need_output_name);
 
 }  // namespace tw::compiler

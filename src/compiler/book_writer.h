@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "compiler/book_format.h"
-#include "compiler/codec.h"
+#include "book/book_format.h"
+#include "book/codec.h"
 #include "platform/files.h"
 
 namespace tw::compiler {
@@ -38,8 +38,8 @@ ReaderSource RunningKitReader();
 struct BookRequest {
   std::string output_name;                  // the book's file name, extension already added
   std::vector<std::string> chapter_files;   // 1 to 250 chapter text files
-  std::vector<ChapterEntry> chapter_entries;  // one a chapter: menu pick, switches, colours
-  BookSettings settings;                    // not stored in a book of one chapter
+  std::vector<book::ChapterEntry> chapter_entries;  // one a chapter: menu pick, switches, colours
+  book::BookSettings settings;                    // not stored in a book of one chapter
   std::string hypertext_name;               // a checked compiled hypertext file, or empty
   std::string font_name;                    // a checked font file, or empty
   // Check every chapter's lines (at most 80 characters, at most 790 lines) as the chapters
@@ -84,7 +84,7 @@ class BookWriter {
   void SealBook();
 
   // The entries as the writer has filled them so far (tables, offsets, lengths).
-  const std::vector<ChapterEntry>& entries() const { return request_.chapter_entries; }
+  const std::vector<book::ChapterEntry>& entries() const { return request_.chapter_entries; }
 
  private:
   platform::File OpenBook();

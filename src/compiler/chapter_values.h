@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "compiler/book_format.h"
+#include "book/book_format.h"
 
 namespace tw::compiler {
 
@@ -16,9 +16,9 @@ struct ChapterValues {
   uint8_t text_fg = 14, text_bg = 1, bold = 15, hyper_fg = 0, hyper_bg = 7, info_fg = 0, info_bg = 7;
 
   // The chapter's entry: "Y" allows printing and keeps bookmarks, any other answer does not.
-  ChapterEntry Entry() const {
-    ChapterEntry e;
-    e.menu_pick = pick.substr(0, kMenuPickCapacity);
+  book::ChapterEntry Entry() const {
+    book::ChapterEntry e;
+    e.menu_pick = pick.substr(0, book::kMenuPickCapacity);
     e.allow_print = print == "Y" ? 1 : 0;
     e.book_mark_enabled = bookmark == "Y" ? 1 : 0;
     e.text_foreground = text_fg;

@@ -1,6 +1,6 @@
 #include "compiler/file_list.h"
 
-#include "compiler/chapter_text.h"
+#include "book/text_file.h"
 #include "compiler/source_checks.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -53,14 +53,14 @@ std::string DirectoryOfList(const std::string& list_path) {
 
 }  // namespace
 
-void SetDefaultChapterColors(ChapterEntry& e) {
+void SetDefaultChapterColors(book::ChapterEntry& e) {
   uint8_t* colors[] = {&e.text_foreground,       &e.text_background,       &e.text_bold_color,
                        &e.hyper_text_foreground, &e.hyper_text_background, &e.info_bar_foreground,
                        &e.info_bar_background};
   for (size_t i = 0; i < 7; ++i) *colors[i] = kDefaultChapterColors[i];
 }
 
-std::string FormatFileListLine(std::string_view file_name, const ChapterEntry& e) {
+std::string FormatFileListLine(std::string_view file_name, const book::ChapterEntry& e) {
   std::string line = "^M" + e.menu_pick + " ^F" + std::string(file_name);
   line += e.allow_print ? " ^PY" : " ^PN";
   line += e.book_mark_enabled ? " ^BY" : " ^BN";
@@ -95,7 +95,7 @@ FileListLine ParseFileListLine(std::string_view line) {
   // menu text, so a list written by the kit gives back the menu picks it was written from.
   std::string_view menu = rest.substr(0, caret);
   if (!menu.empty() && menu.back() == ' ') menu.remove_suffix(1);
-  out.entry.menu_pick = std::string(menu.substr(0, kMenuPickCapacity));
+  out.entry.menu_pick = std::string(menu.substr(0, book::kMenuPickCapacity));
 
   rest = rest.substr(caret + 2);
   caret = rest.find('^');
@@ -134,8 +134,8 @@ FileListLine ParseFileListLine(std::string_view line) {
 FileList ReadFileListText(std::string_view text,
                           const std::function<std::string(const std::string&)>& find_file) {
   FileList list;
-  for (std::string_view line : SplitTextLines(text)) {
-    if (list.chapter_files.size() >= static_cast<size_t>(kMaxChapters)) {
+  for (std::string_view line : book::SplitTextLines(text)) {
+    if (list.chapter_files.size() >= static_cast<size_t>(book::kMaxChapters)) {
       list.error = kTooManyFiles;
       return list;
     }
@@ -192,11 +192,11 @@ FileList ReadFileListFile(const std::string& list_name) {
     path = platform::ResolveName(candidate);
     return platform::FileExists(path) && !platform::IsDirectory(path) ? path : "";
   };
-  return ReadFileListText(TextFileContent(platform::ReadWholeFile(list_path)), find_file);
+  return ReadFileListText(book::TextFileContent(platform::ReadWholeFile(list_path)), find_file);
 }
 
 std::string FileListText(const std::vector<std::string>& chapter_files,
-                         const std::vector<ChapterEntry>& chapter_entries) {
+                         const std::vector<book::ChapterEntry>& chapter_entries) {
   std::string text;
   for (size_t k = 0; k < chapter_files.size() && k < chapter_entries.size(); ++k) {
     text += FormatFileListLine(chapter_files[k], chapter_entries[k]);
@@ -206,7 +206,7 @@ std::string FileListText(const std::vector<std::string>& chapter_files,
 }
 
 void WriteFileListFile(const std::string& list_name, const std::vector<std::string>& chapter_files,
-                       const std::vector<ChapterEntry>& chapter_entries) {
+                       const std::vector<book::ChapterEntry>& chapter_entries) {
   platform::ReplaceFile(platform::ResolveName(list_name), FileListText(chapter_files, chapter_entries));
 }
 

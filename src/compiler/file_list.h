@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "compiler/book_format.h"
+#include "book/book_format.h"
 
 namespace tw::compiler {
 
@@ -25,15 +25,15 @@ inline constexpr size_t kFileListLineLimit = 255;
 
 // The colours a chapter gets when its line names none.
 inline constexpr uint8_t kDefaultChapterColors[7] = {14, 1, 15, 0, 7, 0, 7};
-void SetDefaultChapterColors(ChapterEntry& entry);
+void SetDefaultChapterColors(book::ChapterEntry& entry);
 
 // One line as the kit writes it (without its line end), from a chapter's file name and entry
 // (menu pick, the two switches, the colours).
-std::string FormatFileListLine(std::string_view file_name, const ChapterEntry& entry);
+std::string FormatFileListLine(std::string_view file_name, const book::ChapterEntry& entry);
 
 struct FileListLine {
   std::string file_name;  // as written in the line, trailing blanks removed, 60 characters
-  ChapterEntry entry;     // menu pick, switches and colours filled in
+  book::ChapterEntry entry;     // menu pick, switches and colours filled in
   std::string error;      // the message when the line's switches are wrong, else empty
 };
 // Reads the switches of one line. It checks nothing about the file it names.
@@ -41,7 +41,7 @@ FileListLine ParseFileListLine(std::string_view line);
 
 struct FileList {
   std::vector<std::string> chapter_files;  // the files to open, in list order
-  std::vector<ChapterEntry> chapter_entries;
+  std::vector<book::ChapterEntry> chapter_entries;
   std::string error;  // the message that stopped the list, else empty
   bool ok() const { return error.empty(); }
 };
@@ -60,9 +60,9 @@ FileList ReadFileListFile(const std::string& list_name);
 
 // The list's text as the kit writes it: one line a chapter, each ended by CR LF, in UTF-8.
 std::string FileListText(const std::vector<std::string>& chapter_files,
-                         const std::vector<ChapterEntry>& chapter_entries);
+                         const std::vector<book::ChapterEntry>& chapter_entries);
 // Writes a list file, replacing any old one only once the new one is complete.
 void WriteFileListFile(const std::string& list_name, const std::vector<std::string>& chapter_files,
-                       const std::vector<ChapterEntry>& chapter_entries);
+                       const std::vector<book::ChapterEntry>& chapter_entries);
 
 }  // namespace tw::compiler

@@ -2,12 +2,13 @@
 
 #include <cassert>
 
+#include "book/names.h"
 #include "platform/files.h"
 
 namespace tw::compiler {
 
-BookSettings DefaultBookSettings() {
-  BookSettings s;
+book::BookSettings DefaultBookSettings() {
+  book::BookSettings s;
   s.title_foreground = 15;
   s.title_background = 4;
   s.title_justify = 0;
@@ -44,7 +45,7 @@ constexpr size_t kSettingsAt = 213;
 
 // The output name's slot is as wide as the other two, but only 60 characters are kept.
 void PutOutputName(std::string& out, std::string_view name) {
-  PutShortString(out, name.substr(0, kOutputNameCapacity), kNameSlot - 1);
+  book::PutShortString(out, name.substr(0, kOutputNameCapacity), kNameSlot - 1);
 }
 }  // namespace
 
@@ -52,9 +53,9 @@ std::string SerialiseListSettings(const ListSettings& list) {
   std::string out;
   out.reserve(kListSettingsSize);
   PutOutputName(out, list.names.output_name);
-  PutShortString(out, list.names.hypertext_name, kBookFileNameCapacity);
-  PutShortString(out, list.names.font_name, kBookFileNameCapacity);
-  out += SerialiseBookSettings(list.settings);
+  book::PutShortString(out, list.names.hypertext_name, kBookFileNameCapacity);
+  book::PutShortString(out, list.names.font_name, kBookFileNameCapacity);
+  out += book::SerialiseBookSettings(list.settings);
   assert(out.size() == kListSettingsSize);
   return out;
 }
@@ -62,26 +63,14 @@ std::string SerialiseListSettings(const ListSettings& list) {
 std::optional<ListSettings> ParseListSettings(std::string_view bytes) {
   if (bytes.size() < kListSettingsSize) return std::nullopt;
   ListSettings list;
-  list.names.output_name = GetShortString(bytes, kOutputNameCapacity);
-  list.names.hypertext_name = GetShortString(bytes.substr(kHypertextNameAt), kBookFileNameCapacity);
-  list.names.font_name = GetShortString(bytes.substr(kFontNameAt), kBookFileNameCapacity);
-  list.settings = ParseBookSettings(bytes.substr(kSettingsAt, kBookSettingsSize));
+  list.names.output_name = book::GetShortString(bytes, kOutputNameCapacity);
+  list.names.hypertext_name = book::GetShortString(bytes.substr(kHypertextNameAt), kBookFileNameCapacity);
+  list.names.font_name = book::GetShortString(bytes.substr(kFontNameAt), kBookFileNameCapacity);
+  list.settings = book::ParseBookSettings(bytes.substr(kSettingsAt, book::kBookSettingsSize));
   return list;
 }
 
-std::string WithoutExtension(std::string_view name) {
-  size_t slash = name.find_last_of("/\\:");
-  size_t base = slash == std::string_view::npos ? 0 : slash + 1;
-  size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot < base) return std::string(name);
-  return std::string(name.substr(0, dot));
-}
-
-std::string WithExtension(std::string_view name, std::string_view extension, size_t capacity) {
-  return (WithoutExtension(name) + std::string(extension)).substr(0, capacity);
-}
-
-std::string ListSettingsFileFor(std::string_view list_name) { return WithoutExtension(list_name) + ".EBM"; }
+std::string ListSettingsFileFor(std::string_view list_name) { return book::StripExtension(list_name) + ".EBM"; }
 
 std::optional<ListSettings> ReadListSettingsFile(const std::string& name) {
   platform::File file(platform::ResolveName(name), platform::File::Mode::kRead);

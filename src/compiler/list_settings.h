@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "compiler/book_format.h"
+#include "book/book_format.h"
 
 namespace tw::compiler {
 
@@ -30,13 +30,13 @@ struct BookNames {
 
 struct ListSettings {
   BookNames names;
-  BookSettings settings;
+  book::BookSettings settings;
 
   bool operator==(const ListSettings&) const = default;
 };
 
 // The settings of a new book before anyone configures it: title box, screen and menu colours.
-BookSettings DefaultBookSettings();
+book::BookSettings DefaultBookSettings();
 
 // Exactly kListSettingsSize bytes. The output name is stored to 60 characters.
 std::string SerialiseListSettings(const ListSettings& list);
@@ -57,9 +57,5 @@ void WriteListSettingsFile(const std::string& name, const ListSettings& list);
 // While it names a file, the book screen starts from that file's names and settings.
 std::string& ListSettingsName();
 
-// The name with its extension, if any, removed: "C:\BOOKS\CH1.TXT" gives "C:\BOOKS\CH1".
-std::string WithoutExtension(std::string_view name);
-// The name with the given extension in place of any it had, cut to capacity characters.
-std::string WithExtension(std::string_view name, std::string_view extension, size_t capacity);
 
 }  // namespace tw::compiler

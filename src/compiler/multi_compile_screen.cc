@@ -10,6 +10,7 @@
 #include "compiler/file_list.h"
 #include "compiler/list_settings.h"
 #include "compiler/source_checks.h"
+#include "book/names.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/pc.h"
@@ -146,14 +147,14 @@ bool AcceptChapter(const ChapterValues& v) {
 // message) when one is refused.
 bool CheckBookFiles(BookNames& names) {
   if (!names.hypertext_name.empty()) {
-    names.hypertext_name = WithExtension(names.hypertext_name, ".hyp", kBookFileNameCapacity);
+    names.hypertext_name = book::WithExtension(names.hypertext_name, ".hyp", kBookFileNameCapacity);
     if (std::string refused = CheckHypertextFile(names.hypertext_name); !refused.empty()) {
       shell::ShowMessage(refused);
       return false;
     }
   }
   if (!names.font_name.empty()) {
-    names.font_name = WithExtension(names.font_name, ".com", kBookFileNameCapacity);
+    names.font_name = book::WithExtension(names.font_name, ".com", kBookFileNameCapacity);
     if (std::string refused = CheckFontFile(names.font_name); !refused.empty()) {
       shell::ShowMessage(refused);
       return false;
@@ -194,13 +195,13 @@ void CompileInWindow(BookRequest request, const ReaderSourceFn& reader) {
 }
 
 // Offers to save the chapters as a file list, with the book's names and settings beside it.
-void CreateFileList(const std::vector<std::string>& files, const std::vector<ChapterEntry>& entries,
-                    const BookNames& names, const BookSettings& settings) {
+void CreateFileList(const std::vector<std::string>& files, const std::vector<book::ChapterEntry>& entries,
+                    const BookNames& names, const book::BookSettings& settings) {
   ClearBlack();
   shell::DrawTitleScreen(15, 1, "* * *  CREATE  A  FILELIST  * * *");
   std::string name = shell::PromptFileName("FILELIST", "*.EBL", true);
   if (name.empty()) return;
-  name = WithExtension(name, ".EBL", 255);
+  name = book::WithExtension(name, ".EBL", 255);
   if (!shell::IsLegalFileName(name)) return;
   WriteFileListFile(name, files, entries);
   WriteListSettingsFile(ListSettingsFileFor(name), {names, settings});
@@ -214,9 +215,9 @@ void CreateNewEBook(const ReaderSourceFn& reader) {
     return;
   }
   std::vector<std::string> files;
-  std::vector<ChapterEntry> entries;
+  std::vector<book::ChapterEntry> entries;
   BookNames names;
-  BookSettings settings;
+  book::BookSettings settings;
   ChapterValues values;
   if (!ConfigureBook(names, settings, true)) return;
   if (!CheckBookFiles(names)) return;
@@ -239,14 +240,14 @@ void CreateNewEBook(const ReaderSourceFn& reader) {
     values.file.clear();
     values.pick.clear();
     // The chapter table holds 250 entries: a full book goes on to be compiled.
-    if (files.size() == static_cast<size_t>(kMaxChapters)) {
+    if (files.size() == static_cast<size_t>(book::kMaxChapters)) {
       shell::ShowMessage(kBookFull);
       break;
     }
     if (!AskYesNo(50, 20, " Add Another ?  (Y/N) ")) break;
   }
 
-  names.output_name = WithExtension(names.output_name, ".EXE", kOutputNameCapacity);
+  names.output_name = book::WithExtension(names.output_name, ".EXE", kOutputNameCapacity);
   if (files.size() < 2) {
     shell::ShowMessage("For one Text file please use Single Chapter option.");
     return;
@@ -266,7 +267,7 @@ void CompileFileList(const ReaderSourceFn& reader) {
   shell::DrawTitleScreen(15, 1, "* * *  RETRIEVE  A  FILELIST  * * *");
   std::string list_name = shell::PromptFileName("FILELIST", "*.EBL", true);
   if (list_name.empty()) return;
-  list_name = WithExtension(list_name, ".EBL", 255);
+  list_name = book::WithExtension(list_name, ".EBL", 255);
   if (!shell::IsLegalFileName(list_name) || !shell::FileMustExist(list_name)) return;
   if (!IsReadableFile(list_name)) {
     shell::ShowMessage(shell::NotFoundText(list_name));
@@ -276,7 +277,7 @@ void CompileFileList(const ReaderSourceFn& reader) {
   if (IsReadableFile(settings_name)) ListSettingsName() = settings_name;
 
   BookNames names;
-  BookSettings settings;
+  book::BookSettings settings;
   if (!ConfigureBook(names, settings, false)) {
     shell::ShowMessage("FILELIST compilation aborted");
     return;
@@ -289,7 +290,7 @@ void CompileFileList(const ReaderSourceFn& reader) {
     return;
   }
   if (!CheckBookFiles(names)) return;
-  names.output_name = WithExtension(names.output_name, ".EXE", kOutputNameCapacity);
+  names.output_name = book::WithExtension(names.output_name, ".EXE", kOutputNameCapacity);
 
   FileList list = ReadFileListFile(list_name);
   if (!list.ok()) {

@@ -7,6 +7,7 @@
 #include "compiler/chapter_fields.h"
 #include "compiler/chapter_values.h"
 #include "compiler/source_checks.h"
+#include "book/names.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/pc.h"
@@ -123,18 +124,18 @@ void CompileSingleChapter(SingleCompileNames& names, const ReaderSource& reader)
   if (Refuse(CheckChapterText(text_path))) return;
   bool with_hypertext = !names.hypertext_name.empty();
   if (with_hypertext) {
-    names.hypertext_name = (shell::StripExtension(names.hypertext_name) + ".hyp").substr(0, kSideFileCapacity);
+    names.hypertext_name = (book::StripExtension(names.hypertext_name) + ".hyp").substr(0, kSideFileCapacity);
     if (Refuse(CheckHypertextFile(names.hypertext_name))) return;
   }
   bool with_font = !names.font_name.empty();
   if (with_font) {
-    names.font_name = (shell::StripExtension(names.font_name) + ".com").substr(0, kSideFileCapacity);
+    names.font_name = (book::StripExtension(names.font_name) + ".com").substr(0, kSideFileCapacity);
     if (Refuse(CheckFontFile(names.font_name))) return;
   }
-  names.output_name = (shell::StripExtension(names.output_name) + ".EXE").substr(0, kOutputCapacity);
+  names.output_name = (book::StripExtension(names.output_name) + ".EXE").substr(0, kOutputCapacity);
 
   // A book of one chapter has no menu, so the entry's menu line stays empty.
-  ChapterEntry entry = v.Entry();
+  book::ChapterEntry entry = v.Entry();
 
   shell::DrawTitleScreen(15, 1, "* * *  COMPILING  A  FILE  * * *");
   toolkit::MakeWindow(1, 10, 80, 12, 14, 4, 2);

@@ -3,10 +3,10 @@
 #include <string_view>
 #include <vector>
 
-#include "compiler/book_format.h"
-#include "compiler/chapter_text.h"
+#include "book/book_format.h"
+#include "book/text_file.h"
 #include "platform/files.h"
-#include "shell/file_names.h"
+#include "book/names.h"
 
 namespace tw::compiler {
 
@@ -16,21 +16,21 @@ std::string CheckMemory(uint64_t largest_free_block) {
   return largest_free_block < kCompileMemoryNeeded ? "Insufficient memory to execute" : "";
 }
 
-std::string CheckLegalFileName(const std::string& name) { return shell::LegalNameProblem(name); }
+std::string CheckLegalFileName(const std::string& name) { return book::LegalNameProblem(name); }
 
 std::string CheckChapterText(const std::string& name) {
-  std::string text = ReadTextFile(name);
-  std::vector<std::string_view> lines = SplitTextLines(text);
+  std::string text = book::ReadTextFile(name);
+  std::vector<std::string_view> lines = book::SplitTextLines(text);
   return CheckChapterLines(name, lines);
 }
 
 std::string CheckChapterLines(const std::string& name, std::span<const std::string_view> lines) {
   size_t count = 0;
   for (std::string_view line : lines) {
-    if (line.size() > static_cast<size_t>(kMaxLineText)) {
+    if (line.size() > static_cast<size_t>(book::kMaxLineText)) {
       return "A line in " + name + " is longer than 80 characters.";
     }
-    if (++count > static_cast<size_t>(kMaxChapterLines)) return name + " is longer than 790 lines.";
+    if (++count > static_cast<size_t>(book::kMaxChapterLines)) return name + " is longer than 790 lines.";
   }
   return "";
 }
@@ -44,8 +44,8 @@ std::string CheckHypertextFile(const std::string& name) {
   if (size > kMaxHypertextSize) return name + " is too large to be appended.";
   // The header opens with the signature: a length byte 3, "H", the byte 4, "P".
   static constexpr char kSignature[] = {3, 'H', 4, 'P'};
-  if (size >= kHypertextHeaderSize) {
-    char header[kHypertextHeaderSize];
+  if (size >= book::kHypertextHeaderSize) {
+    char header[book::kHypertextHeaderSize];
     file.Read(header, sizeof header);
     if (std::string_view(header, 4) == std::string_view(kSignature, 4)) return "";
   }
@@ -57,7 +57,7 @@ std::string CheckFontFile(const std::string& name) {
   std::string path = platform::ResolveName(name);
   if (!platform::FileExists(path)) return "Font File " + name + " was not found";
   File file(path, File::Mode::kRead);
-  if (file.Size() != kFontFileSize) return name + " is not a Font file.";
+  if (file.Size() != book::kFontFileSize) return name + " is not a Font file.";
   return "";
 }
 

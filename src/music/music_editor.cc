@@ -9,6 +9,7 @@
 #include "music/music_form.h"
 #include "music/music_record.h"
 #include "music/player.h"
+#include "book/names.h"
 #include "platform/files.h"
 #include "shell/prompts.h"
 #include "toolkit/cursor.h"
@@ -48,7 +49,7 @@ struct ExistingFile {
 ExistingFile AskExistingFile() {
   std::string answer = AskName(true);
   if (answer.empty()) return {};
-  std::string shown = shell::StripExtension(answer) + ".MUS";
+  std::string shown = book::StripExtension(answer) + ".MUS";
   std::string path = MusicPathAsTyped(answer);
   if (!platform::FileExists(path) || platform::IsDirectory(path)) return {};
   return {shown, path};
@@ -145,7 +146,7 @@ void DeleteItem() {
 }  // namespace
 
 std::string MusicPathAsTyped(std::string_view answer) {
-  return platform::ResolveName(shell::StripExtension(answer) + ".MUS");
+  return platform::ResolveName(book::StripExtension(answer) + ".MUS");
 }
 
 void MusicEditor() {

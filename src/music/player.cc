@@ -2,7 +2,6 @@
 
 #include "platform/files.h"
 #include "platform/pc.h"
-#include "shell/prompts.h"
 
 namespace tw::music {
 
@@ -43,16 +42,6 @@ std::string ReadMusicLine(const std::string& path) {
   size_t n = file.ReadSome(buf, sizeof buf);
   std::string_view got(buf, n);
   return std::string(got.substr(0, got.find_first_of("\r\n")));
-}
-
-void PlayMusicFile(std::string_view name) {
-  std::string file = MusicFileName(name);
-  std::string path = platform::ResolveName(file);
-  if (!platform::FileExists(path) || platform::IsDirectory(path)) {
-    shell::ShowMessage("I cannot find the Music File " + file);
-    return;
-  }
-  PlayMusic(ReadMusicLine(path));
 }
 
 }  // namespace tw::music

@@ -32,8 +32,5 @@ std::string MusicFileName(std::string_view name);
 // The first line of a music file (it ends at CR, LF or the end of the file), cut to 255
 // characters. A file that cannot be read raises platform::RunError.
 std::string ReadMusicLine(const std::string& path);
-// Plays the music file a name stands for on the current Pc. A file that is not there is
-// reported in the message box ("I cannot find the Music File SONG.MUS") and nothing plays.
-void PlayMusicFile(std::string_view name);
 
 }  // namespace tw::music

@@ -1,10 +1,12 @@
 #pragma once
 // The machine the kit's code runs on: the visible video memory, the cursor, the console
-// (display, keyboard, mouse), the clock and the speaker. One Pc is current at a time; programs
-// make a terminal one in main, tests a headless one.
+// (display, keyboard, mouse), the clock and the speaker. One Pc is current at a time; a
+// program's host makes one on the console it runs on (the terminal, a window, the headless
+// console of the tests).
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -48,6 +50,19 @@ class Pc {
   // A tone of hz for ms on the speaker, or the terminal's bell when there is none.
   void Sound(int hz, int ms);
 
+  // State the layers above keep for this machine (the toolkit's windows, pages and colours, a
+  // program's exit chain, its menus' highlights): one object of each type, made on first use
+  // and gone with the Pc, so every Pc starts clean.
+  template <typename T>
+  T& Local() {
+    static const char key = 0;
+    for (const LocalSlot& slot : locals_) {
+      if (slot.key == &key) return *static_cast<T*>(slot.object.get());
+    }
+    locals_.push_back({&key, std::make_shared<T>()});
+    return *static_cast<T*>(locals_.back().object.get());
+  }
+
  private:
   Console& console_;
   Clock& clock_;
@@ -57,6 +72,11 @@ class Pc {
   std::unique_ptr<Speaker> owned_speaker_;
   VideoMemory screen_;
   CursorState cursor_;
+  struct LocalSlot {
+    const void* key;
+    std::shared_ptr<void> object;
+  };
+  std::vector<LocalSlot> locals_;  // last, so the state goes before the screen it may point into
 };
 
 Pc& ThePc();

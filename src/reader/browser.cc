@@ -58,10 +58,10 @@ std::string InfoBarText(bool allow_print, int mode) {
   return toolkit::PadRight(text, 80);
 }
 
-Browser::Browser(const compiler::ChapterLines& lines, int line_count, const WorkingValues& values,
+Browser::Browser(const book::ChapterLines& lines, int line_count, const WorkingValues& values,
                  uint32_t hypertext_offset, BrowserHooks hooks, int stored_top)
     : lines_(lines),
-      count_(std::clamp(line_count, 0, compiler::kMaxChapterLines)),
+      count_(std::clamp(line_count, 0, book::kMaxChapterLines)),
       values_(values),
       hypertext_offset_(hypertext_offset),
       hooks_(std::move(hooks)),
@@ -291,7 +291,7 @@ void Browser::Run() {
   if (values_.bookmark_enabled && hooks_.save_bookmark) hooks_.save_bookmark(top_);
 }
 
-void BrowseChapter(const compiler::ChapterLines& lines, int line_count, const WorkingValues& values,
+void BrowseChapter(const book::ChapterLines& lines, int line_count, const WorkingValues& values,
                    uint32_t hypertext_offset, BrowserHooks hooks, int stored_top) {
   Browser b(lines, line_count, values, hypertext_offset, std::move(hooks), stored_top);
   b.Run();

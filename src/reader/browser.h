@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/codec.h"
+#include "book/codec.h"
 
 namespace tw::reader {
 
@@ -36,7 +36,7 @@ struct BrowserHooks {
 
 class Browser {
  public:
-  Browser(const compiler::ChapterLines& lines, int line_count, const WorkingValues& values,
+  Browser(const book::ChapterLines& lines, int line_count, const WorkingValues& values,
           uint32_t hypertext_offset, BrowserHooks hooks = {}, int stored_top = 0);
 
   // Runs until the reader leaves the chapter.
@@ -64,7 +64,7 @@ class Browser {
  private:
   std::string Line(int k) const;  // line k (1-based) as stored
 
-  const compiler::ChapterLines& lines_;
+  const book::ChapterLines& lines_;
   int count_;
   WorkingValues values_;
   uint32_t hypertext_offset_;
@@ -85,7 +85,7 @@ class Browser {
 };
 
 // Runs the browser over a chapter (the reader's entry point).
-void BrowseChapter(const compiler::ChapterLines& lines, int line_count, const WorkingValues& values,
+void BrowseChapter(const book::ChapterLines& lines, int line_count, const WorkingValues& values,
                    uint32_t hypertext_offset, BrowserHooks hooks = {}, int stored_top = 0);
 
 // The info bar's text for a mode; printing not allowed always has its one text.

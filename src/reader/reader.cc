@@ -6,13 +6,14 @@
 #include <new>
 #include <vector>
 
+#include "book/little_endian.h"
+#include "book/names.h"
 #include "platform/console_font.h"
 #include "platform/files.h"
 #include "shell/exit_handler.h"
 #include "shell/launcher.h"
 #include "shell/prompts.h"
 #include "shell/self_check.h"
-#include "shell/services.h"
 #include "toolkit/cursor.h"
 #include "toolkit/pages.h"
 #include "toolkit/pick_list.h"
@@ -20,8 +21,8 @@
 
 namespace tw::reader {
 namespace {
-using compiler::BookSettings;
-using compiler::ChapterEntry;
+using book::BookSettings;
+using book::ChapterEntry;
 using toolkit::WriteAt;
 
 constexpr uint8_t kStartAttr = platform::MakeAttr(7, 0);
@@ -41,19 +42,12 @@ class Reader {
   int StoredTop(int number) const;
 
   const ReaderOptions& options_;
-  compiler::BookIndex index_;
+  book::BookIndex index_;
   std::array<uint8_t, kBookmarkBytes> bookmarks_{};
   platform::ConsoleFont font_;
-  std::unique_ptr<compiler::ChapterLines> lines_;
+  std::unique_ptr<book::ChapterLines> lines_;
   toolkit::PickState menu_state_;
 };
-
-std::string BaseName(const std::string& path) {
-  std::string base = path.substr(path.find_last_of('/') + 1);
-  size_t dot = base.rfind('.');
-  if (dot != std::string::npos && dot > 0) base.resize(dot);
-  return base;
-}
 
 bool ParseChapterNumber(const std::string& text, int count, int& number) {
   if (text.empty() || text.size() > 3) return false;
@@ -64,7 +58,7 @@ bool ParseChapterNumber(const std::string& text, int count, int& number) {
 }
 }  // namespace
 
-std::string BookmarkFileName(const std::string& program_path) { return BaseName(program_path) + ".BMK"; }
+std::string BookmarkFileName(const std::string& program_path) { return book::BaseName(program_path) + ".BMK"; }
 
 WorkingValues ValuesOf(const ChapterEntry& e, const BookSettings& settings, bool help_from_entry) {
   WorkingValues v;
@@ -173,7 +167,7 @@ void Reader::ReadBookmarks() {
 int Reader::StoredTop(int number) const {
   if (number < 1 || number > 250) return 0;
   size_t at = static_cast<size_t>(number - 1) * 2;
-  return static_cast<int16_t>(bookmarks_[at] | bookmarks_[at + 1] << 8);
+  return static_cast<int16_t>(book::LoadU16(bookmarks_.data() + at));
 }
 
 void Reader::LoadBookFont() {
@@ -194,7 +188,7 @@ void Reader::OpenChapter(int number, const WorkingValues& values) {
     f.Read(packed.data(), packed.size());
   }
   lines_->Clear();
-  int count = compiler::DecodeChapter(packed, e.frequency_table, *lines_);
+  int count = book::DecodeChapter(packed, e.frequency_table, *lines_);
   std::string_view first = count > 0 ? lines_->line[0].view() : std::string_view{};
   if (!first.empty() && first[0] == '#') {
     std::string command(first.size() > 2 ? first.substr(2, 70) : std::string_view{});
@@ -248,7 +242,7 @@ int Reader::Run() {
   toolkit::HideCursor();
   shell::SelfCheck(options_.self_path, true);
   try {
-    lines_ = std::make_unique<compiler::ChapterLines>();
+    lines_ = std::make_unique<book::ChapterLines>();
   } catch (const std::bad_alloc&) {
     shell::ShowMessage("Insufficient Memory to Execute");
     toolkit::ShowCursor();
@@ -256,7 +250,7 @@ int Reader::Run() {
     return 0;
   }
   ReadBookmarks();
-  compiler::BookIndexResult loaded = compiler::LoadBookIndex(options_.self_path, options_.reader_length);
+  book::BookIndexResult loaded = book::LoadBookIndex(options_.self_path, options_.reader_length);
   if (!loaded.ok()) {
     // A damaged book is refused before anything of it is used.
     shell::ShowMessage(loaded.error.substr(0, 80));
@@ -284,12 +278,9 @@ int Reader::Run() {
 }
 }  // namespace
 
-int StartReader(const ReaderOptions& options) {
-  shell::InstallProgramServices();
-  return shell::RunInsidePc([&] {
-    Reader reader(options);
-    return reader.Run();
-  });
+int RunReader(const ReaderOptions& options) {
+  Reader reader(options);
+  return reader.Run();
 }
 
 }  // namespace tw::reader

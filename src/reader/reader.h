@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "compiler/book_format.h"
+#include "book/book_format.h"
 #include "reader/browser.h"
 
 namespace tw::reader {
@@ -16,16 +16,16 @@ struct ReaderOptions {
   std::optional<std::string> parameter;  // the first command-line argument, if any
 };
 
-// The whole run inside the current Pc; returns the process's exit code.
-int StartReader(const ReaderOptions& options);
+// The reader's run inside a program host; returns the exit code.
+int RunReader(const ReaderOptions& options);
 
 // The working values of a chapter entry; the help colours stay the book's unless
 // help_from_entry (a book of one chapter, or a chapter opened from the command line).
-WorkingValues ValuesOf(const compiler::ChapterEntry& entry, const compiler::BookSettings& settings,
+WorkingValues ValuesOf(const book::ChapterEntry& entry, const book::BookSettings& settings,
                        bool help_from_entry);
 
 // Paints the screen behind the chapter menu from the book's settings.
-void DrawBookTitleScreen(const compiler::BookSettings& settings);
+void DrawBookTitleScreen(const book::BookSettings& settings);
 
 // The bookmark file of a program: its base name with ".BMK", in the current directory.
 std::string BookmarkFileName(const std::string& program_path);

@@ -1,18 +1,13 @@
 #include "shell/exit_handler.h"
 
 #include <cstdio>
-#include <memory>
 #include <new>
 
-#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/pc.h"
 #include "platform/signals.h"
-#include "platform/speaker_factory.h"
-#include "platform/terminal_console.h"
 #include "shell/prompts.h"
 #include "toolkit/cursor.h"
-#include "toolkit/toolkit.h"
 
 namespace tw::shell {
 
@@ -93,10 +88,7 @@ int ExitChain::Run(int exit_code) {
   return exit_code == 0 ? 0 : 1;
 }
 
-ExitChain& TheExitChain() {
-  static ExitChain chain;
-  return chain;
-}
+ExitChain& TheExitChain() { return platform::ThePc().Local<ExitChain>(); }
 
 int AbnormalExit(int exit_code) {
   if (exit_code == 0) return -1;
@@ -152,28 +144,5 @@ int Finish(const std::function<int()>& body) {
 }  // namespace
 
 int RunInsidePc(const std::function<int()>& body) { return Finish(body); }
-
-int WithTerminal(const std::function<int()>& run) {
-  platform::InstallSignalHandlers();
-  platform::SystemClock clock;
-  std::unique_ptr<platform::TerminalConsole> console;
-  try {
-    console = std::make_unique<platform::TerminalConsole>(clock);
-  } catch (const platform::RunError& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
-  platform::Pc pc(*console, clock);
-  pc.set_speaker_factory([&clock] { return platform::MakeSpeaker(clock); });
-  platform::PcScope scope(pc);
-  toolkit::ResetToolkit();
-  int code = run();
-  console->Restore();
-  return code;
-}
-
-int RunProgram(const std::function<int()>& body) {
-  return WithTerminal([&] { return RunInsidePc(body); });
-}
 
 }  // namespace tw::shell

@@ -30,6 +30,7 @@ class ExitChain {
   std::vector<ExitRoutine> routines_;
 };
 
+// The chain of the program running on the current Pc.
 ExitChain& TheExitChain();
 
 // Installs the error handler's routine (AbnormalExit) into the chain.
@@ -45,13 +46,8 @@ struct ProgramEnd {
   int process_code = 0;
 };
 
-// Runs a program body with the terminal, the signal handlers and the exit chain around it,
-// and turns every way out (return, RunError, break, lost terminal, out of memory) into the
-// chain's result.
-int RunProgram(const std::function<int()>& body);
-// Takes over the terminal with a Pc around `run`, which ends through RunInsidePc itself.
-int WithTerminal(const std::function<int()>& run);
-// The same inside an already-current Pc (tests use it with the headless one).
+// Runs a program body in the current Pc and turns every way out (return, RunError, break, lost
+// terminal, out of memory) into the chain's result: the process's exit code.
 int RunInsidePc(const std::function<int()>& body);
 
 }  // namespace tw::shell

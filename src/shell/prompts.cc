@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/files.h"
-#include "shell/file_names.h"
+#include "book/names.h"
 #include "platform/keys.h"
 #include "platform/pc.h"
 #include "toolkit/cursor.h"
@@ -201,7 +201,7 @@ bool HasWildCards(std::string_view name) {
 }
 
 bool IsLegalFileName(std::string_view name) {
-  std::string problem = LegalNameProblem(name);
+  std::string problem = book::LegalNameProblem(name);
   if (problem.empty()) return true;
   ShowMessage(problem);
   return false;
@@ -225,14 +225,6 @@ std::string DirectoryOfProgram(std::string_view path) {
 }
 
 std::string ProgramDirectory() { return DirectoryOfProgram(platform::OwnExecutablePath()); }
-
-std::string StripExtension(std::string_view name) {
-  size_t slash = name.find_last_of("/\\:");
-  size_t base = slash == std::string_view::npos ? 0 : slash + 1;
-  size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot < base) return std::string(name);
-  return std::string(name.substr(0, dot));
-}
 
 void ShowAsciiChart() {
   toolkit::MakeWindow(10, 4, 70, 21, 0, 7, 2);

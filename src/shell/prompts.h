@@ -38,7 +38,6 @@ bool IsLegalFileName(std::string_view name);
 std::string ProgramDirectory();
 // The directory of a program path, as ProgramDirectory gives it for the running one.
 std::string DirectoryOfProgram(std::string_view path);
-std::string StripExtension(std::string_view name);
 
 void ShowAsciiChart();
 void ShowColorChart();

@@ -1,5 +1,7 @@
 #include "shell/self_check.h"
 
+#include "book/names.h"
+#include "book/self_check_trailer.h"
 #include "platform/files.h"
 #include "shell/exit_handler.h"
 #include "shell/prompts.h"
@@ -9,14 +11,6 @@
 
 namespace tw::shell {
 namespace {
-std::string BaseName(std::string_view path) {
-  size_t slash = path.find_last_of("/\\");
-  std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  size_t dot = base.rfind('.');
-  if (dot != std::string_view::npos && dot > 0) base = base.substr(0, dot);
-  return std::string(base);
-}
-
 void ShowFailure(const std::string& base) {
   toolkit::SetTextColors(7, 0);
   toolkit::ClearScreen();
@@ -34,29 +28,9 @@ void ShowFailure(const std::string& base) {
 }
 }  // namespace
 
-bool SelfCheckPasses(const std::string& path) {
-  platform::File f(path, platform::File::Mode::kRead);
-  uint64_t size = f.Size();
-  if (size < static_cast<uint64_t>(kMinSelfCheckedSize)) return false;
-  unsigned char stored[4];
-  f.Seek(size - 4);
-  f.Read(stored, 4);
-  uint32_t want = static_cast<uint32_t>(stored[0]) | static_cast<uint32_t>(stored[1]) << 8 |
-                  static_cast<uint32_t>(stored[2]) << 16 | static_cast<uint32_t>(stored[3]) << 24;
-  unsigned char buf[512];
-  uint32_t total = 0;
-  f.Seek(0);
-  f.Read(buf, sizeof buf);
-  for (unsigned char b : buf) total += b;
-  f.Seek(size - 517);
-  f.Read(buf, sizeof buf);
-  for (unsigned char b : buf) total += b;
-  return total == want;
-}
-
 void SelfCheck(const std::string& path_in, bool quiet) {
   std::string path = path_in.substr(0, 79);
-  std::string base = BaseName(path);
+  std::string base = book::BaseName(path);
   if (!quiet) {
     toolkit::ClearScreen();
     toolkit::HideCursor();
@@ -67,7 +41,7 @@ void SelfCheck(const std::string& path_in, bool quiet) {
   }
   // The path is the kernel's name of our own file; longer than 79 characters it is still read
   // whole, the cut only applies to what is shown.
-  bool ok = SelfCheckPasses(path_in);
+  bool ok = book::FilePassesSelfCheck(path_in);
   if (!ok) {
     if (!quiet) toolkit::RemoveWindow();
     ShowFailure(base);

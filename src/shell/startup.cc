@@ -1,23 +1,21 @@
 #include "shell/startup.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "platform/build_slots.h"
+#include "book/names.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/pc.h"
-#include "shell/exit_handler.h"
 #include "shell/launcher.h"
 #include "shell/prompts.h"
 #include "shell/self_check.h"
-#include "shell/services.h"
 #include "toolkit/cursor.h"
 #include "toolkit/pages.h"
 #include "toolkit/screen.h"
-#include "toolkit/toolkit.h"
 #include "toolkit/windows.h"
 
 namespace tw::shell {
@@ -161,23 +159,15 @@ void ShowSplash() {
   toolkit::DisposePage(1);
 }
 
-toolkit::MenuRecord MainMenu() {
+toolkit::MenuRecord MenuRecordOf(const KitMenu& menu) {
   toolkit::MenuRecord m;
   m.heading1 = "Tomewise  Ver 2.3";
-  m.heading2 = "Main Menu";
-  m.items = {"Information ",           "create/Edit Chapter ", "Create New E-Book ",      "compile a File List ",
-             "View Compiled E-Book ",  "compile Single Chapter ", "Utilities Menu ", "Quit"};
-  m.items_per_line = 2;
-  return m;
-}
-
-toolkit::MenuRecord UtilitiesMenu() {
-  toolkit::MenuRecord m;
-  m.heading1 = "Tomewise  Ver 2.3";
-  m.heading2 = "Utilities Menu";
-  m.items = {"HyperText Utilities ", "Create a Music File ", "format a Text File ",
-             "fOnt File Viewer ",    "WAV File Converter ",  "Quit"};
-  m.items_per_line = 1;
+  m.heading2 = menu.heading;
+  for (const MenuItem& item : menu.items) {
+    m.items.push_back(item.label);
+    m.hot_letters.push_back(item.hot);
+  }
+  m.items_per_line = menu.items_per_line;
   return m;
 }
 
@@ -196,30 +186,8 @@ void PrepareActionScreen(const char* title) {
   DrawTitleScreen(15, 1, title);
 }
 
-// Runs a menu until its last item ("Quit") is chosen; the highlight is remembered across calls.
-template <typename Dispatch>
-void MenuLoop(const toolkit::MenuRecord& menu, int& highlight, Dispatch dispatch) {
-  for (;;) {
-    FlushKeyboard();
-    DrawMenuBackdrop(kMenuTitle);
-    DrawNoticeLine();
-    int choice = toolkit::DisplayMenu(menu, highlight);
-    if (choice == static_cast<int>(menu.items.size())) return;
-    dispatch(choice);
-  }
-}
-
-int g_main_highlight = 1;
-int g_utilities_highlight = 1;
-
-void RunAction(const MenuActions& actions, int choice) {
-  auto it = actions.find(choice);
-  if (it != actions.end() && it->second) it->second();
-}
-
-void UtilitiesAction(const MenuActions& actions) {
-  MenuLoop(UtilitiesMenu(), g_utilities_highlight, [&](int choice) { RunAction(actions, choice); });
-}
+// The highlight of each menu, by heading, for the run of the program.
+using Highlights = std::map<std::string, int>;
 }  // namespace
 
 void ShowInformation() {
@@ -228,20 +196,12 @@ void ShowInformation() {
   SwappingLaunch(QuotedPath(path));
 }
 
-void EditChapterAction() {
-  PrepareActionScreen("* * *  EDIT  A  TEXT  FILE  * * *");
-  std::string name = PromptFileName("TEXT", "*.*", true);
-  if (name.empty()) return;
-  if (!IsLegalFileName(name)) return;
-  // The chapter editor takes the name here once it is part of the kit.
-}
-
 void ViewCompiledBook() {
   PrepareActionScreen("* * *  VIEW  AN  EXECUTABLE  E-BOOK  * * *");
   std::string name = PromptFileName("EXE", "*.EXE", true);
   toolkit::HideCursor();
   if (name.empty()) return;
-  name = StripExtension(name) + ".EXE";
+  name = book::StripExtension(name) + ".EXE";
   std::string path = platform::ResolveName(name);
   if (!platform::FileExists(path)) {
     ShowMessage(NotFoundText(name));
@@ -250,40 +210,32 @@ void ViewCompiledBook() {
   SwappingLaunch(QuotedPath(path));
 }
 
-int RunKit(const KitOptions& options) {
-  g_main_highlight = 1;
-  g_utilities_highlight = 1;
-  InstallProgramServices();
-  uint32_t reader_stub_offset = platform::ReaderStubOffset();
-  (void)reader_stub_offset;  // read by the book writer through the same slot
-  toolkit::MenuRecord main_menu = MainMenu();
-  toolkit::HideCursor();
-  return RunInsidePc([&] {
-    SelfCheck(options.self_path, false);
+void RunMenu(const KitMenu& menu) {
+  const toolkit::MenuRecord record = MenuRecordOf(menu);
+  int& highlight = platform::ThePc().Local<Highlights>().try_emplace(menu.heading, 1).first->second;
+  for (;;) {
     FlushKeyboard();
-    ShowLogo();
-    WaitKeyOrTimeout(5000);
-    ShowSplash();
-    MenuLoop(main_menu, g_main_highlight, [&](int choice) {
-      switch (choice) {
-        case 1: ShowInformation(); break;
-        case 2: EditChapterAction(); break;
-        case 5: ViewCompiledBook(); break;
-        case 7: UtilitiesAction(options.utility_actions); break;
-        default: RunAction(options.main_actions, choice); break;
-      }
-    });
-    toolkit::SetTextAttr(kStartAttr);
-    toolkit::ClearScreen();
-    toolkit::ShowCursor();
-    return 0;
-  });
+    DrawMenuBackdrop(kMenuTitle);
+    DrawNoticeLine();
+    int choice = toolkit::DisplayMenu(record, highlight);
+    if (choice == static_cast<int>(menu.items.size())) return;
+    const MenuItem& item = menu.items[static_cast<size_t>(choice - 1)];
+    if (item.action) item.action();
+  }
 }
 
-int TomewiseMain(MenuActions main_actions, MenuActions utility_actions) {
-  return WithTerminal([&] {
-    return RunKit(KitOptions{platform::OwnExecutablePath(), std::move(main_actions), std::move(utility_actions)});
-  });
+int RunKit(const KitOptions& options) {
+  toolkit::HideCursor();
+  SelfCheck(options.self_path, false);
+  FlushKeyboard();
+  ShowLogo();
+  WaitKeyOrTimeout(5000);
+  ShowSplash();
+  RunMenu(options.main_menu);
+  toolkit::SetTextAttr(kStartAttr);
+  toolkit::ClearScreen();
+  toolkit::ShowCursor();
+  return 0;
 }
 
 }  // namespace tw::shell

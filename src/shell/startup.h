@@ -1,26 +1,46 @@
 #pragma once
-// Tomewise's start-up, its logo and splash, the main and utilities menus and their dispatch.
+// Tomewise's start-up, its logo and splash, and its menus. A menu is one table of items, each
+// its label, its hot letter and its action; the table makes both the menu on the screen and
+// what each choice does. The tables themselves are the program's (the subsystems' actions live
+// above the shell).
 #include <functional>
-#include <map>
 #include <string>
+#include <vector>
 
 #include "toolkit/menu.h"
 
 namespace tw::shell {
 
-// The menu items' actions that live in the subsystems, by item number; main fills them in,
-// so the shell depends on no subsystem. An item without an action returns to its menu at once.
-using MenuActions = std::map<int, std::function<void()>>;
+// One menu item. An item without an action (a part of the kit not built yet) returns to its
+// menu at once.
+struct MenuItem {
+  std::string label;
+  char hot = ' ';  // the capital of the label that chooses it
+  std::function<void()> action;
+};
+
+// A menu of the kit: its second heading under the kit's name, its items (the last one, "Quit",
+// leaves the menu; its action is not run) and how many go on a line.
+struct KitMenu {
+  std::string heading;
+  std::vector<MenuItem> items;
+  int items_per_line = 1;
+};
+
+// The menu as the toolkit draws it.
+toolkit::MenuRecord MenuRecordOf(const KitMenu& menu);
+// Runs a menu until its last item is chosen, each choice's action in turn; the highlight is
+// remembered from one run of the same menu (by its heading) to the next in this program.
+void RunMenu(const KitMenu& menu);
 
 struct KitOptions {
   std::string self_path;  // the file the self-check reads: the running program's own
-  MenuActions main_actions;
-  MenuActions utility_actions;
+  KitMenu main_menu;
 };
 
-// The whole run of the authoring program inside the current Pc; returns the exit code.
+// The run of the authoring program inside a program host: self-check, logo, splash, the main
+// menu until Quit; returns the exit code.
 int RunKit(const KitOptions& options);
-int TomewiseMain(MenuActions main_actions, MenuActions utility_actions);
 
 void ShowLogo();
 void ShowSplash();
@@ -28,12 +48,8 @@ void ShowSplash();
 std::string NoticeText();
 void DrawNoticeLine();
 
-toolkit::MenuRecord MainMenu();
-toolkit::MenuRecord UtilitiesMenu();
-
-// The menu actions that stand on their own.
+// The menu actions that belong to the shell.
 void ShowInformation();
 void ViewCompiledBook();
-void EditChapterAction();
 
 }  // namespace tw::shell

@@ -39,8 +39,12 @@ std::string RangeMessage(int min, int max) {
          " - press any key & correct";
 }
 
-std::vector<Form> g_tables;
-size_t g_active = 0;
+// The form tables of the current Pc and the active one.
+struct FormTables {
+  std::vector<Form> tables;
+  size_t active = 0;
+};
+FormTables& Tables() { return platform::ThePc().Local<FormTables>(); }
 }  // namespace
 
 void Form::CreateFields(int count) {
@@ -436,17 +440,20 @@ FormEnd Form::Run(int start_id) {
 }
 
 void Create_Tables(int count) {
-  g_tables.assign(static_cast<size_t>(std::max(count, 1)), Form{});
-  g_active = 0;
+  FormTables& t = Tables();
+  t.tables.assign(static_cast<size_t>(std::max(count, 1)), Form{});
+  t.active = 0;
 }
 
 void Activate_Table(int table) {
-  if (table >= 1 && table <= static_cast<int>(g_tables.size())) g_active = static_cast<size_t>(table - 1);
+  FormTables& t = Tables();
+  if (table >= 1 && table <= static_cast<int>(t.tables.size())) t.active = static_cast<size_t>(table - 1);
 }
 
 Form& ActiveForm() {
-  if (g_tables.empty()) Create_Tables(1);
-  return g_tables[g_active];
+  FormTables& t = Tables();
+  if (t.tables.empty()) Create_Tables(1);
+  return t.tables[t.active];
 }
 
 void Create_Fields(int count) { ActiveForm().CreateFields(count); }

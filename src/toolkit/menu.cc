@@ -40,6 +40,14 @@ Layout Arrange(const MenuRecord& m) {
   return l;
 }
 
+// Where item index's hot letter stands in its text, or npos.
+size_t HotAt(const MenuRecord& m, int index) {
+  const std::string& text = m.items[static_cast<size_t>(index)];
+  if (m.hot_letters.empty()) return FirstCapital(text);
+  char hot = static_cast<size_t>(index) < m.hot_letters.size() ? m.hot_letters[static_cast<size_t>(index)] : ' ';
+  return hot == ' ' ? std::string::npos : text.find(hot);
+}
+
 void DrawItem(const MenuRecord& m, const Layout& l, int index, bool lit) {
   int per_line = std::max(1, m.items_per_line);
   int row = l.first_item_row + index / per_line;
@@ -50,7 +58,7 @@ void DrawItem(const MenuRecord& m, const Layout& l, int index, bool lit) {
   FastWrite(col, row, MakeAttr(m.border_fg, lit ? m.highlight_bg : m.normal_bg),
             std::string(1, lit ? '\x10' : ' '));
   WriteAt(col + 1, row, fg, bg, " " + PadRight(text, l.item_width - 2));
-  size_t hot = FirstCapital(text);
+  size_t hot = HotAt(m, index);
   if (hot != std::string::npos) {
     WriteAt(col + 2 + static_cast<int>(hot), row, m.heading_fg, bg, std::string(1, text[hot]));
   }
@@ -61,7 +69,7 @@ int FindHot(const MenuRecord& m, int from, char letter) {
   char want = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
   for (int k = 0; k < n; ++k) {
     int i = (from + k) % n;
-    size_t hot = FirstCapital(m.items[i]);
+    size_t hot = HotAt(m, i);
     if (hot != std::string::npos && m.items[i][hot] == want) return i;
   }
   return -1;

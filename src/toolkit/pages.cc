@@ -12,18 +12,21 @@ struct Page {
   VideoMemory cells;
   int lines = 25;
 };
-std::array<std::unique_ptr<Page>, kMaxPages + 1> g_pages;
+// The pages of the current Pc (index 0 unused).
+using Pages = std::array<std::unique_ptr<Page>, kMaxPages + 1>;
+Pages& ThePages() { return platform::ThePc().Local<Pages>(); }
 
 Page* Get(int page) {
   if (page < 1 || page > kMaxPages) return nullptr;
-  return g_pages[page].get();
+  return ThePages()[page].get();
 }
 }  // namespace
 
 void SaveScreen(int page) {
   if (page < 1 || page > kMaxPages) return;
-  if (!g_pages[page]) g_pages[page] = std::make_unique<Page>();
-  g_pages[page]->cells = platform::ThePc().Screen();
+  Pages& pages = ThePages();
+  if (!pages[page]) pages[page] = std::make_unique<Page>();
+  pages[page]->cells = platform::ThePc().Screen();
 }
 
 void RestoreScreen(int page) {
@@ -36,8 +39,9 @@ void RestoreScreen(int page) {
 
 void CreatePage(int page, int lines) {
   if (page < 1 || page > kMaxPages) return;
-  g_pages[page] = std::make_unique<Page>();
-  g_pages[page]->lines = lines < 1 ? 1 : lines > platform::kRows ? platform::kRows : lines;
+  Pages& pages = ThePages();
+  pages[page] = std::make_unique<Page>();
+  pages[page]->lines = lines < 1 ? 1 : lines > platform::kRows ? platform::kRows : lines;
 }
 
 void ActivatePage(int page) {
@@ -64,12 +68,7 @@ void DisposePage(int page) {
   Page* p = Get(page);
   if (p == nullptr) return;
   if (&Target() == &p->cells) SetTarget(nullptr);
-  g_pages[page].reset();
-}
-
-void ResetPages() {
-  SetTarget(nullptr);
-  for (auto& p : g_pages) p.reset();
+  ThePages()[page].reset();
 }
 
 }  // namespace tw::toolkit

@@ -15,6 +15,5 @@ void ActivatePage(int page);
 // 1..i to screen columns 81-i..80, with a 5 ms pause after each step.
 void SlideInFromRight(int page);
 void DisposePage(int page);
-void ResetPages();
 
 }  // namespace tw::toolkit

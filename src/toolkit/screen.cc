@@ -7,8 +7,12 @@
 
 namespace tw::toolkit {
 namespace {
-VideoMemory* g_target = nullptr;
-uint8_t g_text_attr = MakeAttr(7, 0);
+// Where writes go and the colours plain writes and clearing use, kept by the current Pc.
+struct WriteState {
+  VideoMemory* target = nullptr;  // nullptr: the visible screen
+  uint8_t text_attr = MakeAttr(7, 0);
+};
+WriteState& State() { return platform::ThePc().Local<WriteState>(); }
 
 struct BoxChars {
   uint8_t tl, tr, bl, br, horiz, vert;
@@ -22,12 +26,16 @@ constexpr BoxChars kBoxes[5] = {
 };
 }  // namespace
 
-VideoMemory& Target() { return g_target != nullptr ? *g_target : platform::ThePc().Screen(); }
-void SetTarget(VideoMemory* vm) { g_target = vm; }
+VideoMemory& Target() {
+  platform::Pc& pc = platform::ThePc();
+  VideoMemory* target = pc.Local<WriteState>().target;
+  return target != nullptr ? *target : pc.Screen();
+}
+void SetTarget(VideoMemory* vm) { State().target = vm; }
 
-void SetTextColors(int fg, int bg) { g_text_attr = MakeAttr(fg, bg); }
-uint8_t TextAttr() { return g_text_attr; }
-void SetTextAttr(uint8_t attr) { g_text_attr = attr; }
+void SetTextColors(int fg, int bg) { State().text_attr = MakeAttr(fg, bg); }
+uint8_t TextAttr() { return State().text_attr; }
+void SetTextAttr(uint8_t attr) { State().text_attr = attr; }
 
 void FastWrite(int col, int row, uint8_t attr, std::string_view text) {
   VideoMemory& vm = Target();
@@ -58,7 +66,7 @@ void FillBox(int x1, int y1, int x2, int y2, uint8_t ch, int fg, int bg) {
 
 void ClearBox(int x1, int y1, int x2, int y2, int fg, int bg) { FillBox(x1, y1, x2, y2, ' ', fg, bg); }
 
-void ClearScreen() { Target().Clear(' ', g_text_attr); }
+void ClearScreen() { Target().Clear(' ', TextAttr()); }
 
 void DrawBox(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
   if (style < 1 || style > 4) return;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/pc.h"
 #include "toolkit/cursor.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/screen.h"
@@ -13,7 +14,8 @@ struct SavedWindow {
   std::vector<uint8_t> cells;  // character and attribute pairs, row by row
   platform::CursorState cursor;
 };
-std::vector<SavedWindow> g_windows;
+// The open windows of the current Pc, oldest first.
+std::vector<SavedWindow>& Windows() { return platform::ThePc().Local<std::vector<SavedWindow>>(); }
 
 void Save(SavedWindow& w) {
   VideoMemory& vm = Target();
@@ -33,11 +35,12 @@ void Restore(const SavedWindow& w) {
 }  // namespace
 
 bool MakeWindow(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
-  if (static_cast<int>(g_windows.size()) >= kMaxWindows) return false;
+  std::vector<SavedWindow>& windows = Windows();
+  if (static_cast<int>(windows.size()) >= kMaxWindows) return false;
   bool shadow = style >= 5;
   SavedWindow w{shadow ? x1 - 1 : x1, y1, x2, shadow ? y2 + 1 : y2, {}, CurrentCursor()};
   Save(w);
-  g_windows.push_back(std::move(w));
+  windows.push_back(std::move(w));
   ClearBox(x1, y1, x2, y2, fg, bg);
   DrawBox(x1, y1, x2, y2, fg, bg, shadow ? style - 5 : style);
   if (shadow) {
@@ -50,14 +53,14 @@ bool MakeWindow(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
 }
 
 void RemoveWindow() {
-  if (g_windows.empty()) return;
-  Restore(g_windows.back());
-  RestoreCursor(g_windows.back().cursor);
-  g_windows.pop_back();
+  std::vector<SavedWindow>& windows = Windows();
+  if (windows.empty()) return;
+  Restore(windows.back());
+  RestoreCursor(windows.back().cursor);
+  windows.pop_back();
 }
 
-int WindowCount() { return static_cast<int>(g_windows.size()); }
-void ResetWindows() { g_windows.clear(); }
+int WindowCount() { return static_cast<int>(Windows().size()); }
 
 int PromptKey(int x, int y, int fg, int bg, std::string_view text) {
   int width = static_cast<int>(text.size()) + 4;

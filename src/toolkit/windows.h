@@ -13,8 +13,6 @@ bool MakeWindow(int x1, int y1, int x2, int y2, int fg, int bg, int style);
 // Removes the newest window; does nothing when none is open.
 void RemoveWindow();
 int WindowCount();
-// Removes every window without restoring (a fresh start).
-void ResetWindows();
 
 // A one-key question: a single-line box at (x, y) sized to its text; returns the key pressed.
 int PromptKey(int x, int y, int fg, int bg, std::string_view text);

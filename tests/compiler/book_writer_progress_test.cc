@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "compiler/book_writer.h"
-#include "scratch_dir.h"
+#include "support/temp_dir.h"
 
 namespace tw::compiler {
 namespace {
 
 TEST(BookWriterProgress, EveryChapterIsReportedInBothSteps) {
-  testing::ScratchDir dir;
+  testing::TempDir dir;
   BookRequest request;
   request.output_name = dir / "book.exe";
   for (int k = 1; k <= 3; ++k) {

@@ -7,22 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "compiler/book_format.h"
-#include "compiler/codec.h"
-#include "compiler/self_check_sum.h"
+#include "book/book_format.h"
+#include "book/codec.h"
+#include "book/self_check_trailer.h"
 #include "platform/files.h"
-#include "scratch_dir.h"
+#include "support/temp_dir.h"
 
 namespace tw::compiler {
 namespace {
 
 using testing::Hex;
 using testing::ReadAll;
-using testing::ScratchDir;
+using testing::TempDir;
 
 std::string U32(uint32_t v) {
   std::string s;
-  PutU32(s, v);
+  book::PutU32(s, v);
   return s;
 }
 
@@ -33,7 +33,7 @@ const char kPackedAtoP[] = "01 23 45 67 89 AB CD EF 70 FE AF";
 
 // A stand-in for the kit's own file: 100 bytes of kit, the reader, a 5-byte trailer.
 struct Fixture {
-  ScratchDir dir;
+  TempDir dir;
   std::string reader;
   ReaderSource source;
   std::string hypertext = std::string("\x03H\x04P", 4) + std::string(23, '\x11') + "entries";
@@ -42,7 +42,7 @@ struct Fixture {
   explicit Fixture(size_t reader_length = 300) {
     for (size_t i = 0; i < reader_length; ++i) reader.push_back(static_cast<char>('R' + i % 7));
     source = {dir.Write("kit", std::string(100, 'K') + reader + "TRAIL"), 100, reader_length};
-    for (size_t i = 0; i < kFontFileSize; ++i) font_file.push_back(static_cast<char>(i % 251));
+    for (size_t i = 0; i < book::kFontFileSize; ++i) font_file.push_back(static_cast<char>(i % 251));
     dir.Write("ch1.txt", "ABBA\r\nCAB\r\n");
     dir.Write("ch2.txt", "abcdefghijklmnop\n");
     dir.Write("empty.txt", "");
@@ -51,7 +51,7 @@ struct Fixture {
   }
 
   uint32_t R() const { return static_cast<uint32_t>(reader.size()); }
-  std::string font() const { return font_file.substr(kFontFileFontAt, kFontSize); }
+  std::string font() const { return font_file.substr(book::kFontFileFontAt, book::kFontSize); }
 
   BookRequest Request(const std::vector<std::string>& chapters, bool hypertext_too, bool font_too) {
     BookRequest request;
@@ -68,8 +68,8 @@ struct Fixture {
     return request;
   }
 
-  static ChapterEntry Entry(size_t k) {
-    ChapterEntry e;
+  static book::ChapterEntry Entry(size_t k) {
+    book::ChapterEntry e;
     e.menu_pick = "Chapter " + std::to_string(k + 1);
     e.allow_print = 1;
     e.book_mark_enabled = static_cast<uint8_t>(k % 2);
@@ -85,16 +85,16 @@ struct Fixture {
 
   // An entry as the writer completes it, in its stored bytes.
   static std::string StoredEntry(size_t k, const char* table, uint32_t offset, uint16_t length) {
-    ChapterEntry e = Entry(k);
+    book::ChapterEntry e = Entry(k);
     std::string t = Hex(table);
     std::copy(t.begin(), t.end(), e.frequency_table.begin());
     e.data_offset = offset;
     e.packed_length = length;
-    return SerialiseChapterEntry(e);
+    return book::SerialiseChapterEntry(e);
   }
 };
 
-std::string Sealed(const std::string& body) { return body + SelfCheckTrailer(SelfCheckSum(body)); }
+std::string Sealed(const std::string& body) { return body + book::SelfCheckTrailer(book::SelfCheckSum(body)); }
 
 struct LayoutCase {
   const char* what;
@@ -131,7 +131,7 @@ TEST(BookWriter, MultiChapterBookLayout) {
   for (const LayoutCase& c : kLayouts) {
     Fixture f;
     BookRequest request = f.Request({"ch1.txt", "ch2.txt"}, c.hypertext, c.font);
-    std::string settings = SerialiseBookSettings(request.settings);
+    std::string settings = book::SerialiseBookSettings(request.settings);
     CompileBook(request, f.source);
     const uint32_t r = f.R();
     const uint32_t data = r + 393;
@@ -168,24 +168,24 @@ TEST(BookWriter, EmptyChapterHasNoPackedBytes) {
   writer.BeginBook();
   writer.WriteChapters();
   writer.SealBook();
-  const std::vector<ChapterEntry>& e = writer.entries();
+  const std::vector<book::ChapterEntry>& e = writer.entries();
   EXPECT_EQ(e[1].packed_length, 0);
   EXPECT_EQ(e[1].data_offset, e[2].data_offset);
   EXPECT_EQ(e[1].data_offset, f.R() + 393 + 5);
-  BookIndexResult index = LoadBookIndex(f.dir / "book.exe", f.R());
+  book::BookIndexResult index = book::LoadBookIndex(f.dir / "book.exe", f.R());
   ASSERT_TRUE(index.ok()) << index.error;
   EXPECT_EQ(index.index.entries, e);
 }
 
 // What the reader gets back: the book's index, then chapter k decoded.
 std::vector<std::string> ReadChapter(const std::string& book, uint32_t r, size_t k) {
-  BookIndexResult index = LoadBookIndex(book, r);
+  book::BookIndexResult index = book::LoadBookIndex(book, r);
   EXPECT_TRUE(index.ok()) << index.error;
   if (!index.ok()) return {};
-  const ChapterEntry& e = index.index.entries[k];
+  const book::ChapterEntry& e = index.index.entries[k];
   std::string image = ReadAll(book);
-  auto lines = std::make_unique<ChapterLines>();
-  uint16_t n = DecodeChapter(
+  auto lines = std::make_unique<book::ChapterLines>();
+  uint16_t n = book::DecodeChapter(
       {reinterpret_cast<const uint8_t*>(image.data()) + e.data_offset, e.packed_length},
       e.frequency_table, *lines);
   std::vector<std::string> out;
@@ -210,10 +210,10 @@ TEST(BookWriter, ReaderLargerThanTheBufferIsCopiedWhole) {
   CompileBook(f.Request({"ch1.txt", "ch2.txt"}, true, true), f.source);
   std::string book = ReadAll(f.dir / "book.exe");
   EXPECT_EQ(book.substr(0, f.reader.size()), f.reader);
-  BookIndexResult index = ParseBookIndex(book, f.R());
+  book::BookIndexResult index = book::ParseBookIndex(book, f.R());
   ASSERT_TRUE(index.ok()) << index.error;
   EXPECT_EQ(index.index.settings.title_line1, "A Small Book");
-  EXPECT_EQ(book.substr(index.index.font_offset, kFontSize), f.font());
+  EXPECT_EQ(book.substr(index.index.font_offset, book::kFontSize), f.font());
   EXPECT_EQ(book.substr(index.index.hypertext_offset, f.hypertext.size()), f.hypertext);
 }
 
@@ -221,7 +221,7 @@ TEST(BookWriter, SealedBookPassesTheSelfCheck) {
   Fixture f(120001);
   CompileBook(f.Request({"ch1.txt"}, false, true), f.source);
   const std::string book = ReadAll(f.dir / "book.exe");
-  EXPECT_TRUE(FilePassesSelfCheck(f.dir / "book.exe"));
+  EXPECT_TRUE(book::FilePassesSelfCheck(f.dir / "book.exe"));
   struct ChangeCase {
     const char* what;
     size_t at;
@@ -236,7 +236,7 @@ TEST(BookWriter, SealedBookPassesTheSelfCheck) {
   for (const ChangeCase& c : cases) {
     std::string changed = book;
     changed[c.at] = static_cast<char>(changed[c.at] + 1);
-    EXPECT_EQ(FilePassesSelfCheck(f.dir.Write("changed.exe", changed)), c.passes) << c.what;
+    EXPECT_EQ(book::FilePassesSelfCheck(f.dir.Write("changed.exe", changed)), c.passes) << c.what;
   }
 }
 
@@ -318,7 +318,7 @@ TEST(BookIndex, RefusesDamagedBooks) {
   const std::string book = ReadAll(f.dir / "book.exe");
   const uint32_t r = f.R();
   const uint32_t table = r + 393 + 16;
-  BookIndexResult sound = ParseBookIndex(book, r);
+  book::BookIndexResult sound = book::ParseBookIndex(book, r);
   ASSERT_TRUE(sound.ok()) << sound.error;
   EXPECT_EQ(sound.index.chapter_count, 2);
   EXPECT_EQ(sound.index.chapter_table_offset, table);
@@ -358,11 +358,11 @@ TEST(BookIndex, RefusesDamagedBooks) {
        "its font lies outside the book data"},
   };
   for (const DamageCase& c : cases) {
-    BookIndexResult result = ParseBookIndex(c.image, r);
+    book::BookIndexResult result = book::ParseBookIndex(c.image, r);
     EXPECT_EQ(result.error, std::string("The book is damaged: ") + c.error + ".") << c.what;
   }
   // The file version checks the same way.
-  EXPECT_EQ(LoadBookIndex(f.dir.Write("cut.exe", book.substr(0, r + 300)), r).error,
+  EXPECT_EQ(book::LoadBookIndex(f.dir.Write("cut.exe", book.substr(0, r + 300)), r).error,
             "The book is damaged: the file is too short to hold a book.");
 }
 
@@ -370,17 +370,17 @@ TEST(BookIndex, OneChapterBookHasNoTableOrSettings) {
   Fixture f;
   CompileBook(f.Request({"ch2.txt"}, false, false), f.source);
   std::string book = ReadAll(f.dir / "book.exe");
-  BookIndexResult result = ParseBookIndex(book, f.R());
+  book::BookIndexResult result = book::ParseBookIndex(book, f.R());
   ASSERT_TRUE(result.ok()) << result.error;
   EXPECT_EQ(result.index.chapter_count, 1);
   EXPECT_EQ(result.index.chapter_table_offset, 0u);
-  EXPECT_EQ(result.index.settings, BookSettings{});
+  EXPECT_EQ(result.index.settings, book::BookSettings{});
   ASSERT_EQ(result.index.entries.size(), 1u);
   EXPECT_EQ(result.index.entries[0].data_offset, f.R() + 393);
   EXPECT_EQ(result.index.entries[0].packed_length, 11);
   // A length reaching past the data is refused.
   book.replace(f.R() + 9 + 70, 2, "\xFF\x00", 2);
-  EXPECT_EQ(ParseBookIndex(book, f.R()).error,
+  EXPECT_EQ(book::ParseBookIndex(book, f.R()).error,
             "The book is damaged: chapter 1 lies outside the book data.");
 }
 

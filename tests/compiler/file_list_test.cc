@@ -2,25 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "compiler/book_writer.h"
-#include "compiler/chapter_text.h"
+#include "book/text_file.h"
 #include "compiler/list_settings.h"
 #include "compiler/source_checks.h"
-#include "scratch_dir.h"
+#include "support/temp_dir.h"
 
 namespace tw::compiler {
 namespace {
 
-using testing::ScratchDir;
+using testing::TempDir;
 
 struct Colors {
   int v[7];
 };
 
-Colors ColorsOf(const ChapterEntry& e) {
+Colors ColorsOf(const book::ChapterEntry& e) {
   return {{e.text_foreground, e.text_background, e.text_bold_color, e.hyper_text_foreground,
            e.hyper_text_background, e.info_bar_foreground, e.info_bar_background}};
 }
@@ -96,7 +97,7 @@ TEST(FileListLine, LongFieldsAreCut) {
 }
 
 TEST(FileListLine, WrittenLinesReadBackTheSame) {
-  ChapterEntry e;
+  book::ChapterEntry e;
   e.menu_pick = "The Lamp";
   e.allow_print = 1;
   e.book_mark_enabled = 0;
@@ -150,7 +151,7 @@ TEST(FileListText, WholeLists) {
       {"lower-case m", Join({"^mIntro ^Fa.txt ^PY ^BN", "^MTwo ^Fb.txt ^PY ^BN"}), 0,
        "The ^M menu switch is missing"},
       {"unchecked switch letters", Join({"^MChapter 1 ^Fch1.txt ^XY ^QN", "^MTwo ^Fb.txt ^PN ^BY"}), 2, ""},
-      {"end-of-file mark", TextFileContent(Join(Lines(2)) + "\x1A" + "garbage"), 2, ""},
+      {"end-of-file mark", book::TextFileContent(Join(Lines(2)) + "\x1A" + "garbage"), 2, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -166,7 +167,7 @@ TEST(FileListText, WholeLists) {
 }
 
 TEST(FileListFile, NamesAreFoundAsDosWroteThem) {
-  ScratchDir dir;
+  TempDir dir;
   dir.Write("CH1.TXT", "one\r\n");
   dir.Write("ch2.txt", "two\r\n");
   std::string sub = dir / "sub";
@@ -190,8 +191,8 @@ TEST(FileListFile, NamesAreFoundAsDosWroteThem) {
 }
 
 TEST(FileListFile, WrittenAsUtf8WithCrLfAndReplaced) {
-  ScratchDir dir;
-  ChapterEntry e;
+  TempDir dir;
+  book::ChapterEntry e;
   e.menu_pick = "Caf\x82";  // CP437 e-acute
   e.allow_print = 1;
   SetDefaultChapterColors(e);
@@ -223,7 +224,7 @@ TEST(ListSettings, RoundTripAndLayout) {
   EXPECT_EQ(bytes[71], 8);
   EXPECT_EQ(bytes.substr(72, 8), "help.hyp");
   EXPECT_EQ(bytes.substr(143, 8), "font.com");
-  EXPECT_EQ(bytes.substr(213), SerialiseBookSettings(list.settings));
+  EXPECT_EQ(bytes.substr(213), book::SerialiseBookSettings(list.settings));
   EXPECT_EQ(static_cast<uint8_t>(bytes[213 + 223]), 176) << "the screen fill character";
   std::optional<ListSettings> back = ParseListSettings(bytes);
   ASSERT_TRUE(back.has_value());
@@ -235,7 +236,7 @@ TEST(ListSettings, RoundTripAndLayout) {
   back = ParseListSettings(SerialiseListSettings(list));
   EXPECT_EQ(back->names.output_name, std::string(60, 'o')) << "the output name keeps 60 characters";
 
-  ScratchDir dir;
+  TempDir dir;
   dir.Write("BOOK.EBM", "old");
   WriteListSettingsFile(dir / "book.EBM", list);  // replaces the file DOS named in capitals
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"BOOK.EBM"});
@@ -247,10 +248,7 @@ TEST(ListSettings, RoundTripAndLayout) {
 TEST(ListSettings, NamesAndDefaults) {
   EXPECT_EQ(ListSettingsFileFor("C:\\BOOKS\\LIST.EBL"), "C:\\BOOKS\\LIST.EBM");
   EXPECT_EQ(ListSettingsFileFor("/books/my.list/book"), "/books/my.list/book.EBM");
-  EXPECT_EQ(WithExtension("BOOK.TXT", ".EXE", 60), "BOOK.EXE");
-  EXPECT_EQ(WithExtension("BOOK", ".EXE", 60), "BOOK.EXE");
-  EXPECT_EQ(WithExtension(std::string(60, 'b'), ".EXE", 60), std::string(60, 'b'));
-  BookSettings d = DefaultBookSettings();
+  book::BookSettings d = DefaultBookSettings();
   EXPECT_EQ(d.title_foreground, 15);
   EXPECT_EQ(d.title_background, 4);
   EXPECT_EQ(d.title_box_type, 2);
@@ -278,11 +276,11 @@ TEST(SampleBook, ListAndSettingsCompile) {
   EXPECT_EQ(settings->settings.title_line1, "The Lighthouse Keeper's Almanac");
   EXPECT_EQ(testing::ReadAll(examples + "title.snp").size(), 4000u);
 
-  ScratchDir dir;
+  TempDir dir;
   BookRequest request{
       dir / "LIGHTHOUSE.EXE", list.chapter_files, list.chapter_entries, settings->settings, "", "", false};
   CompileBook(request, ReaderSource{dir.Write("reader", "READER"), 0, 6});
-  BookIndexResult book = LoadBookIndex(dir / "LIGHTHOUSE.EXE", 6);
+  book::BookIndexResult book = book::LoadBookIndex(dir / "LIGHTHOUSE.EXE", 6);
   ASSERT_TRUE(book.ok()) << book.error;
   EXPECT_EQ(book.index.chapter_count, 4);
   EXPECT_EQ(book.index.settings, settings->settings);

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "compiler/book_format.h"
+#include "book/book_format.h"
 #include "compiler/book_setup_screens.h"
 #include "compiler/list_settings.h"
 #include "platform/headless_console.h"
-#include "scratch_dir.h"
+#include "support/temp_dir.h"
 #include "support/headless_pc.h"
 #include "toolkit/windows.h"
 
@@ -20,7 +20,7 @@ namespace tw::compiler {
 namespace {
 
 using testing::ReadAll;
-using testing::ScratchDir;
+using testing::TempDir;
 
 constexpr char kReader[] = "READER-STUB-STAND-IN";
 constexpr size_t kReaderLength = sizeof kReader - 1;
@@ -61,17 +61,21 @@ class MultiCompileTest : public ::testing::Test {
     pc_.Type(keys);
     EXPECT_THROW(action(), platform::ScriptExhausted);
   }
+  // Takes away the windows an action left open when its script ran out.
+  void CloseWindows() {
+    while (toolkit::WindowCount() > 0) toolkit::RemoveWindow();
+  }
   std::string Shown(int row, int col1 = 1, int col2 = 80) {
     return pc_.console().Presented().Text(row, col1, col2);
   }
-  BookIndex Index(const std::string& book) {
-    BookIndexResult r = LoadBookIndex(dir_ / book, kReaderLength);
+  book::BookIndex Index(const std::string& book) {
+    book::BookIndexResult r = book::LoadBookIndex(dir_ / book, kReaderLength);
     EXPECT_TRUE(r.ok()) << r.error;
     return r.index;
   }
 
   tw::testing::HeadlessPc pc_;
-  ScratchDir dir_;
+  TempDir dir_;
   std::filesystem::path old_dir_;
 };
 
@@ -102,7 +106,7 @@ TEST_F(MultiCompileTest, CreatedListCompilesToTheSameBook) {
   EXPECT_EQ(saved->settings.title_line1, "The Lighthouse");
 
   const std::string first_book = ReadAll(dir_ / "book.EXE");
-  BookIndex first = Index("book.EXE");
+  book::BookIndex first = Index("book.EXE");
   ASSERT_EQ(first.chapter_count, 3);
   EXPECT_EQ(first.entries[0].menu_pick, "The Lamp");
   EXPECT_EQ(first.entries[1].text_background, 3);
@@ -110,10 +114,10 @@ TEST_F(MultiCompileTest, CreatedListCompilesToTheSameBook) {
 
   CompileList("list<Enter><F10><Enter>");
   EXPECT_EQ(ListSettingsName(), "list.EBM");
-  BookIndex again = Index("book.EXE");
+  book::BookIndex again = Index("book.EXE");
   ASSERT_EQ(again.chapter_count, 3);
   for (size_t k = 0; k < 3; ++k) {
-    EXPECT_EQ(SerialiseChapterEntry(again.entries[k]), SerialiseChapterEntry(first.entries[k])) << k;
+    EXPECT_EQ(book::SerialiseChapterEntry(again.entries[k]), book::SerialiseChapterEntry(first.entries[k])) << k;
   }
   EXPECT_EQ(again.settings, first.settings);
   EXPECT_EQ(ReadAll(dir_ / "book.EXE"), first_book) << "the two books are the same file";
@@ -133,7 +137,7 @@ TEST_F(MultiCompileTest, BookScreenStartsFromTheListSettings) {
   ListSettingsName() = "book.EBM";
 
   BookNames names;
-  BookSettings settings;
+  book::BookSettings settings;
   pc_.Type("<Esc>");
   EXPECT_FALSE(RunBookScreen(names, settings));
   EXPECT_EQ(pc_.Row(2, 2, 79).find("* * *  CREATING  THE  E-BOOK  * * *"), 21u);
@@ -167,7 +171,7 @@ TEST_F(MultiCompileTest, DamagedSettingsFileIsReportedAndLeftAlone) {
   dir_.Write("book.EBM", "short");
   ListSettingsName() = "book.EBM";
   BookNames names;
-  BookSettings settings;
+  book::BookSettings settings;
   pc_.Type(" <F10>");
   EXPECT_TRUE(RunBookScreen(names, settings));
   EXPECT_EQ(settings, DefaultBookSettings());
@@ -176,14 +180,14 @@ TEST_F(MultiCompileTest, DamagedSettingsFileIsReportedAndLeftAlone) {
 }
 
 TEST_F(MultiCompileTest, OutOfRangeColourIsRefusedUntilCorrected) {
-  BookSettings settings = DefaultBookSettings();
+  book::BookSettings settings = DefaultBookSettings();
   RunUntilWaiting("<Tab>16<F10>", [&] { RunScreenForm(settings); });
   EXPECT_EQ(pc_.Row(25), "       Error value must be in the range 0 to 7 - press any key & correct        ");
   EXPECT_EQ(pc_.console().beeps(), 1);
 }
 
 TEST_F(MultiCompileTest, OutOfRangeColourMustBeCorrectedBeforeF10) {
-  BookSettings settings = DefaultBookSettings();
+  book::BookSettings settings = DefaultBookSettings();
   pc_.Type("<Tab>16<F10> <F10> 5<F10>");
   EXPECT_TRUE(RunScreenForm(settings));
   EXPECT_EQ(settings.title_background, 5);
@@ -273,7 +277,7 @@ TEST_F(MultiCompileTest, ChapterLoopBranches) {
     if (*c.waiting_on != '\0') {
       RunUntilWaiting(c.keys, [&] { CreateNewEBook(Reader()); });
       EXPECT_NE((pc_.Row(19) + pc_.Row(21)).find(c.waiting_on), std::string::npos) << pc_.Dump();
-      toolkit::ResetWindows();
+      CloseWindows();
     }
     CreateNew(c.keys + c.rest);
     if (c.chapters == 0) {
@@ -308,9 +312,9 @@ TEST_F(MultiCompileTest, FullBookGoesOnToCompile) {
   EXPECT_EQ(pc_.Row(19, 2, 79).find("The E-Book is full: 250 chapters is the most it can hold."), 10u);
 
   pc_.console().FlushInput();
-  toolkit::ResetWindows();
+  CloseWindows();
   CreateNew(keys + " n");
-  BookIndex book = Index("book.EXE");
+  book::BookIndex book = Index("book.EXE");
   ASSERT_EQ(book.chapter_count, 250);
   EXPECT_EQ(book.entries[249].menu_pick, "Last");
 }
@@ -326,45 +330,45 @@ TEST_F(MultiCompileTest, HelpOnEveryKindOfField) {
       {"book output name",
        [] {
          BookNames n;
-         BookSettings s;
+         book::BookSettings s;
          RunBookScreen(n, s);
        },
        "<F1>", 16, 12, "The extension .EXE will be added automatically."},
       {"book title",
        [] {
          BookNames n;
-         BookSettings s;
+         book::BookSettings s;
          RunBookScreen(n, s);
        },
        "<Tab><Tab><Tab><F1>", 12, 14, "have three lines."},
       {"book closing command",
        [] {
          BookNames n;
-         BookSettings s;
+         book::BookSettings s;
          RunBookScreen(n, s);
        },
        "<Up><Up><F1>", 14, 11, "This command will be executed when the program ends."},
       {"screen title box",
        [] {
-         BookSettings s;
+         book::BookSettings s;
          RunScreenForm(s);
        },
        "<Tab><Tab><Tab><F1>", 19, 17, "  9 = 4 with dropped shadow"},
       {"screen box justify",
        [] {
-         BookSettings s;
+         book::BookSettings s;
          RunScreenForm(s);
        },
        "<Up><Up><Up><Up><Up><Up><Up><Up><Up><Up><F1>", 8, 13, "  3 = Title Box covers full screen width."},
       {"menu row",
        [] {
-         BookSettings s;
+         book::BookSettings s;
          RunMenuForm(s);
        },
        "<Tab><F1>", 20, 13, "defines the Menu starting row."},
       {"menu box type",
        [] {
-         BookSettings s;
+         book::BookSettings s;
          RunMenuForm(s);
        },
        "<Tab><Tab><F1>", 20, 9, "There are 5 types of Menu box available."},
@@ -376,7 +380,7 @@ TEST_F(MultiCompileTest, HelpOnEveryKindOfField) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    toolkit::ResetWindows();
+    CloseWindows();
     RunUntilWaiting(c.keys, c.run);
     std::string text = c.text;
     EXPECT_EQ(pc_.Row(c.row, c.col, c.col + static_cast<int>(text.size()) - 1), text) << pc_.Dump();

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "compiler/book_format.h"
+#include "book/book_format.h"
 #include "platform/files.h"
 #include "support/headless_pc.h"
 #include "support/temp_dir.h"
-#include "toolkit/toolkit.h"
+#include "toolkit/windows.h"
 
 namespace tw::compiler {
 namespace {
@@ -25,8 +25,8 @@ class SingleCompileTest : public ::testing::Test {
     pc_.Type(keys);
     CompileSingleChapter(names_, ReaderSource{dir_ / "reader.bin", 0, kReaderSize});
   }
-  BookIndex Index(const std::string& book) {
-    BookIndexResult r = LoadBookIndex(book, kReaderSize);
+  book::BookIndex Index(const std::string& book) {
+    book::BookIndexResult r = book::LoadBookIndex(book, kReaderSize);
     EXPECT_TRUE(r.ok()) << r.error;
     return r.index;
   }
@@ -67,9 +67,9 @@ TEST_F(SingleCompileTest, CompilesWithTheExtensionAndTheChosenValues) {
     Compile(std::string(c.output) + "<Enter>chapter.txt<Enter>" + c.print + "<Enter>Y<Enter>2<Enter>3<F10>");
     std::string expected = c.file;
     ASSERT_TRUE(platform::FileExists(expected)) << c.output << "\n" << pc_.Dump();
-    BookIndex index = Index(expected);
+    book::BookIndex index = Index(expected);
     ASSERT_EQ(index.chapter_count, 1);
-    const ChapterEntry& e = index.entries[0];
+    const book::ChapterEntry& e = index.entries[0];
     EXPECT_EQ(e.allow_print, c.want_print) << c.output;
     EXPECT_EQ(e.book_mark_enabled, 1);
     EXPECT_EQ(e.text_foreground, 2);
@@ -121,7 +121,7 @@ TEST_F(SingleCompileTest, F1Helps) {
     EXPECT_THROW(Compile(c.keys), platform::ScriptExhausted);
     std::string text(c.text);
     EXPECT_EQ(Shown(c.row, c.col, c.col + static_cast<int>(text.size()) - 1), text) << c.keys;
-    toolkit::ResetToolkit();
+    while (toolkit::WindowCount() > 0) toolkit::RemoveWindow();
   }
   EXPECT_EQ(pc_.console().Presented().Attr(16, 12), 0x70) << "black on light grey";
 }

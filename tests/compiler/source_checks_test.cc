@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
-#include "scratch_dir.h"
+#include "support/temp_dir.h"
 
 namespace tw::compiler {
 namespace {
@@ -21,7 +22,7 @@ TEST(SourceChecks, Memory) {
 }
 
 TEST(SourceChecks, ChapterText) {
-  testing::ScratchDir dir;
+  testing::TempDir dir;
   const std::string name = dir / "chapter.txt";
   const std::string too_long_line = "A line in " + name + " is longer than 80 characters.";
   const std::string too_many_lines = name + " is longer than 790 lines.";
@@ -54,7 +55,7 @@ TEST(SourceChecks, ChapterText) {
 }
 
 TEST(SourceChecks, HypertextFile) {
-  testing::ScratchDir dir;
+  testing::TempDir dir;
   const std::string signature("\x03H\x04P", 4);
   struct HypertextCase {
     const char* what;
@@ -89,7 +90,7 @@ TEST(SourceChecks, HypertextFile) {
 }
 
 TEST(SourceChecks, FontFile) {
-  testing::ScratchDir dir;
+  testing::TempDir dir;
   const std::string font = dir / "font.com";
   struct FontCase {
     const char* what;

@@ -56,13 +56,8 @@ tw_keys Escape
 tw_wait_for "EXIT=0"
 
 # A truncated book, sealed again so only its index is wrong.
-python3 - "$work/three.exe" "$work/cut.exe" "$(stat -c %s "$bin/readerstub")" <<'PY'
-import sys
-data = open(sys.argv[1], 'rb').read()
-body = bytearray(data[:int(sys.argv[3]) + 20])
-s = (sum(body[:512]) + sum(body[-512:])) & 0xFFFFFFFF
-open(sys.argv[2], 'wb').write(bytes(body) + b'\x9c' + s.to_bytes(4, 'little'))
-PY
+head -c $(( $(stat -c %s "$bin/readerstub") + 20 )) "$work/three.exe" > "$work/cut.exe"
+"$build/tools/seal_file" "$work/cut.exe"
 chmod +x "$work/cut.exe"
 tw_start "cd $work && ./cut.exe; echo EXIT=\$?; exec sleep 120"
 tw_wait_for "damaged"

@@ -21,7 +21,7 @@
 #include "platform/pc.h"
 #include "platform/signals.h"
 #include "platform/speaker.h"
-#include "toolkit/toolkit.h"
+#include "support/temp_dir.h"
 
 namespace tw::music::testing {
 
@@ -52,19 +52,8 @@ class ToneLog : public platform::Speaker {
 
 class EditorSession {
  public:
-  EditorSession() : console_(clock_), pc_(console_, clock_, &speaker_), scope_(pc_) {
+  EditorSession() : dir_(true), console_(clock_), pc_(console_, clock_, &speaker_), scope_(pc_) {
     platform::ClearSignalFlags();
-    toolkit::ResetToolkit();
-    old_dir_ = std::filesystem::current_path();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tw-music-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    dir_ = tmpl;
-    std::filesystem::current_path(dir_);
-  }
-  ~EditorSession() {
-    toolkit::ResetToolkit();
-    std::filesystem::current_path(old_dir_);
-    std::filesystem::remove_all(dir_);
   }
   EditorSession(const EditorSession&) = delete;
   EditorSession& operator=(const EditorSession&) = delete;
@@ -74,7 +63,7 @@ class EditorSession {
   const std::vector<platform::VideoMemory>& snaps() const { return console_.snaps; }
   const std::vector<int>& tones() const { return speaker_.tones; }
   platform::VideoMemory& screen() { return pc_.Screen(); }
-  const std::filesystem::path& dir() const { return dir_; }
+  std::filesystem::path dir() const { return dir_.path(); }
 
   // Files of the current directory, as name -> bytes.
   static void Write(const std::string& name, const std::string& bytes) {
@@ -86,20 +75,15 @@ class EditorSession {
   }
   static bool FileExists(const std::string& name) { return std::filesystem::exists(name); }
   // The names in the current directory, sorted.
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Names() const { return dir_.Names(); }
 
  private:
+  tw::testing::TempDir dir_;  // first: it is the current directory while the session lives
   platform::VirtualClock clock_;
   SnappingConsole console_;
   ToneLog speaker_;
   platform::Pc pc_;
   platform::PcScope scope_;
-  std::filesystem::path old_dir_, dir_;
 };
 
 // Screen helpers over a video memory.

@@ -10,9 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "music/play_file.h"
 #include "platform/clock.h"
 #include "platform/speaker.h"
 #include "support/headless_pc.h"
+#include "support/temp_dir.h"
 
 namespace tw::music {
 namespace {
@@ -75,21 +77,10 @@ TEST(MusicFileTest, NamesAreTheNameProperWithMus) {
 // Runs each test in a fresh directory of its own.
 class MusicFileDirTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = std::filesystem::current_path();
-    char tmpl[] = "/tmp/tw_music_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
   static void Write(const std::string& name, const std::string& data) {
     std::ofstream(name, std::ios::binary) << data;
   }
-  std::filesystem::path old_, dir_;
+  testing::TempDir dir_{true};
 };
 
 TEST_F(MusicFileDirTest, ReadsTheFirstLineUpTo255Characters) {

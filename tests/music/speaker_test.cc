@@ -20,6 +20,7 @@
 #include "platform/speaker_silent.h"
 #include "platform/speaker_wav.h"
 #include "support/headless_pc.h"
+#include "support/temp_dir.h"
 
 namespace tw::platform {
 namespace {
@@ -108,15 +109,9 @@ std::vector<Span> Measure(const Wav& w) {
 
 class SpeakerFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/tw_speaker_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    wav_ = (dir_ / "tune.wav").string();
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::filesystem::path dir_;
-  std::string wav_;
+  testing::TempDir temp_;
+  const std::filesystem::path dir_ = temp_.path();
+  const std::string wav_ = temp_ / "tune.wav";
 };
 
 TEST_F(SpeakerFileTest, RecorderWritesTheTonesWithTheirLengths) {

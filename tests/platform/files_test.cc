@@ -10,24 +10,13 @@
 #include <fstream>
 
 #include "platform/cp437.h"
+#include "support/temp_dir.h"
 
 namespace tw::platform {
 namespace {
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/tw-files-XXXXXX";
-    path_ = mkdtemp(tmpl);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using testing::TempDir;
 
 void Touch(const std::string& path, const std::string& data = "x") { std::ofstream(path) << data; }
 

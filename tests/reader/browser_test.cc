@@ -15,7 +15,7 @@ namespace {
 class BrowserTest : public ::testing::Test {
  protected:
   void SetLines(const std::vector<std::string>& text) {
-    lines_ = std::make_unique<compiler::ChapterLines>();
+    lines_ = std::make_unique<book::ChapterLines>();
     for (size_t i = 0; i < text.size(); ++i) lines_->line[i].Assign(text[i]);
     count_ = static_cast<int>(text.size());
   }
@@ -38,7 +38,7 @@ class BrowserTest : public ::testing::Test {
   uint8_t ShownAttr(int col, int row) { return pc_.console().Presented().Attr(col, row); }
 
   testing::HeadlessPc pc_;
-  std::unique_ptr<compiler::ChapterLines> lines_;
+  std::unique_ptr<book::ChapterLines> lines_;
   int count_ = 0;
   WorkingValues values_;
 };

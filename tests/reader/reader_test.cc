@@ -8,7 +8,6 @@
 
 #include "compiler/book_writer.h"
 #include "platform/files.h"
-#include "shell/exit_handler.h"
 #include "support/headless_pc.h"
 #include "support/temp_dir.h"
 
@@ -25,10 +24,9 @@ class ReaderTest : public ::testing::Test {
     for (size_t i = 0; i < reader.size(); ++i) reader[i] = static_cast<char>(i * 31);
     dir_.Write("reader.bin", reader);
   }
-  ~ReaderTest() override { shell::TheExitChain().Clear(); }
 
-  compiler::ChapterEntry Entry(const std::string& pick) {
-    compiler::ChapterEntry e;
+  book::ChapterEntry Entry(const std::string& pick) {
+    book::ChapterEntry e;
     e.menu_pick = pick;
     e.text_foreground = 14;
     e.text_background = 1;
@@ -37,8 +35,8 @@ class ReaderTest : public ::testing::Test {
     e.info_bar_background = 7;
     return e;
   }
-  compiler::BookSettings Settings() {
-    compiler::BookSettings s;
+  book::BookSettings Settings() {
+    book::BookSettings s;
     s.title_line1 = "The Lighthouse Keeper's Almanac";
     s.screen_foreground = 7;
     s.screen_background = 1;
@@ -61,7 +59,7 @@ class ReaderTest : public ::testing::Test {
     return s;
   }
   // Writes chapter files with the texts and compiles them into book.exe.
-  std::string Compile(const std::vector<std::string>& texts, compiler::BookSettings settings = {}) {
+  std::string Compile(const std::vector<std::string>& texts, book::BookSettings settings = {}) {
     compiler::BookRequest req;
     req.output_name = dir_ / "book.exe";
     for (size_t i = 0; i < texts.size(); ++i) {
@@ -75,7 +73,7 @@ class ReaderTest : public ::testing::Test {
     return req.output_name;
   }
   int Run(const std::string& book, std::optional<std::string> parameter = std::nullopt) {
-    return StartReader(ReaderOptions{book, kFakeReaderSize, std::move(parameter)});
+    return pc_.Run([&] { return RunReader(ReaderOptions{book, kFakeReaderSize, std::move(parameter)}); });
   }
   std::string Shown(int row) { return pc_.console().Presented().Text(row); }
 
@@ -133,7 +131,7 @@ TEST_F(ReaderTest, CommandLineChapterOpensDirectly) {
 }
 
 TEST_F(ReaderTest, TitleBoxWithShadow) {
-  compiler::BookSettings s = Settings();
+  book::BookSettings s = Settings();
   s.title_line1 = std::string(20, 'T');
   s.title_box_type = 7;
   s.title_box_justify = 0;
@@ -160,7 +158,7 @@ TEST_F(ReaderTest, TitleLayouts) {
       {7, 1, 1, 2, 25, 3},  {7, 2, 1, 55, 78, 3}, {7, 3, 1, 1, 78, 3}, {1, 0, 3, 28, 51, 5},
   };
   for (const auto& c : cases) {
-    compiler::BookSettings s = Settings();
+    book::BookSettings s = Settings();
     s.title_line1 = std::string(20, 'A');
     if (c.titles == 3) s.title_line3 = "C";
     s.title_box_type = static_cast<uint8_t>(c.type);
@@ -173,7 +171,7 @@ TEST_F(ReaderTest, TitleLayouts) {
       EXPECT_EQ(pc_.Row(3, c.x1 + 1, c.x2 - 1), std::string(22, ' ')) << "blank middle row";
     }
   }
-  compiler::BookSettings none = Settings();
+  book::BookSettings none = Settings();
   none.title_line1.clear();
   DrawBookTitleScreen(none);
   EXPECT_EQ(pc_.Char(40, 1), 176) << "no title, no box";
@@ -231,7 +229,7 @@ TEST_F(ReaderTest, CommandChapterRunsAndReturnsToTheMenu) {
 }
 
 TEST_F(ReaderTest, OpeningCommandOnlyWithoutAParameterClosingAlways) {
-  compiler::BookSettings s = Settings();
+  book::BookSettings s = Settings();
   s.opening_command = "echo open >> log";
   s.closing_command = "echo close >> log";
   std::string book = Compile({"a\r\n", "b\r\n"}, s);

@@ -74,11 +74,7 @@ TEST(ExitChain, RunsNewestFirstAndStopsWhereARoutineEndsTheProgram) {
 // The program's ways out, through the real handler and the headless screen.
 class ProgramEndTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    TheExitChain().Clear();
-    InstallExitHandler();
-  }
-  void TearDown() override { TheExitChain().Clear(); }
+  void SetUp() override { InstallExitHandler(); }
   testing::HeadlessPc pc_;
 };
 

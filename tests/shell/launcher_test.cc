@@ -21,7 +21,6 @@ class LauncherTest : public ::testing::Test {
     const char* comspec = std::getenv("COMSPEC");
     if (comspec != nullptr) saved_comspec_ = comspec;
     unsetenv("COMSPEC");
-    TheExitChain().Clear();
     InstallSwapService();
   }
   ~LauncherTest() override {
@@ -30,7 +29,6 @@ class LauncherTest : public ::testing::Test {
     } else {
       setenv("COMSPEC", saved_comspec_.c_str(), 1);
     }
-    TheExitChain().Clear();
   }
   void Script(const std::string& name, const std::string& body) {
     dir_.Write(name, "#!/bin/sh\n" + body + "\n");

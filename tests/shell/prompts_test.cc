@@ -9,6 +9,7 @@
 
 #include "support/headless_pc.h"
 #include "toolkit/windows.h"
+#include "support/temp_dir.h"
 
 namespace tw::shell {
 namespace {
@@ -19,27 +20,22 @@ class PromptsTest : public ::testing::Test {
   testing::HeadlessPc pc_;
 };
 
-TEST(NameRoutines, StripExtensionAndProgramDirectory) {
+TEST(NameRoutines, ProgramDirectoryAndNumbers) {
   struct Case {
     const char* in;
-    const char* strip;
     const char* dir;
   } cases[] = {
-      {"BOOK.TXT", "BOOK", ""},
-      {"C:\\BOOKS\\CH1.TXT", "C:\\BOOKS\\CH1", "C:\\BOOKS\\"},
-      {"\\CH1.TXT", "\\CH1", "\\"},
-      {"C:\\MAIN.EXE", "C:\\MAIN", "C:\\"},
-      {"c:\\kit\\main.exe", "c:\\kit\\main", "C:\\kit\\"},
-      {"/books/ch1.txt", "/books/ch1", "/books/"},
-      {"/kit/tomewise", "/kit/tomewise", "/kit/"},
-      {"/tomewise", "/tomewise", "/"},
-      {"/my.dir/readme", "/my.dir/readme", "/my.dir/"},
-      {"archive.tar.gz", "archive.tar", ""},
+      {"BOOK.TXT", ""},
+      {"C:\\BOOKS\\CH1.TXT", "C:\\BOOKS\\"},
+      {"\\CH1.TXT", "\\"},
+      {"C:\\MAIN.EXE", "C:\\"},
+      {"c:\\kit\\main.exe", "C:\\kit\\"},
+      {"/books/ch1.txt", "/books/"},
+      {"/kit/tomewise", "/kit/"},
+      {"/tomewise", "/"},
+      {"/my.dir/readme", "/my.dir/"},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(StripExtension(c.in), c.strip) << c.in;
-    EXPECT_EQ(DirectoryOfProgram(c.in), c.dir) << c.in;
-  }
+  for (const auto& c : cases) EXPECT_EQ(DirectoryOfProgram(c.in), c.dir) << c.in;
   EXPECT_EQ(ProgramDirectory().back(), '/');
   EXPECT_EQ(TextToInt("120"), 120);
   EXPECT_EQ(TextToInt("-7"), -7);
@@ -159,8 +155,8 @@ TEST_F(PromptsTest, PromptFileNameWindowAndAnswers) {
 }
 
 TEST_F(PromptsTest, FileNameChecks) {
-  char tmpl[] = "/tmp/tw-names-XXXXXX";
-  std::string dir = mkdtemp(tmpl);
+  testing::TempDir temp;
+  const std::string dir = temp.path();
   std::ofstream(dir + "/Real.TXT") << "x";
 
   pc_.Type("k");
@@ -183,7 +179,6 @@ TEST_F(PromptsTest, FileNameChecks) {
   pc_.Type("k");
   EXPECT_FALSE(FileMustExist("gone.EXE"));
   EXPECT_NE(pc_.console().Presented().Text(19).find("The file gone.EXE was not found."), std::string::npos);
-  fs::remove_all(dir);
 }
 
 TEST_F(PromptsTest, Charts) {
@@ -226,8 +221,8 @@ namespace tw::shell {
 namespace {
 
 TEST_F(PromptsTest, EmptyAnswerOpensThePickerWhichReturnsAFullPath) {
-  char tmpl[] = "/tmp/tw-pick-XXXXXX";
-  std::string dir = mkdtemp(tmpl);
+  testing::TempDir temp;
+  const std::string dir = temp.path();
   std::ofstream(dir + "/book.exe") << "x";
   std::ofstream(dir + "/notes.txt") << "x";
   char old[4096];
@@ -241,7 +236,6 @@ TEST_F(PromptsTest, EmptyAnswerOpensThePickerWhichReturnsAFullPath) {
   ASSERT_EQ(chdir(old), 0);
   EXPECT_EQ(picked, dir + "/book.exe");
   EXPECT_EQ(left, "") << "Escape in the picker gives the empty string";
-  fs::remove_all(dir);
 }
 
 }  // namespace

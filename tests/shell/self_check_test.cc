@@ -11,55 +11,17 @@
 #include "shell/exit_handler.h"
 #include "support/headless_pc.h"
 #include "support/sealed_file.h"
+#include "support/temp_dir.h"
 
 namespace tw::shell {
 namespace {
 
 class SelfCheckTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/tw-seal-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string dir_;
+  testing::TempDir temp_;
+  const std::string dir_ = temp_.path();
   testing::HeadlessPc pc_;
 };
-
-TEST_F(SelfCheckTest, WhichChangesAreCaught) {
-  struct Case {
-    const char* what;
-    size_t size;
-    long offset;  // < 0: from the end of the file
-    bool passes;
-  } cases[] = {
-      {"untouched", 3000, -1000000, true},
-      {"first byte", 3000, 0, false},
-      {"byte 511", 3000, 511, false},
-      {"byte 512", 3000, 512, true},
-      {"middle", 3000, 1500, true},
-      {"last byte before the trailer", 3000, -6, false},
-      {"first byte of the last 512", 3000, -517, false},
-      {"byte just before the last 512", 3000, -518, true},
-      {"marker byte", 3000, -5, true},
-      {"stored sum", 3000, -1, false},
-      {"smallest file", 517, -1000000, true},
-      {"smallest file, first byte", 517, 0, false},
-  };
-  for (const auto& c : cases) {
-    std::string file = testing::SealedBytes(c.size);
-    if (c.offset != -1000000) {
-      size_t at = c.offset >= 0 ? static_cast<size_t>(c.offset) : file.size() - static_cast<size_t>(-c.offset);
-      file[at] = static_cast<char>(file[at] ^ 0x5A);
-    }
-    std::string path = dir_ + "/book.exe";
-    std::ofstream(path, std::ios::binary) << file;
-    EXPECT_EQ(SelfCheckPasses(path), c.passes) << c.what;
-  }
-  std::ofstream(dir_ + "/tiny", std::ios::binary) << std::string(516, 'a');
-  EXPECT_FALSE(SelfCheckPasses(dir_ + "/tiny")) << "shorter than a trailer and two regions";
-  EXPECT_THROW(SelfCheckPasses(dir_ + "/missing"), platform::RunError);
-}
 
 TEST_F(SelfCheckTest, VisibleCheckShowsItsBoxAndQuietShowsNothing) {
   std::string path = dir_ + "/tomewise";

@@ -2,16 +2,12 @@
 
 #include "platform/cp437.h"
 #include "platform/signals.h"
-#include "toolkit/toolkit.h"
 
 namespace tw::testing {
 
-HeadlessPc::HeadlessPc() : console_(clock_), pc_(console_, clock_), scope_(pc_) {
+HeadlessPc::HeadlessPc() : console_(clock_), host_(console_, clock_), scope_(host_.pc()) {
   platform::ClearSignalFlags();
-  toolkit::ResetToolkit();
 }
-
-HeadlessPc::~HeadlessPc() { toolkit::ResetToolkit(); }
 
 std::string HeadlessPc::Row(int row, int col1, int col2) const { return pc_screen().Text(row, col1, col2); }
 

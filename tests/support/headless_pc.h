@@ -1,24 +1,31 @@
 #pragma once
-// A headless machine for screen tests: virtual clock, scripted keys, fresh toolkit state.
+// A headless machine for screen tests: a program host on the headless console with a virtual
+// clock and scripted keys. Its Pc is current while it lives, and every HeadlessPc starts with
+// a clean toolkit (no windows, no pages, light grey on black) and a fresh exit chain.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/clock.h"
 #include "platform/headless_console.h"
 #include "platform/pc.h"
+#include "shell/program_host.h"
 
 namespace tw::testing {
 
 class HeadlessPc {
  public:
   HeadlessPc();
-  ~HeadlessPc();
 
-  platform::Pc& pc() { return pc_; }
+  platform::Pc& pc() { return host_.pc(); }
   platform::HeadlessConsole& console() { return console_; }
   platform::VirtualClock& clock() { return clock_; }
-  platform::VideoMemory& screen() { return pc_.Screen(); }
+  platform::VideoMemory& screen() { return host_.pc().Screen(); }
+
+  // Runs a program body the way a program's main does: services installed, every way out
+  // turned into the exit code.
+  int Run(const std::function<int()>& body) { return host_.Run(body); }
 
   void Type(const std::string& script) { console_.Type(script); }
   // The text of a row (CP437 bytes) between two columns.
@@ -33,10 +40,10 @@ class HeadlessPc {
   std::string Dump() const;
 
  private:
-  const platform::VideoMemory& pc_screen() const { return const_cast<platform::Pc&>(pc_).Screen(); }
+  const platform::VideoMemory& pc_screen() const { return const_cast<shell::ProgramHost&>(host_).pc().Screen(); }
   platform::VirtualClock clock_;
   platform::HeadlessConsole console_;
-  platform::Pc pc_;
+  shell::ProgramHost host_;
   platform::PcScope scope_;
 };
 

@@ -12,6 +12,7 @@
 #include "support/headless_pc.h"
 #include "toolkit/screen.h"
 #include "toolkit/windows.h"
+#include "support/temp_dir.h"
 
 namespace tw::toolkit {
 namespace {
@@ -24,9 +25,7 @@ using testing::HeadlessPc;
 class DirPickerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/tw_dirpicker_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = fs::weakly_canonical(tmpl).string();
+    root_ = fs::weakly_canonical(temp_.path()).string();
     Make("a.txt", 10, 1000);
     Make("B.TXT", 3, 3000);
     Make("d.Txt", 1, 5000);
@@ -38,7 +37,7 @@ class DirPickerTest : public ::testing::Test {
     fs::create_directory(root_ + "/Zed");
     Make("sub/inner.txt", 5, 8000);
   }
-  void TearDown() override { fs::remove_all(root_); }
+  testing::TempDir temp_;
 
   void Make(const std::string& name, int size, time_t when) {
     std::string path = root_ + "/" + name;
@@ -163,7 +162,6 @@ TEST_F(DirPickerTest, UpFromTheStartLeavesIt) {
   EXPECT_THROW(DirectoryPicker("*.TXT", Settings()), platform::ScriptExhausted);
   std::string parent = fs::path(root_).parent_path().string();
   EXPECT_NE(pc.Row(4).find(" " + parent + " "), std::string::npos) << pc.Dump();
-  ResetWindows();
 }
 
 TEST_F(DirPickerTest, ShowsTheDirectoryOnTheTopLine) {
@@ -178,7 +176,6 @@ TEST_F(DirPickerTest, ShowsTheDirectoryOnTheTopLine) {
   EXPECT_EQ(pc.Row(8, 9, 13), "a.txt");
   EXPECT_EQ(pc.Row(8, 46, 54), "       10");
   EXPECT_EQ(pc.Char(5, 11), 0xC8);  // six entries: the box ends on row 11
-  ResetWindows();
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "compiler/chapter_text.h"
+#include "book/text_file.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tw::compiler {
+namespace tw::book {
 namespace {
 
 TEST(ChapterText, SplitsLinesAtEveryKindOfLineEnd) {

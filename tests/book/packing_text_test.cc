@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "compiler/book_writer.h"
-#include "compiler/chapter_text.h"
-#include "compiler/codec.h"
+#include "book/text_file.h"
+#include "book/codec.h"
 #include "platform/files.h"
-#include "scratch_dir.h"
+#include "support/temp_dir.h"
 
-namespace tw::compiler {
+namespace tw::book {
 namespace {
 
 std::vector<uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
@@ -213,7 +213,7 @@ TEST(PackingText, SourceTextPacksAsTheLaidOutLinesOnRandomChapters) {
 }
 
 TEST(PackingText, TheWriterPacksEveryKindOfLineEndAsTheLineByLineCodec) {
-  testing::ScratchDir dir;
+  testing::TempDir dir;
   const std::vector<std::string> texts = {
       "one\r\ntwo\r\n\r\nfour\r\n",    // CR LF
       "one\ntwo\n\nfour",                  // LF alone, last line unended
@@ -249,7 +249,7 @@ TEST(PackingText, TheWriterPacksEveryKindOfLineEndAsTheLineByLineCodec) {
 }
 
 TEST(ChapterFileName, ReadAsWrittenOtherwiseCaseInsensitivelyOtherwiseNotFound) {
-  testing::ScratchDir dir;
+  testing::TempDir dir;
   dir.Write("Chapter.txt", "as written\r\n");
   EXPECT_EQ(ReadTextFile(dir / "Chapter.txt"), "as written\r\n");
   EXPECT_EQ(ReadTextFile(dir / "Chapter.txt  "), "as written\r\n");

@@ -20,9 +20,10 @@
 #include <string_view>
 #include <vector>
 
-#include "compiler/codec.h"
+#include "book/codec.h"
+#include "book/little_endian.h"
 
-namespace tw::compiler {
+namespace tw::book {
 
 inline constexpr size_t kChapterEntrySize = 81;
 inline constexpr size_t kBookSettingsSize = 380;
@@ -100,10 +101,6 @@ struct BookSettings {
 void PutShortString(std::string& out, std::string_view text, size_t capacity);
 // The text of a stored ShortString; a damaged length byte above the capacity is cut to it.
 std::string GetShortString(std::string_view stored, size_t capacity);
-void PutU16(std::string& out, uint16_t value);
-void PutU32(std::string& out, uint32_t value);
-uint16_t GetU16(std::string_view bytes, size_t at);
-uint32_t GetU32(std::string_view bytes, size_t at);
 
 // Exactly kChapterEntrySize / kBookSettingsSize bytes.
 std::string SerialiseChapterEntry(const ChapterEntry& entry);
@@ -141,4 +138,4 @@ BookIndexResult ParseBookIndex(std::string_view image, uint64_t reader_length);
 // ReadBookIndex of a book file. File errors raise tw::platform::RunError.
 BookIndexResult LoadBookIndex(const std::string& path, uint64_t reader_length);
 
-}  // namespace tw::compiler
+}  // namespace tw::book

@@ -1,13 +1,13 @@
-#include "compiler/codec.h"
+#include "book/codec.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
 
-#include "compiler/chapter_text.h"
+#include "book/text_file.h"
 
-namespace tw::compiler {
+namespace tw::book {
 
 void ChapterLine::Assign(std::string_view s) {
   size_t n = std::min<size_t>(s.size(), kLineCapacity);
@@ -16,6 +16,9 @@ void ChapterLine::Assign(std::string_view s) {
   length = static_cast<uint8_t>(n);
 }
 
+namespace {
+
+// The table of given byte counts: the fifteen highest, ties to the lower byte value, "~" never.
 FrequencyTable FrequencyTableOfCounts(std::array<uint32_t, 256> counts) {
   // "~" never enters the table.
   counts['~'] = 0;
@@ -49,7 +52,6 @@ FrequencyTable FrequencyTableOfCounts(std::array<uint32_t, 256> counts) {
   return table;
 }
 
-namespace {
 
 // Adds the number of times each byte value occurs in p[0, n) to counts. Eight partial counts,
 // so that runs of one character do not wait on each other's increments; each is padded so that
@@ -77,8 +79,9 @@ void CountBytes(const uint8_t* p, size_t n, std::array<uint32_t, 256>& counts) {
   }
 }
 
-}  // namespace
 
+// The table of lines counted one by one, as a chapter with lines of 255 characters or more
+// needs: only the first 255 count, and such a line's line end does not.
 FrequencyTable FrequencyTableOfLines(std::span<const std::string_view> lines) {
   // A line as read holds at most 255 characters; the LineEndByte appended to a full one is lost.
   constexpr size_t kReadLimit = 255;
@@ -106,26 +109,6 @@ FrequencyTable FrequencyTableOfLines(std::span<const std::string_view> lines) {
   return FrequencyTableOfCounts(counts);
 }
 
-std::array<uint32_t, 256> ByteCounts(std::span<const uint8_t> bytes) {
-  std::array<uint32_t, 256> counts{};
-  CountBytes(bytes.data(), bytes.size(), counts);
-  return counts;
-}
-
-FrequencyTable FrequencyTableOfPackingText(std::span<const uint8_t> text) {
-  std::array<uint32_t, 256> counts = ByteCounts(text);
-  // No lines count as one empty line.
-  if (text.empty()) ++counts[LineEndByte];
-  return FrequencyTableOfCounts(counts);
-}
-
-FrequencyTable BuildFrequencyTable(const std::string& file_name) {
-  std::string text = ReadTextFile(file_name);
-  std::vector<std::string_view> lines = SplitTextLines(text);
-  return FrequencyTableOfLines(lines);
-}
-
-namespace {
 
 // The codes of every byte value: the low 12 bits hold the code (a table index) or the escape
 // code followed by the byte itself; bits 16 and up hold the number of codes, 1 or 3.
@@ -137,35 +120,7 @@ std::array<uint32_t, 256> CodesOf(const FrequencyTable& table) {
   return codes;
 }
 
-}  // namespace
 
-size_t PackedChapterSize(const ChapterLines& lines, uint16_t line_count,
-                         const FrequencyTable& table) {
-  const std::array<uint32_t, 256> codes = CodesOf(table);
-  // Every byte is one code; a byte outside the table takes two more.
-  std::array<uint8_t, 256> extra;
-  for (size_t b = 0; b < 256; ++b) extra[b] = static_cast<uint8_t>((codes[b] >> 16) - 1);
-  size_t count = std::min<size_t>(line_count, kMaxChapterLines);
-  size_t nibbles = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const ChapterLine& line = lines.line[i];
-    const uint8_t* p = line.text.data();
-    // A line holds at most 81 bytes, so a line's sums stay small.
-    uint32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-    size_t n = line.length, j = 0;
-    for (; j + 4 <= n; j += 4) {
-      s0 += extra[p[j]];
-      s1 += extra[p[j + 1]];
-      s2 += extra[p[j + 2]];
-      s3 += extra[p[j + 3]];
-    }
-    for (; j < n; ++j) s0 += extra[p[j]];
-    nibbles += n + s0 + s1 + s2 + s3;
-  }
-  return (nibbles + 1) / 2;
-}
-
-namespace {
 
 // Each byte's codes as a bit string at the top of a 64-bit word, first code highest, and the
 // string's length in bits (4 for one code, 12 for the escape code and the byte's two halves)
@@ -250,20 +205,42 @@ class CodeWriter {
   uint32_t held_ = 0;  // bits at the top of acc_ not yet stored, 0 or 4
 };
 
-}  // namespace
 
-size_t EncodeChapterText(std::span<const uint8_t> text, const FrequencyTable& table, uint8_t* out) {
-  CodeWriter writer(table, out);
-  writer.Put(text.data(), text.size());
-  return static_cast<size_t>(writer.Finish() - out);
+size_t LongestLine(const ChapterSource& chapter) {
+  size_t longest = 0;
+  for (std::string_view line : chapter.lines) longest = std::max(longest, line.size());
+  return longest;
 }
 
-size_t EncodeChapterSourceText(std::string_view text, SourceLineEnds ends, const FrequencyTable& table,
-                               uint8_t* out) {
-  // The line end's codes stand in for the CR of CR LF (its LF, given no bits, stands for
-  // nothing) or for the LF of a text whose lines end with LF alone.
+// How the lines of a chapter end, when they all end alike: each with CR LF or a lone CR, or
+// each with LF alone (the text then holds no CR).
+enum class LineEnds { kCr, kLf };
+std::optional<LineEnds> UniformLineEnds(const ChapterSource& chapter) {
+  bool cr = false, lf = false;
+  const char* const text_end = chapter.text.data() + chapter.text.size();
+  const auto& lines = chapter.lines;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const char* end = lines[i].data() + lines[i].size();
+    const char* next = i + 1 < lines.size() ? lines[i + 1].data() : text_end;
+    // The last line may have no line end; any other has one of one or two bytes.
+    if (next == end) continue;
+    if (*end == '\r') {
+      cr = true;
+    } else {
+      lf = true;
+    }
+  }
+  if (cr && lf) return std::nullopt;
+  return lf ? LineEnds::kLf : LineEnds::kCr;
+}
+
+// Packs a chapter straight from its text: the line end's codes stand in for the CR of CR LF
+// (its LF, given no bits, stands for nothing) or for the LF of a text whose lines end with LF
+// alone, and a last line without a line end is ended too. Only for a text of at most 790 lines
+// whose lines all end the way ends says and are at most 80 characters (so that none is cut).
+size_t EncodeText(std::string_view text, LineEnds ends, const FrequencyTable& table, uint8_t* out) {
   std::array<uint64_t, 256> bits_of = BitsOf(table);
-  if (ends == SourceLineEnds::kCr) {
+  if (ends == LineEnds::kCr) {
     bits_of['\r'] = bits_of[LineEndByte];
     bits_of['\n'] = 0;
   } else {
@@ -273,31 +250,65 @@ size_t EncodeChapterSourceText(std::string_view text, SourceLineEnds ends, const
   const auto* p = reinterpret_cast<const uint8_t*>(text.data());
   const size_t n = text.size();
   writer.Put(p, n);
-  // A last line without a line end is ended all the same.
   if (n > 0 && p[n - 1] != '\r' && p[n - 1] != '\n') writer.Put(&LineEndByte, 1);
   return static_cast<size_t>(writer.Finish() - out);
 }
 
-bool EncodeChapter(const ChapterLines& lines, uint16_t line_count, const FrequencyTable& table,
-                   std::span<uint8_t> out, uint16_t& out_count) {
-  out_count = 0;
-  const size_t capacity = std::min<size_t>(out.size(), UINT16_MAX);
-  const size_t count = std::min<size_t>(line_count, kMaxChapterLines);
+// Packs any chapter: its first 790 lines, each cut to 80 characters and ended with the
+// LineEndByte, are laid out one after another and packed from there.
+size_t EncodeLaidOut(const ChapterSource& chapter, const FrequencyTable& table, uint8_t* out) {
+  thread_local std::vector<uint8_t> laid_out;
+  const size_t count = std::min<size_t>(chapter.lines.size(), kMaxChapterLines);
+  laid_out.clear();
+  for (size_t i = 0; i < count; ++i) {
+    std::string_view line = chapter.lines[i].substr(0, kMaxLineText);
+    laid_out.insert(laid_out.end(), line.begin(), line.end());
+    laid_out.push_back(LineEndByte);
+  }
+  CodeWriter writer(table, out);
+  writer.Put(laid_out.data(), laid_out.size());
+  return static_cast<size_t>(writer.Finish() - out);
+}
+
+}  // namespace
+
+void ChapterSource::Assign(std::string_view chapter_text) {
+  text = chapter_text;
+  SplitTextLines(text, lines);
+}
+
+FrequencyTable BuildFrequencyTable(const ChapterSource& chapter) {
+  if (LongestLine(chapter) >= 255) return FrequencyTableOfLines(chapter.lines);
+  // Every line counts whole and with its line end, and every CR and LF of the text belongs to a
+  // line end: the text's own byte counts, with each line end counted once as a LineEndByte,
+  // are the table's. No lines count as one empty line.
+  std::array<uint32_t, 256> counts{};
+  CountBytes(reinterpret_cast<const uint8_t*>(chapter.text.data()), chapter.text.size(), counts);
+  counts['\r'] = 0;
+  counts['\n'] = 0;
+  counts[LineEndByte] += static_cast<uint32_t>(std::max<size_t>(chapter.lines.size(), 1));
+  return FrequencyTableOfCounts(counts);
+}
+
+std::optional<size_t> EncodeChapter(const ChapterSource& chapter, const FrequencyTable& table,
+                                    std::span<uint8_t> out) {
   // The codes go straight into out when even the worst case fits; otherwise into a scratch
   // buffer of that size, copied over when the result fits, so a chapter that does not fit
   // leaves out untouched without a separate sizing pass.
-  size_t bytes = 0;
-  for (size_t i = 0; i < count; ++i) bytes += lines.line[i].length;
-  const size_t worst = EncodeBufferSize(bytes);
+  const size_t worst = EncodeBufferSize(chapter.text.size());
   thread_local std::vector<uint8_t> scratch;
   uint8_t* const start = worst <= out.size() ? out.data() : (scratch.resize(worst), scratch.data());
-  CodeWriter writer(table, start);
-  for (size_t i = 0; i < count; ++i) writer.Put(lines.line[i].text.data(), lines.line[i].length);
-  const size_t packed = static_cast<size_t>(writer.Finish() - start);
-  if (packed > capacity) return false;
-  if (start != out.data()) std::memcpy(out.data(), start, packed);
-  out_count = static_cast<uint16_t>(packed);
-  return true;
+  std::optional<LineEnds> ends;
+  if (chapter.lines.size() <= static_cast<size_t>(kMaxChapterLines) &&
+      LongestLine(chapter) <= static_cast<size_t>(kMaxLineText)) {
+    ends = UniformLineEnds(chapter);
+  }
+  const size_t packed = ends ? EncodeText(chapter.text, *ends, table, start) : EncodeLaidOut(chapter, table, start);
+  if (start != out.data()) {
+    if (packed > out.size()) return std::nullopt;
+    std::memcpy(out.data(), start, packed);
+  }
+  return packed;
 }
 
 namespace {
@@ -424,4 +435,4 @@ uint16_t DecodeChapter(std::span<const uint8_t> packed, const FrequencyTable& ta
   return sink.count();
 }
 
-}  // namespace tw::compiler
+}  // namespace tw::book

@@ -1,12 +1,12 @@
-#include "compiler/book_format.h"
+#include "book/book_format.h"
 
 #include <algorithm>
 #include <cassert>
 
-#include "compiler/self_check_sum.h"
+#include "book/self_check_trailer.h"
 #include "platform/files.h"
 
-namespace tw::compiler {
+namespace tw::book {
 
 void PutShortString(std::string& out, std::string_view text, size_t capacity) {
   text = text.substr(0, capacity);
@@ -18,26 +18,6 @@ void PutShortString(std::string& out, std::string_view text, size_t capacity) {
 std::string GetShortString(std::string_view stored, size_t capacity) {
   size_t length = std::min<size_t>(static_cast<unsigned char>(stored[0]), capacity);
   return std::string(stored.substr(1, length));
-}
-
-void PutU16(std::string& out, uint16_t value) {
-  out.push_back(static_cast<char>(value & 0xFF));
-  out.push_back(static_cast<char>(value >> 8));
-}
-
-void PutU32(std::string& out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-uint16_t GetU16(std::string_view bytes, size_t at) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                               static_cast<unsigned char>(bytes[at + 1]) << 8);
-}
-
-uint32_t GetU32(std::string_view bytes, size_t at) {
-  uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) value |= uint32_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
-  return value;
 }
 
 std::string SerialiseChapterEntry(const ChapterEntry& entry) {
@@ -210,4 +190,4 @@ BookIndexResult LoadBookIndex(const std::string& path, uint64_t reader_length) {
   });
 }
 
-}  // namespace tw::compiler
+}  // namespace tw::book

@@ -1,4 +1,5 @@
-#include "shell/startup.h"
+// The kit as its main runs it: start-up, logo, splash and the real menu tables.
+#include "programs/kit_menus.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,11 +8,12 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/exit_handler.h"
+#include "shell/startup.h"
 #include "support/headless_pc.h"
 #include "support/sealed_file.h"
+#include "support/temp_dir.h"
 
-namespace tw::shell {
+namespace tw::programs {
 namespace {
 
 // Four keys end the self-check's two waits, the logo and the splash.
@@ -19,17 +21,8 @@ constexpr const char* kThroughSplash = "1234";
 
 class StartupTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/tw-kit-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    self_ = dir_ + "/tomewise";
-    testing::WriteSealedFile(self_, 4000);
-  }
-  void TearDown() override {
-    TheExitChain().Clear();
-    std::filesystem::remove_all(dir_);
-  }
-  int Run() { return RunKit(KitOptions{self_, {}, {}}); }
+  StartupTest() { testing::WriteSealedFile(self_, 4000); }
+  int Run() { return pc_.Run([&] { return shell::RunKit({self_, MainMenu()}); }); }
   // The row of the main menu that holds an item, and whether that item is lit.
   bool Lit(const std::string& item) {
     const auto& shown = pc_.console().Presented();
@@ -40,7 +33,9 @@ class StartupTest : public ::testing::Test {
     ADD_FAILURE() << "no item " << item << "\n" << pc_.Dump();
     return false;
   }
-  std::string dir_, self_;
+  testing::TempDir temp_;
+  const std::string dir_ = temp_.path();
+  const std::string self_ = temp_ / "tomewise";
   testing::HeadlessPc pc_;
 };
 
@@ -68,18 +63,18 @@ TEST_F(StartupTest, MenuShowsItsItemsBackdropAndNotice) {
     EXPECT_NE(all.find(item), std::string::npos) << item;
   }
   EXPECT_EQ(menu.Text(2, 32, 48), "TOMEWISE  Ver 2.3");
-  EXPECT_EQ(menu.Text(25), " " + NoticeText() + "  ");
+  EXPECT_EQ(menu.Text(25), " " + shell::NoticeText() + "  ");
   EXPECT_EQ(menu.Attr(1, 25), 0x07);
-  EXPECT_EQ(NoticeText().size(), 77u);
+  EXPECT_EQ(shell::NoticeText().size(), 77u);
 }
 
 TEST_F(StartupTest, EscapeGoesToQuitAndHotLettersChooseAtOnce) {
   pc_.Type(kThroughSplash);
   pc_.Type("<Esc>");
   pc_.Type("z");  // no item carries z: nothing happens
-  pc_.Type("f");  // compile a File List: chosen at once, returns, menu again
+  pc_.Type("e");  // create/Edit Chapter: chosen at once; not built yet, so back to the menu
   EXPECT_THROW(Run(), platform::ScriptExhausted);
-  EXPECT_TRUE(Lit("compile a File List ")) << "the highlight is remembered after the action";
+  EXPECT_TRUE(Lit("create/Edit Chapter ")) << "the highlight is remembered after the action";
 }
 
 TEST_F(StartupTest, InformationWithoutTheInfoBookRedrawsTheMenu) {
@@ -149,9 +144,9 @@ TEST_F(StartupTest, DamagedProgramStopsBeforeTheLogoWithExitCodeOne) {
 }
 
 }  // namespace
-}  // namespace tw::shell
+}  // namespace tw::programs
 
-namespace tw::shell {
+namespace tw::programs {
 namespace {
 
 TEST_F(StartupTest, ViewCompiledBookRunsTheBookEvenWithSpacesInItsName) {
@@ -172,4 +167,4 @@ TEST_F(StartupTest, ViewCompiledBookRunsTheBookEvenWithSpacesInItsName) {
 }
 
 }  // namespace
-}  // namespace tw::shell
+}  // namespace tw::programs

@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace tw::compiler {
+#include "platform/files.h"
+
+namespace tw::book {
 
 inline constexpr uint8_t kSelfCheckMarker = 0x9C;
 inline constexpr size_t kSelfCheckRegion = 512;
@@ -25,6 +27,8 @@ uint32_t SelfCheckSumOfRegions(std::string_view first_region, std::string_view l
 
 // The 5-byte trailer for a sum.
 std::string SelfCheckTrailer(uint32_t sum);
+// The bytes with their trailer appended.
+std::string Sealed(std::string_view bytes_without_trailer);
 
 // True when a whole file's bytes end with a trailer whose sum matches. A file shorter than 517
 // bytes cannot pass.
@@ -33,5 +37,7 @@ bool PassesSelfCheck(std::string_view file_bytes);
 // PassesSelfCheck of a file on disk, reading only the two regions and the stored sum. File errors
 // raise tw::platform::RunError.
 bool FilePassesSelfCheck(const std::string& path);
+// Appends the trailer to an open file (read and written in place), reading only its two regions.
+void SealFile(platform::File& file);
 
-}  // namespace tw::compiler
+}  // namespace tw::book

@@ -1,17 +1,15 @@
-#include "compiler/self_check_sum.h"
+#include "book/self_check_trailer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "scratch_dir.h"
+#include "support/temp_dir.h"
 
-namespace tw::compiler {
+namespace tw::book {
 namespace {
 
-std::string Sealed(std::string body) { return body + SelfCheckTrailer(SelfCheckSum(body)); }
-
-TEST(SelfCheckSum, SumsTheFirstAndLastRegions) {
+TEST(SelfCheckTrailer, SumsTheFirstAndLastRegions) {
   struct SumCase {
     const char* what;
     std::string body;
@@ -30,11 +28,14 @@ TEST(SelfCheckSum, SumsTheFirstAndLastRegions) {
   for (const SumCase& c : cases) EXPECT_EQ(SelfCheckSum(c.body), c.sum) << c.what;
 }
 
-TEST(SelfCheckSum, TrailerIsMarkerThenLittleEndianSum) {
+TEST(SelfCheckTrailer, TrailerIsMarkerThenLittleEndianSum) {
   EXPECT_EQ(SelfCheckTrailer(0x12345678), std::string("\x9C\x78\x56\x34\x12", 5));
 }
 
-TEST(SelfCheckSum, WhichChangesTheCheckNotices) {
+// Each change is checked in memory and in a file on disk, whose reader reads only the two
+// regions and the stored sum.
+TEST(SelfCheckTrailer, WhichChangesTheCheckNotices) {
+  testing::TempDir dir;
   std::string body(4000, '\0');
   for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 7);
   const std::string book = Sealed(body);
@@ -56,29 +57,43 @@ TEST(SelfCheckSum, WhichChangesTheCheckNotices) {
       {"stored sum", book.size() - 4, false},
   };
   for (const ChangeCase& c : cases) {
+    SCOPED_TRACE(c.what);
     std::string changed = book;
     changed[c.at] = static_cast<char>(changed[c.at] ^ 0x01);
-    EXPECT_EQ(PassesSelfCheck(changed), c.passes) << c.what;
+    EXPECT_EQ(PassesSelfCheck(changed), c.passes);
+    EXPECT_EQ(FilePassesSelfCheck(dir.Write("book.exe", changed)), c.passes);
   }
 }
 
-TEST(SelfCheckSum, ShortestFile) {
+TEST(SelfCheckTrailer, ShortestFile) {
+  testing::TempDir dir;
   EXPECT_TRUE(PassesSelfCheck(Sealed(std::string(512, 'a'))));
+  EXPECT_TRUE(FilePassesSelfCheck(dir.Write("smallest", Sealed(std::string(512, 'a')))));
   EXPECT_FALSE(PassesSelfCheck(Sealed(std::string(511, 'a')))) << "516 bytes cannot pass";
+  EXPECT_FALSE(FilePassesSelfCheck(dir.Write("short", Sealed(std::string(511, 'a')))));
   EXPECT_FALSE(PassesSelfCheck(""));
+  EXPECT_FALSE(FilePassesSelfCheck(dir.Write("empty", "")));
 }
 
-TEST(SelfCheckSum, ChecksAFileOnDisk) {
-  testing::ScratchDir dir;
-  std::string body(3000, 'q');
-  body[1500] = 'x';
-  std::string good = dir.Write("good", Sealed(body));
-  std::string bad = Sealed(body);
-  bad[0] = 'r';
-  EXPECT_TRUE(FilePassesSelfCheck(good));
-  EXPECT_FALSE(FilePassesSelfCheck(dir.Write("bad", bad)));
-  EXPECT_FALSE(FilePassesSelfCheck(dir.Write("short", "tiny")));
+TEST(SelfCheckTrailer, SealingAFileInPlaceGivesTheSealedBytes) {
+  testing::TempDir dir;
+  for (size_t size : {size_t{0}, size_t{100}, size_t{512}, size_t{1023}, size_t{5000}}) {
+    SCOPED_TRACE(size);
+    std::string body(size, '\0');
+    for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 13 + 5);
+    std::string path = dir.Write("file", body);
+    {
+      platform::File file(path, platform::File::Mode::kReadWrite);
+      SealFile(file);
+    }
+    EXPECT_EQ(testing::ReadAll(path), Sealed(body));
+  }
+}
+
+TEST(SelfCheckTrailer, MissingFileRaisesRunError) {
+  testing::TempDir dir;
+  EXPECT_THROW(FilePassesSelfCheck(dir / "missing"), platform::RunError);
 }
 
 }  // namespace
-}  // namespace tw::compiler
+}  // namespace tw::book

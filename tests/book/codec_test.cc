@@ -1,4 +1,4 @@
-#include "compiler/codec.h"
+#include "book/codec.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "compiler/chapter_text.h"
+#include "book/text_file.h"
 #include "platform/files.h"
-#include "scratch_dir.h"
+#include "support/temp_dir.h"
 
-namespace tw::compiler {
+namespace tw::book {
 namespace {
 
 using testing::Hex;
@@ -80,7 +80,7 @@ TEST(FrequencyTable, PicksTheFifteenMostFrequentBytes) {
 }
 
 TEST(FrequencyTable, BuildsFromATextFile) {
-  testing::ScratchDir dir;
+  testing::TempDir dir;
   struct FileCase {
     const char* what;
     std::string bytes;
@@ -103,7 +103,7 @@ TEST(FrequencyTable, BuildsFromATextFile) {
 }
 
 TEST(FrequencyTable, MissingFileRaisesRunError) {
-  testing::ScratchDir dir;
+  testing::TempDir dir;
   EXPECT_THROW(BuildFrequencyTable(dir / "none.txt"), platform::RunError);
 }
 

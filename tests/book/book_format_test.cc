@@ -1,12 +1,12 @@
-#include "compiler/book_format.h"
+#include "book/book_format.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "scratch_dir.h"
+#include "support/temp_dir.h"
 
-namespace tw::compiler {
+namespace tw::book {
 namespace {
 
 using testing::Hex;

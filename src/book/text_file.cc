@@ -1,11 +1,11 @@
-#include "compiler/chapter_text.h"
+#include "book/text_file.h"
 
 #include <cstring>
 
 #include "platform/cp437.h"
 #include "platform/files.h"
 
-namespace tw::compiler {
+namespace tw::book {
 
 namespace {
 // True when no byte has its high bit set: such a text is the same in UTF-8 and CP437.
@@ -83,37 +83,4 @@ std::string ReadTextFile(const std::string& name) {
   return platform::TextBytesToCp437(bytes);
 }
 
-std::optional<uint16_t> FillChapterLines(std::string_view text, ChapterLines& lines) {
-  std::vector<std::string_view> source = SplitTextLines(text);
-  return FillChapterLines(std::span<const std::string_view>(source), lines);
-}
-
-std::optional<uint16_t> FillChapterLines(std::span<const std::string_view> source, ChapterLines& lines) {
-  size_t count = std::min<size_t>(source.size(), kMaxChapterLines);
-  for (size_t i = 0; i < count; ++i) {
-    std::string_view line = source[i].substr(0, kMaxLineText);
-    ChapterLine& out = lines.line[i];
-    out.Assign(line);
-    out.text[line.size()] = LineEndByte;
-    out.length = static_cast<uint8_t>(line.size() + 1);
-  }
-  if (source.size() > static_cast<size_t>(kMaxChapterLines)) return std::nullopt;
-  return static_cast<uint16_t>(count);
-}
-
-bool FillChapterText(std::span<const std::string_view> source, std::vector<uint8_t>& text) {
-  size_t count = std::min<size_t>(source.size(), kMaxChapterLines);
-  size_t bytes = 0;
-  for (size_t i = 0; i < count; ++i) bytes += std::min<size_t>(source[i].size(), kMaxLineText) + 1;
-  text.resize(bytes);
-  uint8_t* dst = text.data();
-  for (size_t i = 0; i < count; ++i) {
-    size_t n = std::min<size_t>(source[i].size(), kMaxLineText);
-    std::memcpy(dst, source[i].data(), n);
-    dst[n] = LineEndByte;
-    dst += n + 1;
-  }
-  return source.size() <= static_cast<size_t>(kMaxChapterLines);
-}
-
-}  // namespace tw::compiler
+}  // namespace tw::book

@@ -1,0 +1,46 @@
+#include "book/names.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/files.h"
+
+namespace tw::book {
+namespace {
+// Where the file's own name begins: after the last directory separator or drive colon.
+size_t OwnNameStart(std::string_view name) {
+  size_t cut = name.find_last_of("/\\:");
+  return cut == std::string_view::npos ? 0 : cut + 1;
+}
+}  // namespace
+
+std::string StripExtension(std::string_view name) {
+  size_t base = OwnNameStart(name);
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot < base) return std::string(name);
+  return std::string(name.substr(0, dot));
+}
+
+std::string WithExtension(std::string_view name, std::string_view extension, size_t capacity) {
+  return (StripExtension(name) + std::string(extension)).substr(0, capacity);
+}
+
+std::string BaseName(std::string_view path) {
+  std::string_view base = path.substr(OwnNameStart(path));
+  size_t dot = base.rfind('.');
+  if (dot != std::string_view::npos && dot > 0) base = base.substr(0, dot);
+  return std::string(base);
+}
+
+std::string LegalNameProblem(std::string_view name) {
+  if (name.find_first_of("*?") != std::string_view::npos) return "Wild cards are not supported.";
+  std::string path = platform::ResolveName(name);
+  if (!path.empty() && platform::FileExists(path)) return "";
+  int fd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return "Illegal file name " + std::string(name);
+  ::close(fd);
+  ::unlink(path.c_str());
+  return "";
+}
+
+}  // namespace tw::book

@@ -1,0 +1,37 @@
+#include "programs/kit_menus.h"
+
+#include "compiler/multi_compile_screen.h"
+#include "compiler/single_compile_screen.h"
+#include "music/music_editor.h"
+
+namespace tw::programs {
+
+shell::KitMenu MainMenu() {
+  return {"Main Menu",
+          {
+              {"Information ", 'I', shell::ShowInformation},
+              {"create/Edit Chapter ", 'E', nullptr},
+              {"Create New E-Book ", 'C', [] { compiler::CreateNewEBook(); }},
+              {"compile a File List ", 'F', [] { compiler::CompileFileList(); }},
+              {"View Compiled E-Book ", 'V', shell::ViewCompiledBook},
+              {"compile Single Chapter ", 'S', compiler::CompileSingleChapterAction},
+              {"Utilities Menu ", 'U', [] { shell::RunMenu(UtilitiesMenu()); }},
+              {"Quit", 'Q', nullptr},
+          },
+          2};
+}
+
+shell::KitMenu UtilitiesMenu() {
+  return {"Utilities Menu",
+          {
+              {"HyperText Utilities ", 'H', nullptr},
+              {"Create a Music File ", 'C', music::MusicEditor},
+              {"format a Text File ", 'T', nullptr},
+              {"fOnt File Viewer ", 'O', nullptr},
+              {"WAV File Converter ", 'W', nullptr},
+              {"Quit", 'Q', nullptr},
+          },
+          1};
+}
+
+}  // namespace tw::programs

@@ -1,4 +1,0 @@
-#pragma once
-namespace tw::reader {
-int ReaderMain(int argc, char** argv);
-}

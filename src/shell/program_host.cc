@@ -1,0 +1,38 @@
+#include "shell/program_host.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/files.h"
+#include "platform/signals.h"
+#include "platform/speaker_factory.h"
+#include "platform/terminal_console.h"
+#include "shell/exit_handler.h"
+#include "shell/services.h"
+
+namespace tw::shell {
+
+int ProgramHost::Run(const std::function<int()>& body) {
+  platform::PcScope scope(pc_);
+  InstallProgramServices();
+  return RunInsidePc(body);
+}
+
+int RunOnTerminal(const std::function<int()>& body) {
+  platform::InstallSignalHandlers();
+  platform::SystemClock clock;
+  std::unique_ptr<platform::TerminalConsole> console;
+  try {
+    console = std::make_unique<platform::TerminalConsole>(clock);
+  } catch (const platform::RunError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  ProgramHost host(*console, clock);
+  host.pc().set_speaker_factory([&clock] { return platform::MakeSpeaker(clock); });
+  int code = host.Run(body);
+  console->Restore();
+  return code;
+}
+
+}  // namespace tw::shell
