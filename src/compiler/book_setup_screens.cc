@@ -28,12 +28,10 @@ constexpr char kHelpMessage[] = " F1-Help ";
 
 void Label(int col, int row, std::string_view text) { WriteAt(col, row, kLabelFg, kLabelBg, text); }
 
-// Every field of these forms is linked to the one before and after it, wrapping around, and
-// shows the F1 reminder at the foot of the screen.
+// Every field of these forms is one of a ring and shows the F1 reminder at the foot of the
+// screen.
 void AddRingField(Form& form, int id, int count, int col, int row) {
-  int prev = id == 1 ? count : id - 1;
-  int next = id == count ? 1 : id + 1;
-  form.AddField(id, prev, next, prev, next, col, row);
+  form.AddRingField(id, count, col, row);
   form.AddMessage(id, 1, 25, kHelpMessage);
 }
 
@@ -84,27 +82,7 @@ void ShowHelpBox(int x1, int y1, int x2, int y2, int col, int first_row,
 }
 
 bool AskYesNo(int x, int y, std::string_view question) {
-  toolkit::MakeWindow(x, y, x + static_cast<int>(question.size()) + 1, y + 2, 14, 1, 2);
-  WriteAt(x + 1, y + 1, 14, 1, question);
-  int key = shell::WaitKey();
-  toolkit::RemoveWindow();
-  return key == 'Y' || key == 'y';
-}
-
-bool PickFileForField(std::string_view mask, size_t width, std::string* chosen) {
-  std::string path = shell::PickFile(mask);
-  if (path.size() > width) {
-    std::error_code ec;
-    std::string relative = std::filesystem::proximate(path, ec).string();
-    if (!ec && relative.size() < path.size()) path = relative;
-  }
-  if (path.size() > width) {
-    shell::ShowMessage("The path of that file is longer than the field's " + std::to_string(width) +
-                       " characters.");
-    return false;
-  }
-  *chosen = path;
-  return true;
+  return toolkit::AskYesNo(x, y, 14, 1, question, {.style = 2, .margin = 1});
 }
 
 bool RunBookScreen(BookNames& names, book::BookSettings& settings) {
@@ -160,7 +138,7 @@ bool RunBookScreen(BookNames& names, book::BookSettings& settings) {
       case 2:
       case 8: {
         std::string chosen;
-        if (PickFileForField(id == 2 ? "*.hyp" : "*.com", 48, &chosen)) {
+        if (shell::PickFileForField(id == 2 ? "*.hyp" : "*.com", 48, &chosen)) {
           (id == 2 ? names.hypertext_name : names.font_name) = chosen;
           refresh = Refresh::kAll;
         }

@@ -18,10 +18,6 @@ void ShowHelpBox(int x1, int y1, int x2, int y2, int col, int first_row,
 // A one-key question in a framed box at (x, y), yellow on blue with a double line; true for
 // "Y" or "y".
 bool AskYesNo(int x, int y, std::string_view question);
-// A file chosen in the directory picker for a name field of the given width: the path (made
-// relative to the current directory when that is what fits), empty when the picker was left
-// with Escape. A path that still does not fit is reported and nothing is returned in *chosen.
-bool PickFileForField(std::string_view mask, size_t width, std::string* chosen);
 
 // The book screen. Starts from the default names and settings, or from the list settings file
 // while ListSettingsName() names one (the output name without its extension). True when it

@@ -37,15 +37,6 @@ void ClearBlack() {
   toolkit::ClearScreen();
 }
 
-// The largest block a compile could get now, as far as it matters: the memory check asks for
-// its working storage once before anything else.
-uint64_t LargestFreeBlock() {
-  char* probe = new (std::nothrow) char[kCompileMemoryNeeded];
-  if (probe == nullptr) return 0;
-  delete[] probe;
-  return kCompileMemoryNeeded;
-}
-
 bool IsReadableFile(const std::string& name) {
   std::string path = platform::ResolveName(name);
   return platform::FileExists(path) && !platform::IsDirectory(path);
@@ -88,9 +79,7 @@ FormEnd RunChapterScreen(ChapterValues& v, size_t number) {
   for (int id = 1; id <= 11; ++id) {
     const Place& p = places[id - 1];
     WriteAt(p.label_col, p.row, 14, 0, p.label);
-    int prev = id == 1 ? 11 : id - 1;
-    int next = id == 11 ? 1 : id + 1;
-    form.AddField(id, prev, next, prev, next, p.col, p.row);
+    form.AddRingField(id, 11, p.col, p.row);
     form.AddMessage(id, 1, 25, " F1-Help ");
   }
   form.StringField(1, v.file, std::string(50, '*'));
@@ -102,7 +91,7 @@ FormEnd RunChapterScreen(ChapterValues& v, size_t number) {
     switch (id) {
       case 1: {
         std::string chosen;
-        if (PickFileForField("*.*", 50, &chosen)) {
+        if (shell::PickFileForField("*.*", 50, &chosen)) {
           v.file = chosen;
           refresh = Refresh::kAll;
         }

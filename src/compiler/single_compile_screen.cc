@@ -1,7 +1,5 @@
 #include "compiler/single_compile_screen.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 
 #include "compiler/chapter_fields.h"
@@ -49,22 +47,6 @@ void HelpBox(int x1, int y1, int x2, int y2, int text_col, const char* text) {
   toolkit::RemoveWindow();
 }
 
-// A picked path that does not fit its field is kept relative to the current directory when
-// that is shorter, so the field shows the part the user recognises.
-std::string FitPath(const std::string& path, size_t capacity) {
-  char cwd[4096];
-  if (path.size() > 44 && ::getcwd(cwd, sizeof cwd) != nullptr) {
-    std::string dir = std::string(cwd) + "/";
-    if (path.rfind(dir, 0) == 0) return path.substr(dir.size()).substr(0, capacity);
-  }
-  return path.substr(0, capacity);
-}
-
-uint64_t LargestFreeBlock() {
-  long pages = ::sysconf(_SC_AVPHYS_PAGES), size = ::sysconf(_SC_PAGESIZE);
-  return pages > 0 && size > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(size) : UINT64_MAX;
-}
-
 bool Refuse(const std::string& message) {
   if (message.empty()) return false;
   shell::ShowMessage(message);
@@ -86,8 +68,7 @@ void CompileSingleChapter(SingleCompileNames& names, const ReaderSource& reader)
   toolkit::Form form;
   form.CreateFields(13);
   for (int id = 1; id <= 13; ++id) {
-    int prev = id == 1 ? 13 : id - 1, next = id == 13 ? 1 : id + 1;
-    form.AddField(id, prev, next, prev, next, kFieldColumn, kLabels[id - 1].row);
+    form.AddRingField(id, 13, kFieldColumn, kLabels[id - 1].row);
     form.AddMessage(id, 1, 25, "F1 - Help ");
   }
   const std::string wide(44, '*');
@@ -100,7 +81,9 @@ void CompileSingleChapter(SingleCompileNames& names, const ReaderSource& reader)
     if (key != keys::kF1) return;
     key = 0;
     auto pick = [&](std::string& var, const char* mask, size_t capacity) {
-      var = FitPath(shell::PickFile(mask), capacity);
+      std::string chosen;
+      if (!shell::PickFileForField(mask, capacity, &chosen)) return;
+      var = chosen;
       refresh = toolkit::Refresh::kAll;
     };
     switch (field) {

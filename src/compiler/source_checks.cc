@@ -1,5 +1,6 @@
 #include "compiler/source_checks.h"
 
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,13 @@ using platform::File;
 
 std::string CheckMemory(uint64_t largest_free_block) {
   return largest_free_block < kCompileMemoryNeeded ? "Insufficient memory to execute" : "";
+}
+
+uint64_t LargestFreeBlock() {
+  char* probe = new (std::nothrow) char[kCompileMemoryNeeded];
+  if (probe == nullptr) return 0;
+  delete[] probe;
+  return kCompileMemoryNeeded;
 }
 
 std::string CheckLegalFileName(const std::string& name) { return book::LegalNameProblem(name); }

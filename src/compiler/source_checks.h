@@ -15,6 +15,9 @@ inline constexpr uint64_t kMaxHypertextSize = 64000;
 
 // Refuses when the largest free block is smaller than a compile needs.
 std::string CheckMemory(uint64_t largest_free_block);
+// The largest block a compile could get now, as far as it matters: its working storage is
+// asked for once, and 0 when that fails.
+uint64_t LargestFreeBlock();
 
 // The legal-name test: no wild cards, and an existing file or a name under which a file can be
 // created (the trial file is removed again).

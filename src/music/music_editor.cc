@@ -64,7 +64,7 @@ bool AskOverwrite() {
   int key = shell::WaitKey();
   toolkit::HideCursor();
   toolkit::RemoveWindow();
-  return key == 'y' || key == 'Y';
+  return toolkit::IsYes(key);
 }
 
 // Form, then the Play/Save/Edit/Abandon list, until the piece is saved or left.
@@ -139,8 +139,7 @@ void DeleteItem() {
   // The question's box must fit on the screen: a long name keeps its end.
   constexpr size_t kMaxShown = 80 - 2 + 1 - 4 - (sizeof " Erase " - 1) - (sizeof " (y/n) ? " - 1);
   std::string shown = f.shown.size() > kMaxShown ? f.shown.substr(f.shown.size() - kMaxShown) : f.shown;
-  int key = toolkit::PromptKey(2, 22, 14, 4, " Erase " + shown + " (y/n) ? ");
-  if (key == 'y' || key == 'Y') RemoveFile(f.path);
+  if (toolkit::AskYesNo(2, 22, 14, 4, " Erase " + shown + " (y/n) ? ")) RemoveFile(f.path);
 }
 
 }  // namespace

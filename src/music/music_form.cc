@@ -34,12 +34,8 @@ toolkit::FormEnd EditMusicForm(MusicRecord& record) {
   form.colors.message_fg = 14;
   form.colors.message_bg = 4;
   form.CreateFields(kFieldCount);
-  // The fields make a ring: each one's neighbours above and to the left are the one before,
-  // below and to the right the one after, and the last leads back to the first.
   auto add = [&form](int id, int col, int row) {
-    int before = id == 1 ? kFieldCount : id - 1;
-    int after = id == kFieldCount ? 1 : id + 1;
-    form.AddField(id, before, after, before, after, col, row);
+    form.AddRingField(id, kFieldCount, col, row);
     form.AddMessage(id, 2, 25, "F1-HELP. ");
   };
   add(kTempo, 22, 6);

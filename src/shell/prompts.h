@@ -32,6 +32,11 @@ LineInputResult ReadLineField(int col, int row, int width, uint8_t attr, std::st
 
 std::string PromptFileName(std::string_view kind, std::string_view mask, bool offer_picker);
 std::string PickFile(std::string_view mask);
+// A file chosen in the directory picker for a name field that holds width characters: the path
+// (made relative to the current directory when that is what fits), empty when the picker was
+// left with Escape. A path that still does not fit is reported, and false leaves *chosen as it
+// was.
+bool PickFileForField(std::string_view mask, size_t width, std::string* chosen);
 bool FileMustExist(std::string_view name);
 bool HasWildCards(std::string_view name);
 bool IsLegalFileName(std::string_view name);

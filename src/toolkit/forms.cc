@@ -76,6 +76,12 @@ void Form::AddField(int id, int above, int below, int left, int right, int col, 
   }
 }
 
+void Form::AddRingField(int id, int count, int col, int row) {
+  int before = id == 1 ? count : id - 1;
+  int after = id == count ? 1 : id + 1;
+  AddField(id, before, after, before, after, col, row);
+}
+
 void Form::AddMessage(int id, int col, int row, std::string_view text) {
   if (Field* f = Get(id)) {
     f->has_message = true;
@@ -411,8 +417,7 @@ FormEnd Form::Run(int start_id) {
         last_key_ = keys::kEscape;
         return finish(FormEnd::kAbandoned);
       case keys::kAltE: {
-        int answer = PromptKey(kEraseCol, kEraseRow, colors.error_fg, colors.error_bg, kEraseQuestion);
-        if (answer == 'Y' || answer == 'y') {
+        if (AskYesNo(kEraseCol, kEraseRow, colors.error_fg, colors.error_bg, kEraseQuestion)) {
           for (int id = 1; id < static_cast<int>(fields_.size()); ++id) {
             if (!Usable(id)) continue;
             Clear(fields_[id]);

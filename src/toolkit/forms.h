@@ -60,6 +60,9 @@ class Form {
   // Drops every field and makes count empty ones, numbered 1 to count.
   void CreateFields(int count);
   void AddField(int id, int above, int below, int left, int right, int col, int row);
+  // A field of a ring of fields 1 to count: above and to the left of each is the one before,
+  // below and to the right the one after, and the last leads back to the first.
+  void AddRingField(int id, int count, int col, int row);
   void AddMessage(int id, int col, int row, std::string_view text);
   void StringField(int id, std::string& variable, std::string_view picture);
   // A length-prefixed string (one length byte, then up to capacity characters), as records

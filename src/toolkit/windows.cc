@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/keys.h"
 #include "platform/pc.h"
 #include "toolkit/cursor.h"
 #include "toolkit/keyboard.h"
@@ -62,13 +63,24 @@ void RemoveWindow() {
 
 int WindowCount() { return static_cast<int>(Windows().size()); }
 
-int PromptKey(int x, int y, int fg, int bg, std::string_view text) {
-  int width = static_cast<int>(text.size()) + 4;
-  MakeWindow(x, y, x + width - 1, y + 2, fg, bg, 1);
-  WriteAt(x + 2, y + 1, fg, bg, text);
+namespace {
+int Ask(int x, int y, int fg, int bg, std::string_view text, QuestionBox box, bool skip_mouse_moves) {
+  int width = static_cast<int>(text.size()) + 2 * box.margin;
+  MakeWindow(x, y, x + width - 1, y + 2, fg, bg, box.style);
+  WriteAt(x + box.margin, y + 1, fg, bg, text);
   int key = GetKey();
+  while (skip_mouse_moves && platform::keys::IsMouseMove(key)) key = GetKey();
   RemoveWindow();
   return key;
+}
+}  // namespace
+
+int PromptKey(int x, int y, int fg, int bg, std::string_view text, QuestionBox box) {
+  return Ask(x, y, fg, bg, text, box, false);
+}
+
+bool AskYesNo(int x, int y, int fg, int bg, std::string_view question, QuestionBox box) {
+  return IsYes(Ask(x, y, fg, bg, question, box, true));
 }
 
 }  // namespace tw::toolkit

@@ -14,7 +14,18 @@ bool MakeWindow(int x1, int y1, int x2, int y2, int fg, int bg, int style);
 void RemoveWindow();
 int WindowCount();
 
+// How a one-key question's box is drawn: its box style and the columns between the frame and
+// the text on each side.
+struct QuestionBox {
+  int style = 1;
+  int margin = 2;
+};
+
 // A one-key question: a single-line box at (x, y) sized to its text; returns the key pressed.
-int PromptKey(int x, int y, int fg, int bg, std::string_view text);
+int PromptKey(int x, int y, int fg, int bg, std::string_view text, QuestionBox box = {});
+// The answer of a yes/no question: "Y" or "y" is yes, any other key no.
+inline bool IsYes(int key) { return key == 'Y' || key == 'y'; }
+// A yes/no question in a one-key box. A mouse movement is no answer.
+bool AskYesNo(int x, int y, int fg, int bg, std::string_view question, QuestionBox box = {});
 
 }  // namespace tw::toolkit
