@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/cp437.h"
 #include "platform/keys.h"
 
 namespace tw::platform {
@@ -26,9 +27,18 @@ std::vector<int> ParseKeyScript(const std::string& script) {
   };
   std::vector<int> out;
   for (size_t i = 0; i < script.size(); ++i) {
-    char ch = script[i];
+    auto ch = static_cast<unsigned char>(script[i]);
+    if (ch >= 0x80) {
+      // UTF-8 text types what the terminal gives for it: 512 + the character's CP437 byte.
+      size_t len = ch >= 0xF0 ? 4 : ch >= 0xE0 ? 3 : 2;
+      std::string seq = script.substr(i, len);
+      if (!IsValidUtf8(seq)) throw std::invalid_argument("key script is not UTF-8");
+      out.push_back(TypedKey(static_cast<uint8_t>(TextBytesToCp437(seq)[0])));
+      i += len - 1;
+      continue;
+    }
     if (ch != '<') {
-      out.push_back(static_cast<unsigned char>(ch));
+      out.push_back(ch);
       continue;
     }
     size_t close = script.find('>', i);

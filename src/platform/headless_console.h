@@ -1,6 +1,7 @@
 #pragma once
 // The display for tests: remembers the last presented screen and plays scripted keys.
-// Keys are written as text: "abc<Enter>", "<F10>", "<Esc>", "<Alt-P>", "<Down>", "<LeftButton>".
+// Keys are written as text: "abc<Enter>", "<F10>", "<Esc>", "<Alt-P>", "<Down>", "<LeftButton>";
+// UTF-8 text ("caf\xC3\xA9") types the codes the terminal gives for it, "<Code642>" any code.
 #include <deque>
 #include <stdexcept>
 #include <string>
@@ -11,7 +12,8 @@
 
 namespace tw::platform {
 
-// Parses a key script into key codes; throws std::invalid_argument on an unknown <name>.
+// Parses a key script into key codes; throws std::invalid_argument on an unknown <name> and on
+// bytes that are not UTF-8.
 std::vector<int> ParseKeyScript(const std::string& script);
 
 // Raised when the program waits for a key with no time limit and the script has run out,

@@ -124,8 +124,11 @@ void KeyDecoder::Feed(const RawInput& in, uint64_t now_ms) {
     key = in.value;
     if (key == '\n') key = keys::kEnter;
     if (key == 127) key = keys::kBackspace;  // terminals send DEL for the Backspace key
-    // A typed character beyond ASCII arrives as Unicode; the kit takes its CP437 byte.
-    if (key >= 128) key = UnicodeToCp437(static_cast<char32_t>(key));
+    // A typed character beyond ASCII arrives as Unicode. It becomes 512 + its CP437 byte, out
+    // of the way of the mouse and the extended keys that share 128-255 (and of the control
+    // keys: the arrow glyph U+2190 is CP437 27, the Escape byte). A character CP437 lacks
+    // becomes TypedKey('?'), as UnicodeToCp437 gives '?' for it.
+    if (key >= 128) key = keys::TypedKey(UnicodeToCp437(static_cast<char32_t>(key)));
   }
   if (escape_pending_) {
     escape_pending_ = false;

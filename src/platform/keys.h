@@ -1,6 +1,14 @@
 #pragma once
-// Key codes: an ordinary character as itself, an extended key as 128 + its PC scan code,
-// the mouse as 128-133. Keys whose 128 + scan code passes 255 simply have larger codes.
+// Key codes are ints, in these ranges:
+//   1-127      an ASCII character or control key as itself (Enter 13, Escape 27, Ctrl-S 19)
+//   128-133    the mouse: movement 128-131, the right button 132, the left button 133
+//   128-273    an extended key as 128 + its PC scan code (F1 187, Alt-P 153); keys whose
+//              128 + scan code passes 255 (Ctrl-PgUp, Ctrl-Up, F11, ...) simply go on above it
+//   512-767    a character typed outside ASCII, as 512 + its CP437 byte (e acute, 130, is 642)
+// Typed characters sit above every extended key, so an e acute is never taken for the mouse,
+// an Alt key or a function key; no extended key reaches 512.
+#include <cstdint>
+
 namespace tw::platform::keys {
 
 inline constexpr int kNone = -1;
@@ -63,5 +71,23 @@ inline constexpr int kAltE = Extended(18);
 inline constexpr int kAltP = Extended(25);
 
 inline bool IsMouseMove(int key) { return key >= kMouseUp && key <= kMouseRight; }
+
+inline constexpr int kTypedBase = 512;
+inline constexpr int kTypedLast = kTypedBase + 255;
+// The key a character typed outside ASCII arrives as.
+constexpr int TypedKey(uint8_t cp437) { return kTypedBase + cp437; }
+
+// The CP437 byte a key types into a text field, or -1 for a key that types nothing (control
+// keys, extended keys, the mouse). Printable ASCII types itself and a typed key its byte; the
+// decoder sends a character CP437 lacks as TypedKey('?'), so it types a '?' just as such a
+// character in a text file becomes one. The glyph bytes below 32 and 127 are refused: text
+// files give them line-end, tab and other control meanings, so a field never takes them in.
+constexpr int TypedByte(int key) {
+  if (key >= 32 && key <= 126) return key;
+  if (key < kTypedBase + 32 || key > kTypedLast || key == kTypedBase + 127) return -1;
+  return key - kTypedBase;
+}
+
+static_assert(kCtrlDown < kTypedBase, "the largest extended key stays below the typed characters");
 
 }  // namespace tw::platform::keys

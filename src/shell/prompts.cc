@@ -146,13 +146,14 @@ LineInputResult ReadLineField(int col, int row, int width, uint8_t attr, std::st
         toolkit::SetCursorLines(insert ? 0 : 6, 7);
         break;
       default:
-        if (k >= 32 && k <= 255 && !keys::IsMouseMove(k) && k != keys::kMouseLeftButton &&
-            k != keys::kMouseRightButton) {
+        // Printable ASCII, and characters typed outside ASCII as their CP437 byte; the
+        // extended keys and the mouse that share 128-255 type nothing.
+        if (int byte = keys::TypedByte(k); byte >= 0) {
           if (insert) {
-            field.insert(static_cast<size_t>(pos), 1, static_cast<char>(k));
+            field.insert(static_cast<size_t>(pos), 1, static_cast<char>(byte));
             field.resize(static_cast<size_t>(width));
           } else {
-            field[static_cast<size_t>(pos)] = static_cast<char>(k);
+            field[static_cast<size_t>(pos)] = static_cast<char>(byte);
           }
           if (pos < width - 1) ++pos;
         }

@@ -1,7 +1,6 @@
 #include "toolkit/forms.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/keys.h"
 #include "platform/pc.h"
@@ -22,11 +21,26 @@ constexpr int kEraseRow = 11;
 
 bool Numeric(int ch) { return (ch >= '0' && ch <= '9') || ch == '-' || ch == '.' || ch == 'E' || ch == 'e'; }
 
-// Applies a picture character to a typed character; -1 when the column refuses it.
+// The capital of a CP437 letter. Of the small Latin letters with marks only these eight have
+// a capital in CP437; the rest (a grave, a acute, e circumflex, ...) stay as they are. The
+// Greek letters stay too: CP437 holds them as mathematical signs (pi, sigma), not as words.
+int UpperCp437(int ch) {
+  static constexpr uint8_t kPairs[][2] = {
+      {0x87, 0x80}, {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E},  // c cedilla, u umlaut, e acute, a umlaut
+      {0x86, 0x8F}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5},  // a ring, ae, o umlaut, n tilde
+  };
+  if (ch >= 'a' && ch <= 'z') return ch - 'a' + 'A';
+  for (const auto& pair : kPairs) {
+    if (ch == pair[0]) return pair[1];
+  }
+  return ch;
+}
+
+// Applies a picture character to a typed CP437 byte; -1 when the column refuses it.
 int Accept(char picture, int ch) {
   switch (picture) {
     case '!':
-      return std::toupper(ch);
+      return UpperCp437(ch);
     case '#':
       return Numeric(ch) ? ch : -1;
     default:
@@ -262,10 +276,10 @@ bool Form::MoveTo(int id) {
   return true;
 }
 
-void Form::Type(Field& f, int key) {
+void Form::Type(Field& f, int byte) {
   int width = Width(f);
   int at = first_key_ ? 0 : pos_;
-  int ch = Accept(f.picture[at], key);
+  int ch = Accept(f.picture[at], byte);
   if (ch < 0) return;
   if (first_key_) {
     f.text.assign(width, ' ');
@@ -435,8 +449,10 @@ FormEnd Form::Run(int start_id) {
         first_key_ = true;
         break;
       default:
-        if (key >= 32 && key <= 126) {
-          Type(f, key);
+        // Printable ASCII, and characters typed outside ASCII, which arrive above the
+        // extended keys and go into the field as their CP437 byte.
+        if (int byte = keys::TypedByte(key); byte >= 0) {
+          Type(f, byte);
           Draw(f, true);
         }
         break;

@@ -3,9 +3,11 @@
 // linked to the fields above, below, left and right of it, and edited in place.
 //
 // A field's picture gives its width (one picture character a column) and what each column
-// accepts: "*" any character, "!" any character turned to upper case, "#" the numeric
-// characters (digits, "-", ".", "E", "e"). String fields take any picture; byte fields
-// normally take "#" and have a range.
+// accepts: "*" any character, "!" any character turned to upper case (ASCII letters, and the
+// CP437 letters that have a capital there: e acute to E acute, but a grave stays), "#" the
+// numeric characters (digits, "-", ".", "E", "e"). String fields take any picture; byte fields
+// normally take "#" and have a range. A field holds CP437 bytes: a character typed outside
+// ASCII (keys::TypedKey) goes in as its byte.
 //
 // Keys while a form runs:
 //   Enter, Tab, Down     to the field below          Up, Shift-Tab   to the field above
@@ -111,7 +113,7 @@ class Form {
   void Enter(int id);
   void Leave();
   bool MoveTo(int id);
-  void Type(Field& f, int key);
+  void Type(Field& f, int byte);  // a CP437 byte, through the column's picture
   void Clear(Field& f);
   void ShowMessage(const Field& f);
   void HideMessage();

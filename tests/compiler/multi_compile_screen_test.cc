@@ -125,6 +125,20 @@ TEST_F(MultiCompileTest, CreatedListCompilesToTheSameBook) {
       << "the names written back are those on the book screen";
 }
 
+TEST_F(MultiCompileTest, MenuPicksTypedOutsideAsciiReachTheBookAndTheList) {
+  // The CP437 bytes of e acute and a umlaut are also the codes of mouse movement and of the
+  // right button, which abandons the form. The book keeps CP437; the file list is UTF-8.
+  CreateNew(kBookAndConfig + Chapter("ch1.txt", "Caf\xC3\xA9 \xC3\xA0 la carte") + "y" +
+            Chapter("ch2.txt", "K\xC3\xA4se") + "ny" + "list<Enter>");
+  BookIndex book = Index("book.EXE");
+  ASSERT_EQ(book.chapter_count, 2);
+  EXPECT_EQ(book.entries[0].menu_pick, "Caf\x82 \x85 la carte");
+  EXPECT_EQ(book.entries[1].menu_pick, "K\x84se");
+  EXPECT_EQ(ReadAll(dir_ / "list.EBL"),
+            "^MCaf\xC3\xA9 \xC3\xA0 la carte ^Fch1.txt ^PY ^BN 14 1 15 0 7 0 7\r\n"
+            "^MK\xC3\xA4se ^Fch2.txt ^PY ^BN 14 1 15 0 7 0 7\r\n");
+}
+
 TEST_F(MultiCompileTest, BookScreenStartsFromTheListSettings) {
   ListSettings list;
   list.names = {"LIGHTHOUSE.EXE", "help.hyp", "font.com"};

@@ -166,6 +166,40 @@ TEST_F(BrowserTest, FindMovesTopInALongChapter) {
   EXPECT_EQ(b.top(), 60) << "no hit: the view stays";
 }
 
+TEST_F(BrowserTest, FindTakesCharactersTypedOutsideAscii) {
+  // Each character's CP437 byte is also the code of a mouse button, a mouse movement or an
+  // Alt key; typed into the find prompt it must stay a character of the search.
+  struct Case {
+    const char* utf8;
+    char cp437;
+    const char* shared_with;
+  } cases[] = {
+      {"\xC3\xA9", '\x82', "e acute: mouse movement left"}, {"\xC3\xA4", '\x84', "a umlaut: right button"},
+      {"\xC3\xA0", '\x85', "a grave: left button"},         {"\xC3\x86", '\x92', "AE: Alt-E"},
+      {"\xC3\xA1", '\xA0', "a acute: Alt-D"},               {"\xC3\x96", '\x99', "O umlaut: Alt-P"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shared_with);
+    Numbered(100);
+    // Line 30 has the word without the character, line 60 with it.
+    lines_->line[29].Assign("a plain caf here");
+    lines_->line[59].Assign(std::string("the caf") + c.cp437 + " sign");
+    Browser b = Make();
+    b.Redraw();
+    pc_.Type(std::string("caf") + c.utf8 + "<Enter>");
+    b.HandleKey('f');
+    b.Redraw();
+    EXPECT_EQ(pc_.console().Pending(), 0u);
+    while (pc_.console().PollKey(true) != platform::keys::kNone) {
+    }  // keys a failing row left must not reach the next one
+    EXPECT_EQ(b.top(), 60);
+    EXPECT_EQ(pc_.Row(1, 5, 8), std::string("caf") + c.cp437);
+    // The hit is the four characters searched for, the typed one included.
+    for (int col = 5; col <= 8; ++col) EXPECT_EQ(pc_.Attr(col, 1), 0x4E) << col;
+    EXPECT_NE(pc_.Attr(9, 1), 0x4E);
+  }
+}
+
 TEST_F(BrowserTest, GotoLine) {
   Numbered(100);
   struct Case {

@@ -114,6 +114,10 @@ TEST_F(PromptsTest, LineInputEditing) {
       {"ab<MouseLeft><Ctrl-a>c<F10>", "abc", 196},
       {"a<Up>", "a", 200},
       {"a<PgDn>", "a", 209},
+      // Typed outside ASCII: the CP437 byte, even where it is a mouse or Alt key's code.
+      {"caf\xC3\xA9 \xC3\xA4\xC3\xA0\xC3\x86\xC3\xA1\xC3\x96<Enter>", "caf\x82 \x84\x85\x92\xA0\x99", 13},
+      // Extended keys type nothing.
+      {"a<F1><Alt-P><ShiftTab><CtrlLeft>b<Enter>", "ab", 13},
   };
   for (const auto& c : cases) {
     pc_.Type(c.keys);

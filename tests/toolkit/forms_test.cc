@@ -67,6 +67,69 @@ TEST(FormEditing, StringFieldKeys) {
   }
 }
 
+// Characters typed outside ASCII, whose CP437 bytes are also the codes of keys a form acts
+// on (or of mouse movement, which it ignores).
+struct TypedCase {
+  const char* utf8;
+  char cp437;
+  char upper;  // through the "!" picture: the capital where CP437 has one
+  const char* shared_with;
+};
+
+TEST(FormEditing, CharactersTypedOutsideAsciiGoInAsTheirCp437Byte) {
+  const TypedCase cases[] = {
+      {"\xC3\xA9", '\x82', '\x90', "e acute: mouse movement left"},
+      {"\xC3\xA4", '\x84', '\x8E', "a umlaut: right button, abandons"},
+      {"\xC3\xA0", '\x85', '\x85', "a grave: left button"},
+      {"\xC3\x86", '\x92', '\x92', "AE: Alt-E, the erase question"},
+      {"\xC3\xA1", '\xA0', '\xA0', "a acute: Alt-D, empties the field"},
+      {"\xC3\x96", '\x99', '\x99', "O umlaut: Alt-P"},
+  };
+  struct Picture {
+    const char* picture;
+    bool upper, numeric;
+  } pictures[] = {{"*****", false, false}, {"!!!!!", true, false}, {"#####", false, true}};
+  for (const TypedCase& c : cases) {
+    for (const Picture& p : pictures) {
+      SCOPED_TRACE(std::string(c.shared_with) + ", picture " + p.picture);
+      HeadlessPc pc;
+      std::string value = "hello", other = "other";
+      Form form;
+      form.CreateFields(2);
+      form.AddField(1, 2, 2, 0, 0, 10, 5);
+      form.AddField(2, 1, 1, 0, 0, 10, 6);
+      form.StringField(1, value, p.picture);
+      form.StringField(2, other, "*****");
+      // Typed after two characters, then once more after a third.
+      pc.Type(std::string("12") + c.utf8 + "3" + c.utf8 + "<F10>");
+      EXPECT_EQ(form.Run(), FormEnd::kFinished);
+      EXPECT_EQ(form.last_key(), keys::kF10);
+      EXPECT_EQ(form.current_field(), 1);
+      EXPECT_EQ(pc.console().Pending(), 0u);
+      EXPECT_EQ(WindowCount(), 0) << "no question was asked";
+      char ch = p.upper ? c.upper : c.cp437;
+      std::string expected = p.numeric ? "123" : std::string("12") + ch + "3" + ch;
+      EXPECT_EQ(value, expected);
+      EXPECT_EQ(other, "other");
+      EXPECT_EQ(pc.Row(5, 10, 14), PadRight(expected, 5));
+    }
+  }
+}
+
+TEST(FormEditing, CharactersCp437LacksTypeAQuestionMark) {
+  HeadlessPc pc;
+  std::string value;
+  Form form;
+  form.CreateFields(1);
+  form.AddField(1, 1, 1, 1, 1, 10, 5);
+  form.StringField(1, value, std::string(8, '*'));
+  // A snowman has no CP437 form. The smiley and the left arrow are CP437 glyphs of the
+  // control bytes 1 and 27 (Escape), which a field refuses.
+  pc.Type("a" "\xE2\x98\x83" "b" "\xE2\x98\xBA" "c" "\xE2\x86\x90" "d<F10>");
+  EXPECT_EQ(form.Run(), FormEnd::kFinished);
+  EXPECT_EQ(value, "a?bcd");
+}
+
 TEST(FormEditing, LengthPrefixedStringField) {
   HeadlessPc pc;
   std::array<uint8_t, 6> record{3, 'a', 'b', 'c', 0, 0};  // capacity 5
