@@ -1,14 +1,23 @@
+// The chapter codec, checked against a plain model of its rules written out below: a table
+// builder that counts line by line and picks with a strictly-greater scan, and an encoder that
+// packs line by line, nibble by nibble, looking each byte up in the table entry by entry.
+// BuildFrequencyTable and EncodeChapter take shortcuts (the text's own byte counts, packing
+// straight from the text, writing straight into the output); on every kind of text they must
+// give exactly what the model gives. The model itself is pinned down by known vectors.
 #include "book/codec.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "book/text_file.h"
-#include "platform/files.h"
 #include "support/temp_dir.h"
 
 namespace tw::book {
@@ -23,24 +32,128 @@ FrequencyTable TableOf(std::string_view hex) {
   return table;
 }
 
-std::vector<std::string_view> Views(const std::vector<std::string>& lines) {
-  return {lines.begin(), lines.end()};
+std::string HexOf(std::string_view bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    char pair[4];
+    std::snprintf(pair, sizeof pair, "%02X ", c);
+    out += pair;
+  }
+  return out;
 }
 
-// Lines as the compiler stores them for packing: each text with its LineEndByte appended.
-std::unique_ptr<ChapterLines> Stored(const std::vector<std::string>& texts) {
-  auto lines = std::make_unique<ChapterLines>();
-  for (size_t i = 0; i < texts.size(); ++i) lines->line[i].Assign(texts[i] + "\xEA");
+std::string HexOf(const FrequencyTable& table) {
+  return HexOf({reinterpret_cast<const char*>(table.data()), table.size()});
+}
+
+// `count` lines of `line`, each followed by `end`.
+std::string Repeated(size_t count, std::string_view line, std::string_view end) {
+  std::string text;
+  for (size_t i = 0; i < count; ++i) (text += line) += end;
+  return text;
+}
+
+// ---- The model ----
+
+// The lines of a text: CR LF, a lone CR and a lone LF each end one; a last line without a line
+// end counts.
+std::vector<std::string> ModelLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\r' && c != '\n') {
+      line.push_back(c);
+      continue;
+    }
+    lines.push_back(line);
+    line.clear();
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  }
+  if (!line.empty()) lines.push_back(line);
   return lines;
 }
 
-std::string Encode(const std::vector<std::string>& texts, const FrequencyTable& table) {
-  auto lines = Stored(texts);
-  std::vector<uint8_t> out(UINT16_MAX);
-  uint16_t count = 0;
-  EXPECT_TRUE(EncodeChapter(*lines, static_cast<uint16_t>(texts.size()), table, out, count));
-  EXPECT_EQ(count, PackedChapterSize(*lines, static_cast<uint16_t>(texts.size()), table));
-  return std::string(out.begin(), out.begin() + count);
+// Each line counts with its first 255 characters and, when it has fewer, a LineEndByte; no lines
+// count as one empty line. "~" is never picked; each entry is the first byte value whose count
+// is strictly greater than every one before it, which is then taken out.
+FrequencyTable ModelTable(std::string_view text) {
+  std::vector<std::string> lines = ModelLines(text);
+  if (lines.empty()) lines.emplace_back();
+  std::array<uint64_t, 256> counts{};
+  for (const std::string& line : lines) {
+    const std::string_view counted = std::string_view(line).substr(0, 255);
+    for (unsigned char c : counted) ++counts[c];
+    if (counted.size() < 255) ++counts[LineEndByte];
+  }
+  counts['~'] = 0;
+  FrequencyTable table{};
+  for (uint8_t& entry : table) {
+    size_t best = 0;
+    for (size_t b = 1; b < counts.size(); ++b) {
+      if (counts[b] > counts[best]) best = b;
+    }
+    entry = static_cast<uint8_t>(best);
+    counts[best] = 0;
+  }
+  return table;
+}
+
+// Lines 1 to 790, each cut to 80 characters and ended with a LineEndByte; a byte at table index
+// k (the first it appears at) is code k, any other is code 15 and its high and low halves; two
+// codes a byte, high half first, and a final 15 after an odd number of codes.
+std::string ModelEncode(std::string_view text, const FrequencyTable& table) {
+  std::vector<uint8_t> codes;
+  auto put = [&](uint8_t byte) {
+    size_t k = 0;
+    while (k < table.size() && table[k] != byte) ++k;
+    if (k < table.size()) {
+      codes.push_back(static_cast<uint8_t>(k));
+    } else {
+      codes.push_back(15);
+      codes.push_back(byte >> 4);
+      codes.push_back(byte & 15);
+    }
+  };
+  std::vector<std::string> lines = ModelLines(text);
+  if (lines.size() > static_cast<size_t>(kMaxChapterLines)) lines.resize(kMaxChapterLines);
+  for (const std::string& line : lines) {
+    for (unsigned char c : std::string_view(line).substr(0, 80)) put(c);
+    put(LineEndByte);
+  }
+  if (codes.size() % 2 != 0) codes.push_back(15);
+  std::string packed;
+  for (size_t i = 0; i < codes.size(); i += 2) {
+    packed.push_back(static_cast<char>(codes[i] << 4 | codes[i + 1]));
+  }
+  return packed;
+}
+
+// What the packed text decodes to: its packed lines, each cut to 80 characters and split again
+// at every 0xEA in it, the first 790 of them.
+std::vector<std::string> ModelDecodedLines(std::string_view text) {
+  std::vector<std::string> lines = ModelLines(text);
+  if (lines.size() > static_cast<size_t>(kMaxChapterLines)) lines.resize(kMaxChapterLines);
+  std::vector<std::string> decoded;
+  for (const std::string& line : lines) {
+    std::string_view rest = std::string_view(line).substr(0, 80);
+    for (size_t at; (at = rest.find('\xEA')) != std::string_view::npos; rest.remove_prefix(at + 1)) {
+      decoded.emplace_back(rest.substr(0, at));
+    }
+    decoded.emplace_back(rest);
+  }
+  if (decoded.size() > static_cast<size_t>(kMaxChapterLines)) decoded.resize(kMaxChapterLines);
+  return decoded;
+}
+
+// ---- The codec ----
+
+std::string Encode(std::string_view text, const FrequencyTable& table) {
+  const ChapterSource source(text);
+  std::vector<uint8_t> out(EncodeBufferSize(text.size()));
+  std::optional<size_t> packed = EncodeChapter(source, table, out);
+  EXPECT_TRUE(packed.has_value());
+  return std::string(out.begin(), out.begin() + static_cast<ptrdiff_t>(packed.value_or(0)));
 }
 
 std::vector<std::string> Decode(std::string_view packed, const FrequencyTable& table) {
@@ -52,90 +165,323 @@ std::vector<std::string> Decode(std::string_view packed, const FrequencyTable& t
   return out;
 }
 
-struct TableCase {
-  const char* what;
-  std::vector<std::string> lines;
-  const char* table;
+// Tables besides the text's own that every text is packed with: English letters with CR; CR, LF,
+// the line end twice and NUL; nothing but NUL, so that almost every byte and every line end is
+// escaped.
+const FrequencyTable kOtherTables[] = {
+    TableOf("20 65 74 61 6F 69 6E 73 68 72 64 6C 75 EA 0D"),
+    TableOf("0D 0A EA 0A 00 7E 61 61 62 EA 20 78 FF 80 63"),
+    TableOf("00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"),
 };
 
-TEST(FrequencyTable, PicksTheFifteenMostFrequentBytes) {
-  const TableCase cases[] = {
-      {"ABBA CAB: A before B on the tie", {"ABBA", "CAB"}, "41 42 EA 43 00 00 00 00 00 00 00 00 00 00 00"},
-      {"sixteen letters: the fifteen lowest win the tie",
-       {"abcdefghijklmnop"},
-       "61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E 6F"},
-      {"~ never enters the table", {"~~~~~a"}, "61 EA 00 00 00 00 00 00 00 00 00 00 00 00 00"},
-      {"no lines count one line end", {}, "EA 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
-      {"a NUL in the text is ranked like any byte", {std::string("\0\0a", 3)},
-       "00 61 EA 00 00 00 00 00 00 00 00 00 00 00 00"},
-      {"a line of 255 characters loses its line end", {std::string(255, 'x')},
-       "78 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
-      {"only the first 255 characters of a line count",
-       {std::string(100, 'a') + std::string(200, 'b'), std::string(180, 'c')},
-       "63 62 61 EA 00 00 00 00 00 00 00 00 00 00 00"},
-  };
-  for (const TableCase& c : cases) {
-    EXPECT_EQ(FrequencyTableOfLines(Views(c.lines)), TableOf(c.table)) << c.what;
+// The codec against the model on one text: the table, the packing with its own table and with
+// every other table given, through both output routes, the refusal of an output one byte short,
+// and the decoding of the packed bytes.
+void ExpectCodecMatchesModel(std::string_view text, std::span<const FrequencyTable> more_tables = {}) {
+  const ChapterSource source(text);
+  const FrequencyTable own = BuildFrequencyTable(source);
+  EXPECT_EQ(HexOf(own), HexOf(ModelTable(text))) << "table";
+  std::vector<FrequencyTable> tables = {own};
+  tables.insert(tables.end(), std::begin(kOtherTables), std::end(kOtherTables));
+  tables.insert(tables.end(), more_tables.begin(), more_tables.end());
+  const size_t room = EncodeBufferSize(text.size());
+  for (const FrequencyTable& table : tables) {
+    SCOPED_TRACE("table " + HexOf(table));
+    const std::string expected = ModelEncode(text, table);
+
+    // Straight into out: EncodeBufferSize bytes of a larger buffer, whose rest stays untouched.
+    std::vector<uint8_t> roomy(room + 16, 0x55);
+    std::optional<size_t> packed = EncodeChapter(source, table, std::span(roomy).first(room));
+    ASSERT_EQ(packed, expected.size()) << "straight";
+    EXPECT_EQ(HexOf({reinterpret_cast<const char*>(roomy.data()), *packed}), HexOf(expected));
+    EXPECT_EQ(std::vector<uint8_t>(roomy.begin() + static_cast<ptrdiff_t>(room), roomy.end()),
+              std::vector<uint8_t>(16, 0x55))
+        << "written past EncodeBufferSize";
+
+    // Through the scratch buffer: out of exactly the packed size, less than EncodeBufferSize.
+    std::vector<uint8_t> exact(expected.size(), 0x55);
+    EXPECT_EQ(EncodeChapter(source, table, exact), expected.size()) << "exact";
+    EXPECT_EQ(std::string(exact.begin(), exact.end()), expected) << "exact";
+    if (!expected.empty()) {
+      std::vector<uint8_t> short_by_one(expected.size() - 1, 0x55);
+      EXPECT_EQ(EncodeChapter(source, table, short_by_one), std::nullopt) << "one byte short";
+      EXPECT_EQ(short_by_one, std::vector<uint8_t>(expected.size() - 1, 0x55))
+          << "one byte short: out was written";
+    }
+
+    EXPECT_EQ(Decode(expected, table), ModelDecodedLines(text)) << "decoded";
   }
 }
 
-TEST(FrequencyTable, BuildsFromATextFile) {
-  testing::TempDir dir;
-  struct FileCase {
+TEST(FrequencyTable, KnownTables) {
+  struct TableCase {
     const char* what;
-    std::string bytes;
+    std::string text;
     const char* table;
   };
-  const FileCase cases[] = {
-      {"CR LF lines", "ABBA\r\nCAB\r\n", "41 42 EA 43 00 00 00 00 00 00 00 00 00 00 00"},
-      {"LF lines, last one unended", "ABBA\nCAB", "41 42 EA 43 00 00 00 00 00 00 00 00 00 00 00"},
-      {"the text ends at character 26", "ABBA\r\nCAB\r\n\x1AZZZZZZ",
-       "41 42 EA 43 00 00 00 00 00 00 00 00 00 00 00"},
-      {"an empty file counts one line end", "", "EA 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
-      {"UTF-8 is counted in CP437", "\xC3\xA9\xC3\xA9\xC3\xA9",  // "ééé" is 82h in CP437
-       "82 EA 00 00 00 00 00 00 00 00 00 00 00 00 00"},
-      {"other bytes are CP437 already", "\x82\x82\xFF", "82 EA FF 00 00 00 00 00 00 00 00 00 00 00 00"},
+  const std::string abc_ties_and_tilde = std::string(100, '~') + "BBBBBAAAAACCCCCCC";
+  const TableCase cases[] = {
+      {"ABBA CAB: A before B on the tie", "ABBA\r\nCAB\r\n", "41 42 EA 43 00 00 00 00 00 00 00 00 00 00 00"},
+      {"sixteen letters: the fifteen lowest win the tie", "abcdefghijklmnop",
+       "61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E 6F"},
+      {"~ never enters the table", "~~~~~a", "61 EA 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+      {"~ alone leaves the line end alone", "~~", "EA 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+      {"higher counts first, ties to the lower byte, ~ skipped", abc_ties_and_tilde,
+       "43 41 42 EA 00 00 00 00 00 00 00 00 00 00 00"},
+      {"no lines count one line end", "", "EA 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+      {"a NUL in the text is ranked like any byte", std::string("\0\0a", 3),
+       "00 61 EA 00 00 00 00 00 00 00 00 00 00 00 00"},
+      {"every kind of line end counts once, CR and LF never", "a\r\nb\rc\nd",
+       "EA 61 62 63 64 00 00 00 00 00 00 00 00 00 00"},
+      {"a line of 254 characters keeps its line end", std::string(254, 'x'),
+       "78 EA 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+      {"a line of 255 characters loses its line end", std::string(255, 'x'),
+       "78 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+      {"only the first 255 characters of a line count",
+       std::string(100, 'a') + std::string(200, 'b') + "\r\n" + std::string(180, 'c'),
+       "63 62 61 EA 00 00 00 00 00 00 00 00 00 00 00"},
+      {"lines after line 790 count too", Repeated(790, "a", "\n") + Repeated(800, "b", "\n"),
+       "EA 62 61 00 00 00 00 00 00 00 00 00 00 00 00"},
+      // Over 2^24 of one byte, with ties among the rest.
+      {"counts beyond 24 bits", "cbab\n" + Repeated(66100, std::string(254, 'a'), "\n"),
+       "61 EA 62 63 00 00 00 00 00 00 00 00 00 00 00"},
   };
-  for (const FileCase& c : cases) {
-    std::string path = dir.Write("chapter.txt", c.bytes);
-    EXPECT_EQ(BuildFrequencyTable(path), TableOf(c.table)) << c.what;
+  for (const TableCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(HexOf(BuildFrequencyTable(ChapterSource(c.text))), HexOf(TableOf(c.table)));
+    EXPECT_EQ(HexOf(ModelTable(c.text)), HexOf(TableOf(c.table))) << "model";
   }
 }
 
-TEST(FrequencyTable, MissingFileRaisesRunError) {
-  testing::TempDir dir;
-  EXPECT_THROW(BuildFrequencyTable(dir / "none.txt"), platform::RunError);
-}
-
-struct CodecCase {
-  const char* what;
-  std::vector<std::string> lines;
-  const char* table;
-  const char* packed;
-};
-
-TEST(Codec, EncodesTheWorkedExamplesAndDecodesThemBack) {
+TEST(Codec, KnownPackingsAndTheirDecoding) {
+  struct CodecCase {
+    const char* what;
+    std::string text;
+    const char* table;
+    std::string packed;
+    std::vector<std::string> lines;
+  };
+  const char* const abba = "41 42 EA 43 00 00 00 00 00 00 00 00 00 00 00";
+  const char* const a_to_o = "61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E 6F";
+  const char* const line_end = "EA 00 00 00 00 00 00 00 00 00 00 00 00 00 00";
+  const char* const a_line_end = "61 EA 00 00 00 00 00 00 00 00 00 00 00 00 00";
+  const std::vector<std::string> abba_lines = {"ABBA", "CAB"};
   const CodecCase cases[] = {
-      {"ABBA CAB: nine codes and a filler", {"ABBA", "CAB"},
-       "41 42 EA 43 00 00 00 00 00 00 00 00 00 00 00", "01 10 23 01 2F"},
-      {"a to p: p and the line end are literals", {"abcdefghijklmnop"},
-       "61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E 6F", "01 23 45 67 89 AB CD EF 70 FE AF"},
-      {"~ is always a literal", {"~~"}, "EA 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
-       "F7 EF 7E 0F"},
-      {"a NUL takes the first 00 entry", {std::string("a\0", 2)},
-       "61 00 00 00 00 00 00 00 00 00 00 00 00 00 00", "01 FE AF"},
-      {"an even number of codes has no filler", {"a"}, "61 EA 00 00 00 00 00 00 00 00 00 00 00 00 00",
-       "01"},
-      {"a byte twice in the table uses its first index", {"b"},
-       "EA 62 62 00 00 00 00 00 00 00 00 00 00 00 00", "10"},
-      {"an empty line is its line end alone", {"", ""}, "EA 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
-       "00"},
-      {"no lines pack to nothing", {}, "EA 00 00 00 00 00 00 00 00 00 00 00 00 00 00", ""},
+      {"ABBA CAB, CR LF: nine codes and a filler", "ABBA\r\nCAB\r\n", abba, Hex("01 10 23 01 2F"), abba_lines},
+      {"ABBA CAB, CR LF, last line unended", "ABBA\r\nCAB", abba, Hex("01 10 23 01 2F"), abba_lines},
+      {"ABBA CAB, lone CR and CR LF", "ABBA\rCAB\r\n", abba, Hex("01 10 23 01 2F"), abba_lines},
+      {"ABBA CAB, LF", "ABBA\nCAB\n", abba, Hex("01 10 23 01 2F"), abba_lines},
+      {"ABBA CAB, LF, last line unended", "ABBA\nCAB", abba, Hex("01 10 23 01 2F"), abba_lines},
+      {"ABBA CAB, LF and CR LF", "ABBA\nCAB\r\n", abba, Hex("01 10 23 01 2F"), abba_lines},
+      {"a to p: p and the line end are literals", "abcdefghijklmnop", a_to_o,
+       Hex("01 23 45 67 89 AB CD EF 70 FE AF"), {"abcdefghijklmnop"}},
+      {"~ is always a literal", "~~", line_end, Hex("F7 EF 7E 0F"), {"~~"}},
+      {"a NUL takes the first 00 entry", std::string("a\0", 2), "61 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
+       Hex("01 FE AF"), {std::string("a\0", 2)}},
+      {"an even number of codes has no filler", "a", a_line_end, Hex("01"), {"a"}},
+      {"a byte twice in the table uses its first index", "b",
+       "EA 62 62 00 00 00 00 00 00 00 00 00 00 00 00", Hex("10"), {"b"}},
+      {"empty CR LF lines are line ends alone", "\r\n\r\n", abba, Hex("22"), {"", ""}},
+      {"empty LF lines are line ends alone", "\n\n\n", abba, Hex("22 2F"), {"", "", ""}},
+      {"no lines pack to nothing", "", line_end, "", {}},
+      {"a line is cut to 80 characters", std::string(81, 'a') + "\r\n", a_line_end,
+       std::string(40, '\0') + Hex("1F"), {std::string(80, 'a')}},
+      {"a 0xEA in a line decodes as a line end", "ab\xEA" "c", "61 62 63 EA 00 00 00 00 00 00 00 00 00 00 00",
+       Hex("01 32 3F"), {"ab", "c"}},
+      {"lines after line 790 are not packed", Repeated(791, "a", "\n"), a_line_end,
+       std::string(790, '\x01'), std::vector<std::string>(790, "a")},
   };
   for (const CodecCase& c : cases) {
-    FrequencyTable table = TableOf(c.table);
-    EXPECT_EQ(Encode(c.lines, table), Hex(c.packed)) << c.what;
-    EXPECT_EQ(Decode(Hex(c.packed), table), c.lines) << c.what;
+    SCOPED_TRACE(c.what);
+    const FrequencyTable table = TableOf(c.table);
+    EXPECT_EQ(HexOf(Encode(c.text, table)), HexOf(c.packed));
+    EXPECT_EQ(HexOf(ModelEncode(c.text, table)), HexOf(c.packed)) << "model";
+    EXPECT_EQ(Decode(c.packed, table), c.lines);
+  }
+}
+
+TEST(Codec, MatchesTheModelOnEveryKindOfText) {
+  std::string values;  // all 256 byte values but CR and LF
+  for (int b = 0; b < 256; ++b) {
+    if (b != '\r' && b != '\n') values.push_back(static_cast<char>(b));
+  }
+  std::string values_in_lines;  // the same in CR LF lines of 80
+  for (size_t i = 0; i < values.size(); i += 80) values_in_lines += values.substr(i, 80) + "\r\n";
+  const std::string x80(80, 'x'), x81(81, 'x'), x254(254, 'x'), x255(255, 'x'), x300(300, 'x');
+  struct TextCase {
+    const char* what;
+    std::string text;
+  };
+  const TextCase cases[] = {
+      {"CR LF", "ABBA\r\nCAB\r\n"},
+      {"LF", "ABBA\nCAB\n"},
+      {"lone CR", "ABBA\rCAB\r"},
+      {"CR LF, last line unended", "ABBA\r\nCAB"},
+      {"LF, last line unended", "ABBA\nCAB"},
+      {"lone CR, last line unended", "ABBA\rCAB"},
+      {"one line without a line end", "abc"},
+      {"CR LF and lone CR", "one\r\ntwo\r\rfour\r\n"},
+      {"CR CR LF: a lone CR, then CR LF", "a\r\r\nb"},
+      {"CR LF and LF", "one\r\ntwo\nthree\r\n"},
+      {"lone CR and LF", "one\rtwo\n\nfour\r"},
+      {"LF CR: two line ends", "a\n\rb\n"},
+      {"every kind of line end, last line unended", "a\r\nb\rc\nd"},
+      {"empty text", ""},
+      {"empty CR LF lines", "\r\n\r\n\r\n"},
+      {"empty LF lines", "\n\n\n"},
+      {"empty lone CR lines", "\r\r"},
+      {"a line of 80 characters, CR LF", x80 + "\r\nab\r\n"},
+      {"a line of 80 characters, LF, unended", "ab\n" + x80},
+      {"a line of 81 characters, CR LF", x81 + "\r\nab\r\n"},
+      {"a line of 81 characters, LF", "ab\n" + x81 + "\n"},
+      {"a line of 254 characters", x254 + "\r\nab\r\n"},
+      {"a line of 255 characters", "ab\n" + x255 + "\n"},
+      {"a line of 300 characters, unended", "ab\r\n" + x300},
+      {"790 lines, CR LF", Repeated(790, "line", "\r\n")},
+      {"790 lines, LF, last line unended", Repeated(789, "line", "\n") + "last"},
+      {"790 lines of 80 characters", Repeated(790, x80, "\r\n")},
+      {"791 lines, CR LF", Repeated(791, "line", "\r\n")},
+      {"791 lines, LF", Repeated(791, "line", "\n")},
+      {"791 lines, last line unended", Repeated(790, "line", "\r") + "last"},
+      {"790 lines, one of 81 characters", Repeated(789, "line", "\n") + x81 + "\n"},
+      {"790 lines, mixed line ends", Repeated(395, "line", "\r\n") + Repeated(395, "line", "\n")},
+      {"a 0xEA inside a line, CR LF", "ab\xEA" "cd\r\nef\r\n"},
+      {"a 0xEA inside a line, LF", "ab\xEA\xEA" "cd\nef"},
+      {"0xEA after character 80 is cut off", x80 + "\xEA" "ab\n"},
+      {"lines of 0xEA that decode to more than 790 lines", Repeated(12, std::string(100, '\xEA'), "\n")},
+      {"~ most frequent", "~~~~~~a~~\r\nb~\r\n~~~\r\n"},
+      {"only ~", "~~~~"},
+      {"NUL bytes", std::string("\0\0a\0\r\n\0\n\0\0", 10)},
+      {"fewer than 15 distinct bytes", "aab\r\nba\r\n"},
+      {"every byte value but CR and LF, CR LF lines of 80", values_in_lines},
+      {"every byte value but CR and LF, one line of 254", values},
+      {"every byte value but CR and LF, one line of 508", values + values},
+      {"a ^Z byte is text like any other", "a\x1A" "b\n"},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectCodecMatchesModel(c.text);
+  }
+}
+
+TEST(Codec, MatchesTheModelOnRandomTexts) {
+  std::mt19937 random(2024);
+  auto pick = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
+  for (int round = 0; round < 300; ++round) {
+    // Mostly short chapters, some around the 790-line limit.
+    const uint32_t lines = pick(10) == 0 ? 780 + pick(20) : pick(120);
+    // Line ends: CR LF, LF, lone CR, CR LF and lone CR mixed, any mix.
+    const uint32_t ends = pick(5);
+    // Bytes: a few letters, every value but CR and LF, or mostly ~, NUL and 0xEA.
+    const uint32_t bytes = pick(3);
+    std::string text;
+    for (uint32_t i = 0; i < lines; ++i) {
+      const uint32_t kind = pick(16);
+      const uint32_t length = kind == 0   ? 81 + pick(220)
+                              : kind == 1 ? 80
+                              : kind == 2 ? 254 + pick(2)
+                                          : pick(81);
+      for (uint32_t j = 0; j < length; ++j) {
+        char c;
+        if (bytes == 0) {
+          c = static_cast<char>('a' + pick(6));
+        } else if (bytes == 1) {
+          do c = static_cast<char>(pick(256)); while (c == '\r' || c == '\n');
+        } else {
+          static constexpr char kOdd[] = {'~', '~', '~', '\0', '\0', '\xEA', 'a', 'b'};
+          c = kOdd[pick(sizeof kOdd)];
+        }
+        text.push_back(c);
+      }
+      if (i + 1 == lines && pick(3) == 0) break;  // the last line unended
+      static constexpr const char* kEnds[] = {"\r\n", "\n", "\r"};
+      const uint32_t end = ends < 3 ? ends : ends == 3 ? (pick(2) == 0 ? 0 : 2) : pick(3);
+      text += kEnds[end];
+    }
+    FrequencyTable random_table;
+    for (uint8_t& entry : random_table) entry = static_cast<uint8_t>(pick(256));
+    random_table[pick(15)] = '\r';
+    random_table[pick(15)] = '\n';
+    SCOPED_TRACE("round " + std::to_string(round));
+    ExpectCodecMatchesModel(text, {&random_table, 1});
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
+TEST(ChapterSource, HoldsItsLinesAsViewsIntoItsText) {
+  const std::string text = "one\r\ntwo\rthree\nfour";
+  ChapterSource source(text);
+  EXPECT_EQ(source.text.data(), text.data());
+  EXPECT_EQ(source.lines, (std::vector<std::string_view>{"one", "two", "three", "four"}));
+  for (std::string_view line : source.lines) {
+    EXPECT_GE(line.data(), text.data());
+    EXPECT_LE(line.data() + line.size(), text.data() + text.size());
+  }
+  source.Assign("five\n");
+  EXPECT_EQ(source.lines, (std::vector<std::string_view>{"five"}));
+  source.Assign("");
+  EXPECT_TRUE(source.lines.empty());
+}
+
+TEST(Codec, PacksIntoAnOutputOfExactlyThePackedSizeAndRefusesOneByteLess) {
+  // Packed to 11 bytes; EncodeBufferSize(16) is 34. Every out below goes through the scratch
+  // buffer except the one of EncodeBufferSize bytes, which is written straight.
+  const ChapterSource source("abcdefghijklmnop");
+  const FrequencyTable table = TableOf("61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E 6F");
+  const std::string packed = Hex("01 23 45 67 89 AB CD EF 70 FE AF");
+  struct OutCase {
+    const char* what;
+    size_t size;
+    bool fits;
+  };
+  const OutCase cases[] = {
+      {"EncodeBufferSize bytes", EncodeBufferSize(16), true},
+      {"one byte less than EncodeBufferSize", EncodeBufferSize(16) - 1, true},
+      {"exactly the packed size", 11, true},
+      {"one byte less than the packed size", 10, false},
+      {"no room at all", 0, false},
+  };
+  for (const OutCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> out(c.size, 0x55);
+    std::optional<size_t> count = EncodeChapter(source, table, out);
+    if (c.fits) {
+      ASSERT_EQ(count, 11u);
+      EXPECT_EQ(std::string(out.begin(), out.begin() + 11), packed);
+    } else {
+      EXPECT_EQ(count, std::nullopt);
+      EXPECT_EQ(out, std::vector<uint8_t>(c.size, 0x55)) << "nothing may be written";
+    }
+  }
+}
+
+TEST(Codec, EncodeBufferSizeHoldsAChapterOfNothingButEscapes) {
+  // Every byte and every line end escaped, each line end one byte of the text, and a line end
+  // added after the last line: the most a text of its size can pack to, EncodeBufferSize less
+  // the 8 bytes of room for the stores. The out of EncodeBufferSize bytes is written straight;
+  // the guard bytes after it must stay as they are.
+  const FrequencyTable nul_only = TableOf("00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+  const std::string line(80, '\x80');
+  struct WorstCase {
+    const char* what;
+    std::string text;
+  };
+  const WorstCase cases[] = {
+      {"one line, unended", line},
+      {"lone CR lines, last unended", Repeated(100, line, "\r") + line},
+      {"LF lines, last unended", Repeated(100, line, "\n") + line},
+      {"LF and lone CR mixed, last unended", Repeated(100, line + "\n" + line, "\r") + line},
+  };
+  for (const WorstCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ChapterSource source(c.text);
+    const size_t room = EncodeBufferSize(c.text.size());
+    std::vector<uint8_t> out(room + 16, 0x55);
+    std::optional<size_t> count = EncodeChapter(source, nul_only, std::span(out).first(room));
+    ASSERT_EQ(count, room - 8);
+    EXPECT_EQ(HexOf({reinterpret_cast<const char*>(out.data()), *count}), HexOf(ModelEncode(c.text, nul_only)));
+    EXPECT_EQ(std::vector<uint8_t>(out.begin() + static_cast<ptrdiff_t>(room), out.end()),
+              std::vector<uint8_t>(16, 0x55));
   }
 }
 
@@ -153,71 +499,10 @@ TEST(Codec, DecodingEdgeCases) {
       {"a literal line end ends the line", Hex("0F EA 1F EA"), {"a", "b"}},
       {"nothing decodes to no lines", "", {}},
   };
-  for (const DecodeCase& c : cases) EXPECT_EQ(Decode(c.packed, abc), c.lines) << c.what;
-}
-
-TEST(Codec, RoundTripsChapters) {
-  std::mt19937 random(7);
-  auto text_line = [&](size_t length, int alphabet) {
-    std::string s;
-    for (size_t i = 0; i < length; ++i) {
-      uint8_t b;
-      do {
-        b = static_cast<uint8_t>(alphabet == 256 ? random() % 256 : 'a' + random() % alphabet);
-      } while (b == LineEndByte);
-      s.push_back(static_cast<char>(b));
-    }
-    return s;
-  };
-  struct Shape {
-    const char* what;
-    size_t lines;
-    size_t max_length;
-    int alphabet;
-    bool full_lines;
-  };
-  const Shape shapes[] = {
-      {"one empty line", 1, 0, 26, false},
-      {"few letters", 20, 80, 4, false},
-      {"letters", 300, 80, 26, false},
-      {"every byte value", 200, 80, 256, false},
-      {"full chapter of every byte value", 790, 80, 256, false},
-      {"full chapter of lines of 80", 790, 80, 26, true},
-  };
-  for (const Shape& shape : shapes) {
-    std::vector<std::string> chapter;
-    for (size_t i = 0; i < shape.lines; ++i) {
-      size_t length = shape.full_lines || shape.max_length == 0
-                          ? shape.max_length
-                          : random() % (shape.max_length + 1);
-      chapter.push_back(text_line(length, shape.alphabet));
-    }
-    FrequencyTable own = FrequencyTableOfLines(Views(chapter));
-    FrequencyTable unrelated = TableOf("20 65 74 61 6F 69 6E 73 68 72 64 6C 75 EA 0D");
-    for (const FrequencyTable& table : {own, unrelated}) {
-      // A table that does not suit the text may pack it beyond a 16-bit count; its own must not.
-      auto lines = Stored(chapter);
-      if (table != own && PackedChapterSize(*lines, static_cast<uint16_t>(chapter.size()), table) >
-                              UINT16_MAX) {
-        continue;
-      }
-      std::string packed = Encode(chapter, table);
-      EXPECT_EQ(Decode(packed, table), chapter) << shape.what;
-    }
+  for (const DecodeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Decode(c.packed, abc), c.lines);
   }
-}
-
-TEST(Codec, EncoderRefusesAnOutputBufferTooSmall) {
-  auto lines = Stored({"abcdefghijklmnop"});
-  const FrequencyTable table = TableOf("61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E 6F");
-  std::vector<uint8_t> out(10, 0x55);  // the chapter packs to 11 bytes
-  uint16_t count = 99;
-  EXPECT_FALSE(EncodeChapter(*lines, 1, table, out, count));
-  EXPECT_EQ(count, 0);
-  EXPECT_EQ(out, std::vector<uint8_t>(10, 0x55)) << "nothing may be written";
-  out.resize(11);
-  EXPECT_TRUE(EncodeChapter(*lines, 1, table, out, count));
-  EXPECT_EQ(count, 11);
 }
 
 TEST(Codec, DecoderLeavesLinesAfterTheLastOneAlone) {
@@ -244,7 +529,7 @@ TEST(Codec, DamagedInputNeverOverrunsTheLineBuffer) {
     const char* what;
     std::string packed;
     const FrequencyTable& table;
-    uint16_t lines;
+    std::optional<uint16_t> lines;  // when the count is known
   };
   std::string noise(UINT16_MAX, '\0');
   for (char& c : noise) c = static_cast<char>(random());
@@ -255,41 +540,59 @@ TEST(Codec, DamagedInputNeverOverrunsTheLineBuffer) {
       {"65535 bytes of line ends", std::string(UINT16_MAX, '\0'), all_line_ends, 790},
       {"one endless line", std::string(UINT16_MAX, '\0'), no_line_end, 0},
       {"lines of 200 characters", long_lines, sparse, 790},
-      {"random bytes", noise, sparse, 0},
-      {"random bytes, cut short", noise.substr(0, 3), sparse, 0},
+      {"random bytes", noise, sparse, std::nullopt},
+      {"random bytes, cut short", noise.substr(0, 3), sparse, std::nullopt},
   };
   for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.what);
     auto lines = std::make_unique<ChapterLines>();
     uint16_t count = DecodeChapter(
         {reinterpret_cast<const uint8_t*>(c.packed.data()), c.packed.size()}, c.table, *lines);
-    EXPECT_LE(count, kMaxChapterLines) << c.what;
-    if (c.lines != 0) {
-      EXPECT_EQ(count, c.lines) << c.what;
-    }
-    for (uint16_t i = 0; i < count; ++i) ASSERT_LE(lines->line[i].length, kLineCapacity) << c.what;
+    EXPECT_LE(count, kMaxChapterLines);
+    if (c.lines) EXPECT_EQ(count, *c.lines);
+    for (uint16_t i = 0; i < count; ++i) ASSERT_LE(lines->line[i].length, kLineCapacity);
   }
   // Lines too long are cut to 81 characters.
-  auto lines = std::make_unique<ChapterLines>();
-  DecodeChapter({reinterpret_cast<const uint8_t*>(long_lines.data()), long_lines.size()}, sparse,
-                *lines);
-  EXPECT_EQ(lines->line[0].view(), std::string(81, 'a'));
+  EXPECT_EQ(Decode(long_lines, sparse).front(), std::string(81, 'a'));
 }
 
-TEST(Codec, EncodingAndDecodingAChapterFileKeepsItsText) {
-  // The path a chapter takes through the compiler and the reader: lines cut to 80 characters,
-  // a 0xEA in the text splitting its line.
-  std::string text = std::string(85, 'x') + "\r\n" + std::string(80, 'y') + "\r\nab\xEA" "cd\r\n";
-  auto lines = std::make_unique<ChapterLines>();
-  std::optional<uint16_t> count = FillChapterLines(text, *lines);
-  ASSERT_EQ(count, 3);
-  FrequencyTable table = FrequencyTableOfLines(SplitTextLines(text));
-  std::vector<uint8_t> packed(kPackedBufferSize);
-  uint16_t packed_count = 0;
-  ASSERT_TRUE(EncodeChapter(*lines, *count, table, packed, packed_count));
-  packed.resize(packed_count);
-  std::vector<std::string> expected = {std::string(80, 'x'), std::string(80, 'y'), "ab", "cd"};
-  EXPECT_EQ(Decode({reinterpret_cast<const char*>(packed.data()), packed.size()}, table), expected);
+// The way a chapter goes through the compiler and the reader: the file read, its table built,
+// its lines packed and decoded again.
+TEST(Codec, ChapterFilesPackAndDecodeToTheirLines) {
+  testing::TempDir dir;
+  struct FileCase {
+    const char* what;
+    std::string bytes;
+    const char* table;
+    std::vector<std::string> lines;
+  };
+  const char* const abba = "41 42 EA 43 00 00 00 00 00 00 00 00 00 00 00";
+  const FileCase cases[] = {
+      {"CR LF lines", "ABBA\r\nCAB\r\n", abba, {"ABBA", "CAB"}},
+      {"LF lines, last one unended", "ABBA\nCAB", abba, {"ABBA", "CAB"}},
+      {"the text ends at character 26", "ABBA\r\nCAB\r\n\x1AZZZZZZ", abba, {"ABBA", "CAB"}},
+      {"an empty file counts one line end", "", "EA 00 00 00 00 00 00 00 00 00 00 00 00 00 00", {}},
+      {"UTF-8 is counted in CP437", "\xC3\xA9\xC3\xA9\xC3\xA9",  // "ééé" is 82h in CP437
+       "82 EA 00 00 00 00 00 00 00 00 00 00 00 00 00", {"\x82\x82\x82"}},
+      {"other bytes are CP437 already", "\x82\x82\xFF", "82 EA FF 00 00 00 00 00 00 00 00 00 00 00 00",
+       {"\x82\x82\xFF"}},
+      {"long lines cut, a 0xEA splitting its line",
+       std::string(85, 'x') + "\r\n" + std::string(80, 'y') + "\r\nab\xEA" "cd\r\n",
+       "78 79 EA 61 62 63 64 00 00 00 00 00 00 00 00",
+       {std::string(80, 'x'), std::string(80, 'y'), "ab", "cd"}},
+  };
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = ReadTextFile(dir.Write("chapter.txt", c.bytes));
+    const ChapterSource source(text);
+    const FrequencyTable table = BuildFrequencyTable(source);
+    EXPECT_EQ(HexOf(table), HexOf(TableOf(c.table)));
+    std::vector<uint8_t> packed(kPackedBufferSize);
+    std::optional<size_t> count = EncodeChapter(source, table, packed);
+    ASSERT_TRUE(count.has_value());
+    EXPECT_EQ(Decode({reinterpret_cast<const char*>(packed.data()), *count}, table), c.lines);
+  }
 }
 
 }  // namespace
-}  // namespace tw::compiler
+}  // namespace tw::book

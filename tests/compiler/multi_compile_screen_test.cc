@@ -130,7 +130,7 @@ TEST_F(MultiCompileTest, MenuPicksTypedOutsideAsciiReachTheBookAndTheList) {
   // right button, which abandons the form. The book keeps CP437; the file list is UTF-8.
   CreateNew(kBookAndConfig + Chapter("ch1.txt", "Caf\xC3\xA9 \xC3\xA0 la carte") + "y" +
             Chapter("ch2.txt", "K\xC3\xA4se") + "ny" + "list<Enter>");
-  BookIndex book = Index("book.EXE");
+  book::BookIndex book = Index("book.EXE");
   ASSERT_EQ(book.chapter_count, 2);
   EXPECT_EQ(book.entries[0].menu_pick, "Caf\x82 \x85 la carte");
   EXPECT_EQ(book.entries[1].menu_pick, "K\x84se");
