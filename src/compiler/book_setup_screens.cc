@@ -39,11 +39,6 @@ void AddRingField(Form& form, int id, int count, int col, int row) {
 // typing slip such as 16 in a 0-7 field meets the range check instead of overtyping to 6.
 std::string Digits(int max) { return std::string(std::max<size_t>(2, std::to_string(max).size()), '#'); }
 
-void ClearBlack() {
-  toolkit::SetTextColors(7, 0);
-  toolkit::ClearScreen();
-}
-
 // A byte field of the screen or menu form: where it sits, what it holds and its range.
 struct NumberField {
   int col, row;
@@ -71,6 +66,11 @@ bool RunNumberForm(book::BookSettings& settings, const std::vector<NumberField>&
 }
 
 }  // namespace
+
+void ClearBlack() {
+  toolkit::SetTextColors(7, 0);
+  toolkit::ClearScreen();
+}
 
 void ShowHelpBox(int x1, int y1, int x2, int y2, int col, int first_row,
                  std::initializer_list<std::string_view> lines) {

@@ -11,6 +11,8 @@
 
 namespace tw::compiler {
 
+// Clears the screen to light grey on black, where each of these screens begins.
+void ClearBlack();
 // A framed help window, black on light grey with a double line, with lines written from
 // (col, first_row) down; any key but a mouse movement closes it.
 void ShowHelpBox(int x1, int y1, int x2, int y2, int col, int first_row,

@@ -32,11 +32,6 @@ namespace {
 
 constexpr char kBookFull[] = "The E-Book is full: 250 chapters is the most it can hold.";
 
-void ClearBlack() {
-  toolkit::SetTextColors(7, 0);
-  toolkit::ClearScreen();
-}
-
 bool IsReadableFile(const std::string& name) {
   std::string path = platform::ResolveName(name);
   return platform::FileExists(path) && !platform::IsDirectory(path);
