@@ -7,6 +7,7 @@
 #include "book/names.h"
 #include "platform/files.h"
 #include "platform/keys.h"
+#include "platform/pc.h"
 #include "shell/prompts.h"
 #include "toolkit/forms.h"
 #include "toolkit/pick_list.h"
@@ -66,6 +67,13 @@ bool RunNumberForm(book::BookSettings& settings, const std::vector<NumberField>&
 }
 
 }  // namespace
+
+std::string& ListSettingsName() {
+  struct ListSettingsFile {
+    std::string name;
+  };
+  return platform::ThePc().Local<ListSettingsFile>().name;
+}
 
 void ClearBlack() {
   toolkit::SetTextColors(7, 0);

@@ -11,6 +11,11 @@
 
 namespace tw::compiler {
 
+// The settings file found by the last "compile a File List" of this run of the kit, empty
+// until then. While it names a file, the book screen starts from that file's names and
+// settings.
+std::string& ListSettingsName();
+
 // Clears the screen to light grey on black, where each of these screens begins.
 void ClearBlack();
 // A framed help window, black on light grey with a double line, with lines written from

@@ -89,9 +89,4 @@ void WriteListSettingsFile(const std::string& name, const ListSettings& list) {
   platform::ReplaceFile(platform::ResolveName(name), SerialiseListSettings(list));
 }
 
-std::string& ListSettingsName() {
-  static std::string name;
-  return name;
-}
-
 }  // namespace tw::compiler

@@ -53,9 +53,6 @@ std::optional<ListSettings> ReadListSettingsFile(const std::string& name);
 // Writes a settings file, replacing any old one only once the new one is complete.
 void WriteListSettingsFile(const std::string& name, const ListSettings& list);
 
-// The settings file found by the last "compile a File List" of this run, empty until then.
-// While it names a file, the book screen starts from that file's names and settings.
-std::string& ListSettingsName();
 
 
 }  // namespace tw::compiler

@@ -145,8 +145,8 @@ void CompileSingleChapter(SingleCompileNames& names, const ReaderSource& reader)
 }
 
 void CompileSingleChapterAction() {
-  static SingleCompileNames names;
-  CompileSingleChapter(names, RunningKitReader());
+  // The names stay from one compile to the next in a run of the kit.
+  CompileSingleChapter(platform::ThePc().Local<SingleCompileNames>(), RunningKitReader());
 }
 
 }  // namespace tw::compiler

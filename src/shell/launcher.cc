@@ -18,7 +18,12 @@
 
 namespace tw::shell {
 namespace {
-SwapHooks g_hooks;
+// The launcher's hook slots and the swapping service's state, for the program on the current Pc.
+struct SwapSlots {
+  SwapHooks hooks;
+  bool prepared = false;  // a store is ready for the next swapped run
+};
+SwapSlots& Slots() { return platform::ThePc().Local<SwapSlots>(); }
 
 std::string CurrentDirectory() {
   char buf[4096];
@@ -136,10 +141,12 @@ void PlainLaunch(const std::string& command_line) {
 void SwappingLaunch(const std::string& command_line) {
   std::string dir = CurrentDirectory();
   uint8_t attr = toolkit::TextAttr();
-  if (g_hooks.prepare && g_hooks.run && g_hooks.prepare()) {
+  // A copy: a hook may install others while it runs.
+  const SwapHooks hooks = Slots().hooks;
+  if (hooks.prepare && hooks.run && hooks.prepare()) {
     LaunchPlan plan = PlanLaunch(command_line);
-    g_hooks.run(plan.interpreter, command_line);
-    if (g_hooks.release) g_hooks.release();
+    hooks.run(plan.interpreter, command_line);
+    if (hooks.release) hooks.release();
   } else {
     PlainLaunch(command_line);
   }
@@ -147,22 +154,23 @@ void SwappingLaunch(const std::string& command_line) {
   ChangeBack(dir);
 }
 
-void InstallSwapHooks(SwapHooks hooks) { g_hooks = std::move(hooks); }
+void InstallSwapHooks(SwapHooks hooks) { Slots().hooks = std::move(hooks); }
 
 void InstallSwapService() {
   // Nothing is moved out of memory here, so a store is always "ready" and never outlives a run.
-  static bool prepared = false;
+  Slots().prepared = false;
   InstallSwapHooks(SwapHooks{
       [] {
+        bool& prepared = Slots().prepared;
         if (prepared) return false;
         prepared = true;
         return true;
       },
       RunSwappedHere,
-      [] { prepared = false; },
+      [] { Slots().prepared = false; },
   });
   TheExitChain().Install([](int) {
-    prepared = false;
+    Slots().prepared = false;
     return -1;
   });
 }

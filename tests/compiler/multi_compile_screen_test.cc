@@ -25,21 +25,15 @@ using testing::TempDir;
 constexpr char kReader[] = "READER-STUB-STAND-IN";
 constexpr size_t kReaderLength = sizeof kReader - 1;
 
-// A headless machine working in a scratch directory, with three small chapters, a stand-in
-// for the reader program and a clean ListSettingsName.
+// A headless machine (a run of the kit of its own) working in a scratch directory, with three
+// small chapters and a stand-in for the reader program.
 class MultiCompileTest : public ::testing::Test {
  protected:
-  MultiCompileTest() : old_dir_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir_.path());
+  MultiCompileTest() {
     dir_.Write("ch1.txt", "The Lamp\r\n`Bold` and a |button|.\r\n~\r\n");
     dir_.Write("ch2.txt", "The Storm\r\nRain.\r\n");
     dir_.Write("ch3.txt", "#Zviewsnap title.snp\r\n");
     dir_.Write("reader.bin", kReader);
-    ListSettingsName().clear();
-  }
-  ~MultiCompileTest() override {
-    ListSettingsName().clear();
-    std::filesystem::current_path(old_dir_);
   }
 
   ReaderSourceFn Reader() const {
@@ -75,8 +69,7 @@ class MultiCompileTest : public ::testing::Test {
   }
 
   tw::testing::HeadlessPc pc_;
-  TempDir dir_;
-  std::filesystem::path old_dir_;
+  TempDir dir_{true};
 };
 
 // The book screen: an output name, then F10; the configuration menu: "compile E-Book".
