@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "book/codec.h"
 #include "book/text_file.h"
 #include "compiler/book_writer.h"
-#include "book/codec.h"
 #include "compiler/file_list.h"
 #include "compiler/source_checks.h"
 

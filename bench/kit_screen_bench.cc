@@ -11,11 +11,11 @@
 #include <fstream>
 #include <thread>
 
+#include "book/self_check_trailer.h"
 #include "platform/clock.h"
 #include "platform/headless_console.h"
 #include "platform/pc.h"
 #include "platform/terminal_console.h"
-#include "book/self_check_trailer.h"
 #include "programs/kit_menus.h"
 #include "shell/program_host.h"
 #include "shell/startup.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "compiler/book_writer.h"
 #include "book/text_file.h"
+#include "compiler/book_writer.h"
 #include "platform/files.h"
 
 int main(int argc, char** argv) {

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <optional>
 
+#include "book/build_slots.h"
+#include "book/self_check_trailer.h"
 #include "book/text_file.h"
 #include "compiler/source_checks.h"
-#include "book/self_check_trailer.h"
-#include "book/build_slots.h"
 
 namespace tw::compiler {
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "book/names.h"
 #include "compiler/book_setup_screens.h"
 #include "compiler/chapter_fields.h"
 #include "compiler/chapter_values.h"
 #include "compiler/file_list.h"
 #include "compiler/list_settings.h"
 #include "compiler/source_checks.h"
-#include "book/names.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/pc.h"

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
+#include "book/names.h"
 #include "compiler/chapter_fields.h"
 #include "compiler/chapter_values.h"
 #include "compiler/source_checks.h"
-#include "book/names.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/pc.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "book/book_format.h"
+#include "book/names.h"
 #include "book/text_file.h"
 #include "platform/files.h"
-#include "book/names.h"
 
 namespace tw::compiler {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "book/names.h"
 #include "music/music_form.h"
 #include "music/music_record.h"
 #include "music/player.h"
-#include "book/names.h"
 #include "platform/files.h"
 #include "shell/prompts.h"
 #include "toolkit/cursor.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/files.h"
 #include "book/names.h"
+#include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/pc.h"
 #include "toolkit/cursor.h"

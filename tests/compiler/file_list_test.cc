@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "compiler/book_writer.h"
 #include "book/text_file.h"
+#include "compiler/book_writer.h"
 #include "compiler/list_settings.h"
 #include "compiler/source_checks.h"
 #include "support/temp_dir.h"

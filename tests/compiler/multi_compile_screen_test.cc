@@ -12,8 +12,8 @@
 #include "compiler/book_setup_screens.h"
 #include "compiler/list_settings.h"
 #include "platform/headless_console.h"
-#include "support/temp_dir.h"
 #include "support/headless_pc.h"
+#include "support/temp_dir.h"
 #include "toolkit/windows.h"
 
 namespace tw::compiler {

@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "support/headless_pc.h"
-#include "toolkit/windows.h"
 #include "support/temp_dir.h"
+#include "toolkit/windows.h"
 
 namespace tw::shell {
 namespace {

@@ -10,9 +10,9 @@
 
 #include "platform/headless_console.h"
 #include "support/headless_pc.h"
+#include "support/temp_dir.h"
 #include "toolkit/screen.h"
 #include "toolkit/windows.h"
-#include "support/temp_dir.h"
 
 namespace tw::toolkit {
 namespace {
