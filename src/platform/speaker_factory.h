@@ -4,8 +4,9 @@
 // Setting: the environment variable TOMEWISE_SPEAKER_WAV. When it names a file, nothing is
 // sounded and everything the speaker would have played is recorded into that file as a WAV
 // (PCM 16-bit mono, 22050 Hz), timed by the given clock; the file is created or emptied when
-// the speaker is made. Otherwise SDL2 audio is used (SDL_AUDIODRIVER picks SDL's driver), and
-// when no audio device can be opened the speaker is silent, the waits keeping their time.
+// the speaker is made. Otherwise SDL2 audio is used (the library is loaded then, not linked;
+// SDL_AUDIODRIVER picks SDL's driver), and when SDL is not installed or no audio device can be
+// opened the speaker is silent, the waits keeping their time.
 #include <memory>
 
 #include "platform/clock.h"

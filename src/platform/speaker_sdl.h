@@ -9,8 +9,9 @@ namespace tw::platform {
 
 class SdlSpeaker : public Speaker {
  public:
-  // Opens the default audio output; nullptr when SDL has no audio driver or device (the
-  // SDL_AUDIODRIVER variable chooses the driver as usual).
+  // Opens the default audio output; nullptr when the SDL library (libSDL2-2.0.so.0) cannot be
+  // loaded or lacks a function the speaker calls, or when SDL has no audio driver or device
+  // (the SDL_AUDIODRIVER variable chooses the driver as usual).
   static std::unique_ptr<SdlSpeaker> Open();
   ~SdlSpeaker() override;
   SdlSpeaker(const SdlSpeaker&) = delete;

@@ -1,5 +1,5 @@
 // The speaker backends as the player uses them: the WAV recorder, the silent speaker, and the
-// choice between them and SDL audio.
+// choice between them and SDL audio, SDL's library being loaded at run time or found unusable.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -212,6 +212,36 @@ TEST(SpeakerTest, SdlAudioIsChosenWhenADeviceOpens) {
   speaker.reset();
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(clock.Millis(), 1499u);
+}
+
+// The loader reads LD_LIBRARY_PATH when a process starts, so each case runs speaker_probe.cc in
+// a child started with the folder of its libSDL2-2.0.so.0 first on that path. SDL's dummy
+// driver opens a device wherever SDL itself loads, so a silent speaker there means SDL was
+// found unusable. The probe prints the speaker and the clock after its tune.
+TEST_F(SpeakerFileTest, WhereSdlCannotBeLoadedTheFactoryGivesTheSilentSpeaker) {
+  struct Case {
+    const char* library;
+    std::string library_path;  // empty: the installed SDL
+    const char* speaker;
+  };
+  const Case kCases[] = {
+      {"the installed SDL", "", "sdl"},
+      {"a libSDL2-2.0.so.0 the loader cannot load", TW_TESTS_BUILD_DIR "/nosdl", "silent"},
+      {"a libSDL2-2.0.so.0 without SDL_PauseAudioDevice", TW_TESTS_BUILD_DIR "/nosdl-partial", "silent"},
+  };
+  const std::string out_path = (dir_ / "probe.out").string();
+  const std::string err_path = (dir_ / "probe.err").string();
+  // The tune "T120SNO4CDEP2*" lasts three notes of 499 ms and a pause of 1093 ms.
+  const std::string expected_tail = " " + std::to_string(1000 + 3 * 499 + 1093) + "\n";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.library);
+    std::string cmd = "env -u " + std::string(kSpeakerWavVariable) + " -u LD_LIBRARY_PATH SDL_AUDIODRIVER=dummy ";
+    if (!c.library_path.empty()) cmd += "LD_LIBRARY_PATH='" + c.library_path + "' ";
+    cmd += "'" TW_SPEAKER_PROBE "' > '" + out_path + "' 2> '" + err_path + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_EQ(ReadWholeFile(out_path), c.speaker + expected_tail);
+    EXPECT_EQ(ReadWholeFile(err_path), "") << "nothing is reported";
+  }
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# A machine without SDL, played by a libSDL2-2.0.so.0 the loader cannot load put first on
+# LD_LIBRARY_PATH (tests/platform/unusable_sdl.cc): a book needs only the C library and
+# ncurses, starts, shows its title and menu and opens a chapter; the kit's music player plays a
+# tune silently, taking the tune's time, and comes back to its menu.
+set -euo pipefail
+bin="$1"
+src="$2"
+build="$3"
+source "$(dirname "$0")/lib.bash"
+work=$(mktemp -d)
+trap 'tw_cleanup; rm -rf "$work"' EXIT
+nosdl="$build/tests/nosdl"
+[ -f "$nosdl/libSDL2-2.0.so.0" ] || tw_fail "the stand-in SDL library is not built"
+
+printf 'First quiet chapter\r\nIts only line.\r\n' > "$work/a.txt"
+printf 'Second quiet chapter\r\nThe second text.\r\n' > "$work/b.txt"
+"$build/tools/make_info_book" "$bin/readerstub" "$work/quiet.exe" "Quiet Book" "$work/a.txt" "$work/b.txt"
+
+# What the book asks of the machine: the C library and ncurses (libformw is ncurses' form
+# library, in the same package; a sanitizer build, linked without --as-needed, names it). A
+# sanitizer build's runtimes bring the C++ runtime with them; any other library is one too many.
+needed=$(readelf -d "$work/quiet.exe" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+sanitized=0
+for lib in $needed; do
+  case "$lib" in
+    libc.so.* | libm.so.* | ld-linux*.so.* | libncursesw.so.* | libtinfo.so.* | libformw.so.*) ;;
+    libasan.so.* | libubsan.so.*) sanitized=1 ;;
+    *) tw_fail "the book needs $lib" ;;
+  esac
+done
+deps=$(ldd "$work/quiet.exe")
+echo "$deps"
+if grep -q 'libSDL2' <<<"$deps"; then tw_fail "the book loads SDL at start"; fi
+if [ "$sanitized" = 0 ] && grep -qE 'libstdc\+\+|libgcc_s' <<<"$deps"; then
+  tw_fail "the book needs the shared C++ runtime"
+fi
+
+tw_start "cd $work && LD_LIBRARY_PATH=$nosdl ./quiet.exe; echo EXIT=\$?; exec sleep 120"
+tw_wait_for "Quiet Book"
+tw_wait_for "Second quiet chapter"
+tw_keys Down Enter
+tw_wait_for "Top= 1/2"
+tw_screen | head -1 | grep -q "Second quiet chapter" || tw_fail "chapter 2 did not open"
+tw_keys q
+tw_wait_for "First quiet chapter"
+tw_keys Escape
+tw_wait_for "EXIT=0"
+
+# The kit with SDL's disk driver chosen: had SDL been loaded, it would write its output to
+# sdl.raw in real time.
+cp "$src/examples/fanfare.MUS" "$work/"
+tw_kit_to_menu "cd $work && env -u TOMEWISE_SPEAKER_WAV LD_LIBRARY_PATH=$nosdl SDL_AUDIODRIVER=disk \
+SDL_DISKAUDIOFILE=$work/sdl.raw $bin/tomewise; echo EXIT=\$?; exec sleep 120"
+tw_keys u
+tw_wait_for "Utilities Menu"
+tw_keys c
+tw_wait_for "Play a Music File"
+tw_keys Down Enter
+tw_wait_for "Enter name of"
+tw_keys fanfare
+tw_wait_for "fanfare"
+# The fanfare lasts 3174 ms. The player reads no keys while it plays, so the Escape typed just
+# after Enter leaves the music menu only when the tune is over.
+start=$(date +%s%N)
+tw_keys Enter Escape
+tw_wait_for "Utilities Menu"
+elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+echo "the tune took $elapsed_ms ms"
+[ "$elapsed_ms" -ge 3000 ] || tw_fail "the tune took $elapsed_ms ms, not its time"
+tw_keys q
+tw_wait_for "Main Menu"
+tw_keys q
+tw_wait_for "EXIT=0"
+[ ! -e "$work/sdl.raw" ] || tw_fail "SDL was loaded and played the tune"
+echo ok
