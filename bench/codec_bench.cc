@@ -3,18 +3,17 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "book/text_file.h"
 #include "book/codec.h"
 
 namespace {
 
 using namespace tw::book;
-using namespace tw::compiler;
 
 // Letters drawn with roughly English frequencies, words split by spaces, some punctuation and
 // digits, so that about a quarter of the bytes fall outside the fifteen-entry table.
@@ -39,19 +38,18 @@ std::string FullChapterText() {
 }
 
 struct Chapter {
-  std::unique_ptr<ChapterLines> lines = std::make_unique<ChapterLines>();
-  uint16_t count = 0;
-  FrequencyTable table{};
+  std::string text = FullChapterText();
+  ChapterSource source{text};
+  FrequencyTable table = BuildFrequencyTable(source);
+  // The bytes of the lines with one line end each, as the decoder gives them back.
   size_t text_bytes = 0;
   std::vector<uint8_t> packed = std::vector<uint8_t>(kPackedBufferSize);
-  uint16_t packed_count = 0;
+  size_t packed_count = 0;
 
   Chapter() {
-    std::string text = FullChapterText();
-    count = *FillChapterLines(text, *lines);
-    table = FrequencyTableOfLines(SplitTextLines(text));
-    for (uint16_t i = 0; i < count; ++i) text_bytes += lines->line[i].length;
-    EncodeChapter(*lines, count, table, packed, packed_count);
+    for (std::string_view line : source.lines) text_bytes += line.size() + 1;
+    packed_count = EncodeChapter(source, table, packed).value();
+    packed.resize(packed_count);
   }
 };
 
@@ -62,14 +60,15 @@ const Chapter& TheChapter() {
 
 void BM_EncodeChapter(benchmark::State& state) {
   const Chapter& c = TheChapter();
-  std::vector<uint8_t> out(kPackedBufferSize);
+  // Room for the encoder's worst case, as the compiler gives it: the codes go straight into out.
+  std::vector<uint8_t> out(EncodeBufferSize(c.text.size()));
   for (auto _ : state) {
-    uint16_t count = 0;
-    benchmark::DoNotOptimize(EncodeChapter(*c.lines, c.count, c.table, out, count));
+    benchmark::DoNotOptimize(EncodeChapter(c.source, c.table, out));
     benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.text_bytes));
-  state.counters["packed_bytes"] = c.packed_count;
+  state.counters["packed_bytes"] = static_cast<double>(c.packed_count);
 }
 BENCHMARK(BM_EncodeChapter);
 
@@ -77,7 +76,7 @@ void BM_DecodeChapter(benchmark::State& state) {
   const Chapter& c = TheChapter();
   auto lines = std::make_unique<ChapterLines>();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(DecodeChapter({c.packed.data(), c.packed_count}, c.table, *lines));
+    benchmark::DoNotOptimize(DecodeChapter(c.packed, c.table, *lines));
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.text_bytes));

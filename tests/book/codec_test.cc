@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -174,9 +175,27 @@ const FrequencyTable kOtherTables[] = {
     TableOf("00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"),
 };
 
-// The codec against the model on one text: the table, the packing with its own table and with
-// every other table given, through both output routes, the refusal of an output one byte short,
-// and the decoding of the packed bytes.
+// EncodeChapter into the first `size` bytes of a buffer with 16 guard bytes after them, which
+// must stay as they were; what it returned and the bytes of out it returned.
+struct Encoded {
+  std::optional<size_t> packed;
+  std::string out;
+  bool guard_intact = false;
+};
+Encoded EncodeInto(const ChapterSource& source, const FrequencyTable& table, size_t size) {
+  std::vector<uint8_t> buffer(size + 16, 0x55);
+  Encoded e;
+  e.packed = EncodeChapter(source, table, std::span(buffer).first(size));
+  e.out.assign(buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(size));
+  e.guard_intact = std::all_of(buffer.begin() + static_cast<ptrdiff_t>(size), buffer.end(),
+                               [](uint8_t b) { return b == 0x55; });
+  return e;
+}
+
+// The codec against the model on one text: the table; the packing with its own table and with
+// every other table given, written straight (out of EncodeBufferSize bytes) and through the
+// scratch buffer (one byte less, and exactly the packed size); the refusal of an out one byte
+// short, which stays untouched; and the decoding of the packed bytes.
 void ExpectCodecMatchesModel(std::string_view text, std::span<const FrequencyTable> more_tables = {}) {
   const ChapterSource source(text);
   const FrequencyTable own = BuildFrequencyTable(source);
@@ -188,27 +207,28 @@ void ExpectCodecMatchesModel(std::string_view text, std::span<const FrequencyTab
   for (const FrequencyTable& table : tables) {
     SCOPED_TRACE("table " + HexOf(table));
     const std::string expected = ModelEncode(text, table);
-
-    // Straight into out: EncodeBufferSize bytes of a larger buffer, whose rest stays untouched.
-    std::vector<uint8_t> roomy(room + 16, 0x55);
-    std::optional<size_t> packed = EncodeChapter(source, table, std::span(roomy).first(room));
-    ASSERT_EQ(packed, expected.size()) << "straight";
-    EXPECT_EQ(HexOf({reinterpret_cast<const char*>(roomy.data()), *packed}), HexOf(expected));
-    EXPECT_EQ(std::vector<uint8_t>(roomy.begin() + static_cast<ptrdiff_t>(room), roomy.end()),
-              std::vector<uint8_t>(16, 0x55))
-        << "written past EncodeBufferSize";
-
-    // Through the scratch buffer: out of exactly the packed size, less than EncodeBufferSize.
-    std::vector<uint8_t> exact(expected.size(), 0x55);
-    EXPECT_EQ(EncodeChapter(source, table, exact), expected.size()) << "exact";
-    EXPECT_EQ(std::string(exact.begin(), exact.end()), expected) << "exact";
-    if (!expected.empty()) {
-      std::vector<uint8_t> short_by_one(expected.size() - 1, 0x55);
-      EXPECT_EQ(EncodeChapter(source, table, short_by_one), std::nullopt) << "one byte short";
-      EXPECT_EQ(short_by_one, std::vector<uint8_t>(expected.size() - 1, 0x55))
-          << "one byte short: out was written";
+    struct Route {
+      const char* what;
+      size_t size;
+    };
+    const Route routes[] = {
+        {"straight, out of EncodeBufferSize bytes", room},
+        {"scratch, out one byte less than EncodeBufferSize", room - 1},
+        {"scratch, out of exactly the packed size", expected.size()},
+    };
+    for (const Route& route : routes) {
+      SCOPED_TRACE(route.what);
+      const Encoded e = EncodeInto(source, table, route.size);
+      ASSERT_EQ(e.packed, expected.size());
+      EXPECT_EQ(e.out.substr(0, expected.size()), expected);
+      EXPECT_TRUE(e.guard_intact) << "written past the end of out";
     }
-
+    if (!expected.empty()) {
+      const Encoded e = EncodeInto(source, table, expected.size() - 1);
+      EXPECT_EQ(e.packed, std::nullopt) << "out one byte short";
+      EXPECT_EQ(e.out, std::string(expected.size() - 1, '\x55')) << "out one byte short was written";
+      EXPECT_TRUE(e.guard_intact) << "written past the end of out one byte short";
+    }
     EXPECT_EQ(Decode(expected, table), ModelDecodedLines(text)) << "decoded";
   }
 }
@@ -443,14 +463,14 @@ TEST(Codec, PacksIntoAnOutputOfExactlyThePackedSizeAndRefusesOneByteLess) {
   };
   for (const OutCase& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<uint8_t> out(c.size, 0x55);
-    std::optional<size_t> count = EncodeChapter(source, table, out);
+    const Encoded e = EncodeInto(source, table, c.size);
+    EXPECT_TRUE(e.guard_intact) << "written past the end of out";
     if (c.fits) {
-      ASSERT_EQ(count, 11u);
-      EXPECT_EQ(std::string(out.begin(), out.begin() + 11), packed);
+      ASSERT_EQ(e.packed, 11u);
+      EXPECT_EQ(e.out.substr(0, 11), packed);
     } else {
-      EXPECT_EQ(count, std::nullopt);
-      EXPECT_EQ(out, std::vector<uint8_t>(c.size, 0x55)) << "nothing may be written";
+      EXPECT_EQ(e.packed, std::nullopt);
+      EXPECT_EQ(e.out, std::string(c.size, '\x55')) << "nothing may be written";
     }
   }
 }
@@ -474,14 +494,11 @@ TEST(Codec, EncodeBufferSizeHoldsAChapterOfNothingButEscapes) {
   };
   for (const WorstCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const ChapterSource source(c.text);
     const size_t room = EncodeBufferSize(c.text.size());
-    std::vector<uint8_t> out(room + 16, 0x55);
-    std::optional<size_t> count = EncodeChapter(source, nul_only, std::span(out).first(room));
-    ASSERT_EQ(count, room - 8);
-    EXPECT_EQ(HexOf({reinterpret_cast<const char*>(out.data()), *count}), HexOf(ModelEncode(c.text, nul_only)));
-    EXPECT_EQ(std::vector<uint8_t>(out.begin() + static_cast<ptrdiff_t>(room), out.end()),
-              std::vector<uint8_t>(16, 0x55));
+    const Encoded e = EncodeInto(ChapterSource(c.text), nul_only, room);
+    ASSERT_EQ(e.packed, room - 8);
+    EXPECT_EQ(e.out.substr(0, room - 8), ModelEncode(c.text, nul_only));
+    EXPECT_TRUE(e.guard_intact) << "written past EncodeBufferSize";
   }
 }
 
@@ -509,7 +526,7 @@ TEST(Codec, DecoderLeavesLinesAfterTheLastOneAlone) {
   auto lines = std::make_unique<ChapterLines>();
   lines->line[1].Assign("untouched");
   const FrequencyTable table = TableOf("61 EA 00 00 00 00 00 00 00 00 00 00 00 00 00");
-  std::string packed = Hex("01 00 00");  // "a" then a partial line "aaaa"
+  std::string packed = Hex("01 00 00");  // "a", then "aaaa" without a line end
   EXPECT_EQ(DecodeChapter({reinterpret_cast<const uint8_t*>(packed.data()), packed.size()},
                           table, *lines),
             1);
@@ -549,7 +566,9 @@ TEST(Codec, DamagedInputNeverOverrunsTheLineBuffer) {
     uint16_t count = DecodeChapter(
         {reinterpret_cast<const uint8_t*>(c.packed.data()), c.packed.size()}, c.table, *lines);
     EXPECT_LE(count, kMaxChapterLines);
-    if (c.lines) EXPECT_EQ(count, *c.lines);
+    if (c.lines) {
+      EXPECT_EQ(count, *c.lines);
+    }
     for (uint16_t i = 0; i < count; ++i) ASSERT_LE(lines->line[i].length, kLineCapacity);
   }
   // Lines too long are cut to 81 characters.

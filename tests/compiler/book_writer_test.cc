@@ -384,5 +384,57 @@ TEST(BookIndex, OneChapterBookHasNoTableOrSettings) {
             "The book is damaged: chapter 1 lies outside the book data.");
 }
 
+// Whatever its line ends, a chapter goes into the book as the codec packs its text, with the
+// codec's table, and reads back as its lines cut to 80 characters; checked or not.
+TEST(BookWriter, PacksEveryKindOfLineEndAsTheCodecDoes) {
+  TempDir dir;
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> lines;  // as the reader gets them back
+  };
+  const Case cases[] = {
+      {"CR LF", "one\r\ntwo\r\n\r\nfour\r\n", {"one", "two", "", "four"}},
+      {"LF alone, last line unended", "one\ntwo\n\nfour", {"one", "two", "", "four"}},
+      {"lone CRs with CR LF", "one\rtwo\r\n\rfour\r", {"one", "two", "", "four"}},
+      {"LF alone mixed with CRs", "one\ntwo\r\n\nfour\r", {"one", "two", "", "four"}},
+      {"no lines", "", {}},
+      {"a full line, ~ and a line-end byte", std::string(80, 'x') + "\n~~~~\xEA\n",
+       {std::string(80, 'x'), "~~~~", ""}},
+  };
+  const std::string reader = dir.Write("reader", std::string(50, 'R'));
+  for (bool check : {false, true}) {
+    BookRequest request;
+    request.output_name = dir / "book.exe";
+    request.check_chapters = check;
+    for (size_t k = 0; k < std::size(cases); ++k) {
+      request.chapter_files.push_back(dir.Write("ch" + std::to_string(k) + ".txt", cases[k].text));
+      request.chapter_entries.emplace_back();
+    }
+    BookWriter writer(request, ReaderSource{reader, 0, 50});
+    writer.PrepareFrequencyTables();
+    writer.BeginBook();
+    writer.WriteChapters();
+    writer.SealBook();
+    const std::string book = ReadAll(dir / "book.exe");
+    for (size_t k = 0; k < std::size(cases); ++k) {
+      SCOPED_TRACE(std::string(cases[k].what) + (check ? ", checked" : ""));
+      const book::ChapterEntry& entry = writer.entries()[k];
+      const book::ChapterSource source(cases[k].text);
+      EXPECT_EQ(entry.frequency_table, book::BuildFrequencyTable(source));
+      std::vector<uint8_t> packed(book.begin() + entry.data_offset,
+                                  book.begin() + entry.data_offset + entry.packed_length);
+      std::vector<uint8_t> expected(book::EncodeBufferSize(cases[k].text.size()));
+      expected.resize(book::EncodeChapter(source, entry.frequency_table, expected).value());
+      EXPECT_EQ(packed, expected);
+      auto lines = std::make_unique<book::ChapterLines>();
+      uint16_t count = book::DecodeChapter(packed, entry.frequency_table, *lines);
+      std::vector<std::string> got;
+      for (uint16_t i = 0; i < count; ++i) got.emplace_back(lines->line[i].view());
+      EXPECT_EQ(got, cases[k].lines);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tw::compiler
