@@ -118,7 +118,6 @@ class Form {
   void ShowMessage(const Field& f);
   void HideMessage();
   void PlaceCursor();
-  void EndRun();
 
   std::vector<Field> fields_;  // index 0 unused, so ids index directly
   FormKeyHook hook_;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "book/self_check_trailer.h"
 #include "compiler/book_writer.h"
 #include "platform/files.h"
 #include "support/headless_pc.h"
@@ -207,12 +208,7 @@ TEST_F(ReaderTest, DamagedBooksEndWithAMessageAndCodeOne) {
     // Seal the damaged image so the self-check passes and the index check is what refuses it.
     std::string body = c.image;
     if (body.size() < 517) body.resize(517, '\0');
-    uint32_t sum = 0;
-    for (size_t i = 0; i < 512; ++i) sum += static_cast<unsigned char>(body[i]);
-    for (size_t i = body.size() - 512; i < body.size(); ++i) sum += static_cast<unsigned char>(body[i]);
-    body.push_back(static_cast<char>(0x9C));
-    for (int i = 0; i < 4; ++i) body.push_back(static_cast<char>(sum >> (8 * i)));
-    dir_.Write("damaged.exe", body);
+    dir_.Write("damaged.exe", book::Sealed(body));
     pc_.Type("k");
     EXPECT_EQ(Run(dir_ / "damaged.exe"), 1) << c.what;
     EXPECT_NE(pc_.console().Presented().Text(19).find("damaged"), std::string::npos)
