@@ -14,6 +14,10 @@ uint32_t SumBytes(std::string_view bytes) {
   return sum;
 }
 
+uint32_t SumOfRegions(std::string_view first_region, std::string_view last_region) {
+  return SumBytes(first_region) + SumBytes(last_region);
+}
+
 // The two regions of a file of this size without its trailer, read from the file.
 uint32_t SumOfFileRegions(platform::File& file, uint64_t body_size) {
   size_t region = static_cast<size_t>(std::min<uint64_t>(body_size, kSelfCheckRegion));
@@ -22,17 +26,13 @@ uint32_t SumOfFileRegions(platform::File& file, uint64_t body_size) {
   file.Read(first.data(), region);
   file.Seek(body_size - region);
   file.Read(last.data(), region);
-  return SelfCheckSumOfRegions(first, last);
+  return SumOfRegions(first, last);
 }
 }  // namespace
 
-uint32_t SelfCheckSumOfRegions(std::string_view first_region, std::string_view last_region) {
-  return SumBytes(first_region) + SumBytes(last_region);
-}
-
 uint32_t SelfCheckSum(std::string_view bytes) {
   size_t region = std::min(bytes.size(), kSelfCheckRegion);
-  return SelfCheckSumOfRegions(bytes.substr(0, region), bytes.substr(bytes.size() - region));
+  return SumOfRegions(bytes.substr(0, region), bytes.substr(bytes.size() - region));
 }
 
 std::string SelfCheckTrailer(uint32_t sum) {

@@ -22,9 +22,6 @@ inline constexpr size_t kSelfCheckMinimumSize = kSelfCheckRegion + kSelfCheckTra
 // text shorter than 512 bytes counts each of its bytes twice.
 uint32_t SelfCheckSum(std::string_view bytes_without_trailer);
 
-// The same sum from the two regions as read from the file.
-uint32_t SelfCheckSumOfRegions(std::string_view first_region, std::string_view last_region);
-
 // The 5-byte trailer for a sum.
 std::string SelfCheckTrailer(uint32_t sum);
 // The bytes with their trailer appended.

@@ -21,13 +21,16 @@ bool IsAscii(std::string_view bytes) {
   for (; n > 0; ++p, --n) seen |= static_cast<unsigned char>(*p);
   return (seen & 0x8080808080808080ull) == 0;
 }
+// The bytes before the end-of-file mark.
+size_t TextLength(std::string_view file_bytes) {
+  const void* eof_mark = std::memchr(file_bytes.data(), '\x1A', file_bytes.size());
+  return eof_mark == nullptr ? file_bytes.size()
+                             : static_cast<size_t>(static_cast<const char*>(eof_mark) - file_bytes.data());
+}
 }  // namespace
 
 std::string TextFileContent(std::string_view file_bytes) {
-  const void* eof_mark = std::memchr(file_bytes.data(), '\x1A', file_bytes.size());
-  if (eof_mark != nullptr) {
-    file_bytes = file_bytes.substr(0, static_cast<size_t>(static_cast<const char*>(eof_mark) - file_bytes.data()));
-  }
+  file_bytes = file_bytes.substr(0, TextLength(file_bytes));
   if (IsAscii(file_bytes)) return std::string(file_bytes);
   return platform::TextBytesToCp437(file_bytes);
 }
@@ -77,8 +80,7 @@ std::string ReadTextFile(const std::string& name) {
     bytes = platform::ReadWholeFile(platform::ResolveName(trimmed));
   }
   // Plain ASCII text (the usual chapter) is its own content: cut at ^Z in place, no copy.
-  const void* eof_mark = std::memchr(bytes.data(), '\x1A', bytes.size());
-  if (eof_mark != nullptr) bytes.resize(static_cast<size_t>(static_cast<const char*>(eof_mark) - bytes.data()));
+  bytes.resize(TextLength(bytes));
   if (IsAscii(bytes)) return bytes;
   return platform::TextBytesToCp437(bytes);
 }
