@@ -64,6 +64,15 @@ Speaker* Pc::speaker() {
   return speaker_;
 }
 
+Printer* Pc::printer() {
+  if (printer_ == nullptr && printer_factory_) {
+    owned_printer_ = printer_factory_();
+    printer_ = owned_printer_.get();
+    printer_factory_ = nullptr;
+  }
+  return printer_;
+}
+
 void Pc::Sound(int hz, int ms) {
   if (Speaker* s = speaker()) {
     s->Tone(hz);

@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/printer.h"
 #include "platform/speaker.h"
 #include "platform/video_memory.h"
 
@@ -32,6 +33,14 @@ class Pc {
   void set_speaker(Speaker* s) { speaker_ = s; }
   void set_speaker_factory(std::function<std::unique_ptr<Speaker>()> factory) {
     speaker_factory_ = std::move(factory);
+  }
+
+  // The printer; made on first use by its factory when one is set (a printer system is only
+  // reached when a program first prints). nullptr: none.
+  Printer* printer();
+  void set_printer(Printer* p) { printer_ = p; }
+  void set_printer_factory(std::function<std::unique_ptr<Printer>()> factory) {
+    printer_factory_ = std::move(factory);
   }
 
   // Pushes the screen and cursor to the display.
@@ -70,6 +79,9 @@ class Pc {
   bool ctrl_c_breaks_ = true;
   std::function<std::unique_ptr<Speaker>()> speaker_factory_;
   std::unique_ptr<Speaker> owned_speaker_;
+  Printer* printer_ = nullptr;
+  std::function<std::unique_ptr<Printer>()> printer_factory_;
+  std::unique_ptr<Printer> owned_printer_;
   VideoMemory screen_;
   CursorState cursor_;
   struct LocalSlot {
