@@ -6,10 +6,10 @@
 #include <new>
 #include <vector>
 
-#include "book/little_endian.h"
-#include "book/names.h"
 #include "platform/console_font.h"
 #include "platform/files.h"
+#include "reader/bookmark_file.h"
+#include "reader/printing.h"
 #include "shell/exit_handler.h"
 #include "shell/launcher.h"
 #include "shell/prompts.h"
@@ -26,7 +26,6 @@ using book::ChapterEntry;
 using toolkit::WriteAt;
 
 constexpr uint8_t kStartAttr = platform::MakeAttr(7, 0);
-constexpr int kBookmarkBytes = 500;
 constexpr int kMenuPage = 11;  // the page that keeps the screen under the chapter menu
 
 class Reader {
@@ -35,15 +34,16 @@ class Reader {
   int Run();
 
  private:
-  void ReadBookmarks();
   void LoadBookFont();
   void OpenChapter(int number, const WorkingValues& values);
   void ChapterMenu();
-  int StoredTop(int number) const;
+  // The chapter's bookmark, when it lies within the chapter's lines (0 otherwise).
+  int StoredTop(int number, int line_count) const;
+  BrowserHooks HooksFor(int number, const WorkingValues& values, int line_count);
 
   const ReaderOptions& options_;
   book::BookIndex index_;
-  std::array<uint8_t, kBookmarkBytes> bookmarks_{};
+  BookmarkTable bookmarks_;
   platform::ConsoleFont font_;
   std::unique_ptr<book::ChapterLines> lines_;
   toolkit::PickState menu_state_;
@@ -57,8 +57,6 @@ bool ParseChapterNumber(const std::string& text, int count, int& number) {
   return number >= 1 && number <= count;
 }
 }  // namespace
-
-std::string BookmarkFileName(const std::string& program_path) { return book::BaseName(program_path) + ".BMK"; }
 
 WorkingValues ValuesOf(const ChapterEntry& e, const BookSettings& settings, bool help_from_entry) {
   WorkingValues v;
@@ -156,18 +154,25 @@ void DrawBookTitleScreen(const BookSettings& s) {
 
 namespace {
 
-void Reader::ReadBookmarks() {
-  std::string name = BookmarkFileName(options_.self_path);
-  if (!platform::FileExists(name)) return;
-  platform::File f(name, platform::File::Mode::kRead);
-  // A short or damaged bookmark file is read as far as it goes; the rest stays 0.
-  f.ReadSome(bookmarks_.data(), bookmarks_.size());
+int Reader::StoredTop(int number, int line_count) const {
+  int top = bookmarks_.Get(number);
+  // A bookmark beyond the chapter is no bookmark of this book's: it is not offered.
+  return top >= 0 && top <= line_count ? top : 0;
 }
 
-int Reader::StoredTop(int number) const {
-  if (number < 1 || number > 250) return 0;
-  size_t at = static_cast<size_t>(number - 1) * 2;
-  return static_cast<int16_t>(book::LoadU16(bookmarks_.data() + at));
+BrowserHooks Reader::HooksFor(int number, const WorkingValues& values, int line_count) {
+  const book::ChapterLines& lines = *lines_;
+  BrowserHooks hooks;
+  hooks.print_screen = [&lines](int first, int last) { PrintScreen(lines, first, last); };
+  hooks.print_all = [&lines, line_count] { PrintAll(lines, line_count); };
+  uint8_t bar_attr = platform::MakeAttr(values.bar_fg, values.bar_bg);
+  hooks.print_to_disk = [&lines, line_count, bar_attr] { PrintToDisk(lines, line_count, bar_attr); };
+  hooks.ask_resume = AskResume;
+  hooks.save_bookmark = [this, number](int top) {
+    bookmarks_.Set(number, top);
+    WriteBookmarkFile(BookmarkFileName(options_.self_path), bookmarks_);
+  };
+  return hooks;
 }
 
 void Reader::LoadBookFont() {
@@ -196,7 +201,8 @@ void Reader::OpenChapter(int number, const WorkingValues& values) {
     font_.Reinstall();
     return;
   }
-  BrowseChapter(*lines_, count, values, index_.hypertext_offset, BrowserHooks{}, StoredTop(number));
+  BrowseChapter(*lines_, count, values, index_.hypertext_offset, HooksFor(number, values, count),
+                StoredTop(number, count));
 }
 
 void Reader::ChapterMenu() {
@@ -249,7 +255,7 @@ int Reader::Run() {
     toolkit::ClearScreen();
     return 0;
   }
-  ReadBookmarks();
+  bookmarks_ = ReadBookmarkFile(BookmarkFileName(options_.self_path));
   book::BookIndexResult loaded = book::LoadBookIndex(options_.self_path, options_.reader_length);
   if (!loaded.ok()) {
     // A damaged book is refused before anything of it is used.

@@ -27,7 +27,5 @@ WorkingValues ValuesOf(const book::ChapterEntry& entry, const book::BookSettings
 // Paints the screen behind the chapter menu from the book's settings.
 void DrawBookTitleScreen(const book::BookSettings& settings);
 
-// The bookmark file of a program: its base name with ".BMK", in the current directory.
-std::string BookmarkFileName(const std::string& program_path);
 
 }  // namespace tw::reader

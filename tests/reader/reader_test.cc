@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "book/self_check_trailer.h"
+#include "reader/bookmark_file.h"
 #include "compiler/book_writer.h"
 #include "platform/files.h"
 #include "support/headless_pc.h"
 #include "support/temp_dir.h"
+#include "toolkit/windows.h"
 
 namespace tw::reader {
 namespace {
@@ -32,6 +35,8 @@ class ReaderTest : public ::testing::Test {
     e.text_foreground = 14;
     e.text_background = 1;
     e.text_bold_color = 15;
+    e.allow_print = allow_print_;
+    e.book_mark_enabled = bookmarks_;
     e.info_bar_foreground = 0;
     e.info_bar_background = 7;
     return e;
@@ -78,6 +83,8 @@ class ReaderTest : public ::testing::Test {
   }
   std::string Shown(int row) { return pc_.console().Presented().Text(row); }
 
+  uint8_t allow_print_ = 0;  // the chapters' switches
+  uint8_t bookmarks_ = 0;
   testing::TempDir dir_;
   testing::HeadlessPc pc_;
 };
@@ -234,6 +241,215 @@ TEST_F(ReaderTest, OpeningCommandOnlyWithoutAParameterClosingAlways) {
   pc_.Type("q");
   Run(book, std::string("1"));
   EXPECT_EQ(platform::ReadWholeFile("log"), "open\nclose\nclose\n");
+}
+
+}  // namespace
+}  // namespace tw::reader
+
+namespace tw::reader {
+namespace {
+
+// A printer that keeps its jobs, and what was on the screen while each one printed.
+class FakePrinter : public platform::Printer {
+ public:
+  explicit FakePrinter(platform::HeadlessConsole& console) : console_(console) {}
+  bool Ready() override {
+    ++ready_calls;
+    return ready;
+  }
+  void Print(std::string_view text) override {
+    jobs.emplace_back(text);
+    row20_while_printing = console_.Presented().Text(20, 1, 25);
+  }
+  bool ready = true;
+  int ready_calls = 0;
+  std::vector<std::string> jobs;
+  std::string row20_while_printing;
+
+ private:
+  platform::HeadlessConsole& console_;
+};
+
+class ReaderOutputTest : public ReaderTest {
+ protected:
+  ReaderOutputTest() { pc_.pc().set_printer(&printer_); }
+  std::string Numbered(int n, const char* word = "line") {
+    std::string text;
+    for (int i = 1; i <= n; ++i) text += std::string(word) + " " + std::to_string(i) + "\r\n";
+    return text;
+  }
+  FakePrinter printer_{pc_.console()};
+};
+
+const char kMarkedChapter[] = "The |lamp| is lit\r\n`Bold` words\r\n~ tilde stays\r\nfour\r\nfive\r\n";
+const char kMarkedOutput[] = "The lamp is lit\r\nBold words\r\n~ tilde stays\r\nfour\r\nfive\r\n";
+
+TEST_F(ReaderOutputTest, PrintScreenSendsTheLinesWithoutTheirMarksAndAFormFeed) {
+  allow_print_ = 1;
+  std::string book = Compile({kMarkedChapter});
+  pc_.Type("pq");
+  EXPECT_EQ(Run(book), 0);
+  ASSERT_EQ(printer_.jobs.size(), 1u);
+  EXPECT_EQ(printer_.jobs[0], std::string(kMarkedOutput) + "\f\r\n");
+}
+
+TEST_F(ReaderOutputTest, PrintScreenPrintsTheLinesOnTheScreenAndPrintAllTheChapter) {
+  allow_print_ = 1;
+  std::string book = Compile({Numbered(30)});
+  pc_.Type("<Down><Down>p<Alt-P>q");
+  EXPECT_EQ(Run(book), 0);
+  ASSERT_EQ(printer_.jobs.size(), 2u);
+  std::string screen;
+  for (int i = 3; i <= 26; ++i) screen += "line " + std::to_string(i) + "\r\n";
+  EXPECT_EQ(printer_.jobs[0], screen + "\f\r\n");
+  EXPECT_EQ(printer_.jobs[1], Numbered(30) + "\f\r\n");
+  EXPECT_EQ(printer_.row20_while_printing, "       Printing..        ");
+  EXPECT_NE(Shown(20).substr(0, 25), printer_.row20_while_printing) << "the window is gone";
+}
+
+TEST_F(ReaderOutputTest, APrinterNotReadyIsReportedAndDiskOutputStillWorks) {
+  allow_print_ = 1;
+  printer_.ready = false;
+  std::string book = Compile({kMarkedChapter});
+  pc_.Type("p");
+  pc_.Type("x");  // closes the message
+  pc_.Type("<Alt-P>x");
+  pc_.Type("<Alt-D>out.txt<Enter>q");
+  EXPECT_EQ(Run(book), 0);
+  EXPECT_TRUE(printer_.jobs.empty());
+  EXPECT_EQ(printer_.ready_calls, 2);
+  EXPECT_EQ(testing::ReadAll(dir_ / "out.txt"), kMarkedOutput);
+}
+
+TEST_F(ReaderOutputTest, WithoutPrintingAllowedTheOutputKeysDoNothingAtAll) {
+  allow_print_ = 0;
+  std::string book = Compile({kMarkedChapter});
+  pc_.Type("p<Alt-P><Alt-D>m");
+  pc_.Type("q");
+  EXPECT_EQ(Run(book), 0);
+  EXPECT_EQ(printer_.ready_calls, 0) << "not even the printer test";
+  EXPECT_TRUE(printer_.jobs.empty());
+  EXPECT_TRUE(dir_.Names() == (std::vector<std::string>{"book.exe", "ch1.txt", "reader.bin"}));
+  EXPECT_EQ(pc_.console().Pending(), 0u) << "no prompt took the keys";
+}
+
+TEST_F(ReaderOutputTest, PrintToDiskNamesAndWhatTheyWrite) {
+  allow_print_ = 1;
+  std::string book = Compile({"caf\x82 au lait\r\n|two|\r\n"});
+  struct Case {
+    const char* what;
+    const char* keys;  // after Alt-D
+    const char* file;
+    const char* content;  // nullptr: no such file
+  } cases[] = {
+      {"a new file, as UTF-8", "out.txt<Enter>", "out.txt", "caf\xC3\xA9 au lait\r\ntwo\r\n"},
+      {"an existing file is replaced", "old.txt<Enter>", "old.txt", "caf\xC3\xA9 au lait\r\ntwo\r\n"},
+      {"wild cards are refused", "*.txt<Enter>x", "*.txt", nullptr},
+      {"an empty answer writes nothing", "<Enter>", "", nullptr},
+      {"Escape writes nothing", "gone<Esc>", "gone", nullptr},
+      {"a name of the field's 16 characters", "abcdefghijklmnop<Enter>", "abcdefghijklmnop",
+       "caf\xC3\xA9 au lait\r\ntwo\r\n"},
+  };
+  dir_.Write("old.txt", "old text");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pc_.Type(std::string("<Alt-D>") + c.keys + "q");
+    EXPECT_EQ(Run(book), 0);
+    if (c.content != nullptr) {
+      EXPECT_EQ(testing::ReadAll(dir_ / c.file), c.content);
+    } else if (*c.file != '\0') {
+      EXPECT_FALSE(platform::FileExists(dir_ / c.file));
+    }
+    EXPECT_EQ(pc_.console().Pending(), 0u);
+  }
+  pc_.Type("<Alt-D>*.txt<Enter>");
+  EXPECT_THROW(Run(book), platform::ScriptExhausted);
+  EXPECT_NE(pc_.console().Presented().Text(19).find("Wild cards are not supported."), std::string::npos);
+}
+
+class BookmarkTest : public ReaderOutputTest {
+ protected:
+  BookmarkTest() {
+    bookmarks_ = 1;
+    book_ = Compile({Numbered(100, "one"), Numbered(100, "two"), Numbered(100, "three")}, Settings());
+  }
+  int Stored(int chapter) { return ReadBookmarkFile(dir_ / "book.BMK").Get(chapter); }
+  std::string book_;
+};
+
+TEST_F(BookmarkTest, LeavingAChapterStoresItsTopAndReopeningOffersToResume) {
+  pc_.Type("<Down><Down><Enter>g40<Enter>q<Esc>");  // chapter 3, top line 40
+  EXPECT_EQ(Run(book_), 0);
+  std::string file = testing::ReadAll(dir_ / "book.BMK");
+  ASSERT_EQ(file.size(), 500u);
+  EXPECT_EQ(file.substr(4, 2), std::string("\x28\x00", 2)) << "entry 3 at bytes 4 and 5";
+  EXPECT_EQ(file.substr(0, 4), std::string(4, '\0'));
+
+  pc_.Type("<Down><Down><Enter>");  // the question waits for Y or N; other keys are ignored
+  EXPECT_THROW(Run(book_), platform::ScriptExhausted);
+  EXPECT_EQ(pc_.console().Presented().Text(11, 14, 66), "You have already started this Chapter. Resume (y/n) ?");
+  EXPECT_EQ(pc_.console().Presented().Attr(14, 11), 0x1E);
+  EXPECT_EQ(pc_.console().Presented().Char(12, 10), 0xC9);
+  while (toolkit::WindowCount() > 0) toolkit::RemoveWindow();
+
+  pc_.Type("<Down><Down><Enter>x<LeftButton>y");  // ignored, ignored, yes
+  pc_.Type("q<Esc>");
+  EXPECT_EQ(Run(book_), 0);
+  EXPECT_EQ(Stored(3), 40) << "resumed at 40 and left there";
+
+  pc_.Type("<Down><Down><Enter>n<Down>q<Esc>");  // no: from line 1, one line down
+  EXPECT_EQ(Run(book_), 0);
+  EXPECT_EQ(Stored(3), 2);
+}
+
+TEST_F(BookmarkTest, YesShowsTheStoredLineAtTheTop) {
+  BookmarkTable table;
+  table.Set(2, 40);
+  WriteBookmarkFile(dir_ / "book.BMK", table);
+  pc_.Type("<Down><Enter>y");
+  EXPECT_THROW(Run(book_), platform::ScriptExhausted);
+  EXPECT_EQ(Shown(1).substr(0, 6), "two 40");
+  EXPECT_EQ(Shown(25).substr(0, 12), " Top= 40/100");
+}
+
+TEST_F(BookmarkTest, StoredTopsThatAskNothing) {
+  struct Case {
+    const char* what;
+    std::string file;
+  } cases[] = {
+      {"top line 1", SerialiseBookmarks([] {
+         BookmarkTable t;
+         t.Set(1, 1);
+         return t;
+       }())},
+      {"beyond the chapter's 100 lines", SerialiseBookmarks([] {
+         BookmarkTable t;
+         t.Set(1, 700);
+         return t;
+       }())},
+      {"a file of the wrong size", std::string(10, '\x05')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir_.Write("book.BMK", c.file);
+    pc_.Type("<Enter>");  // chapter 1: straight to its first line
+    EXPECT_THROW(Run(book_), platform::ScriptExhausted);
+    EXPECT_EQ(Shown(1).substr(0, 5), "one 1");
+    while (toolkit::WindowCount() > 0) toolkit::RemoveWindow();
+  }
+  pc_.Type("<Enter>q<Esc>");
+  EXPECT_EQ(Run(book_), 0);
+  EXPECT_EQ(testing::ReadAll(dir_ / "book.BMK").size(), 500u) << "the damaged file is rewritten whole";
+  EXPECT_EQ(Stored(1), 1);
+}
+
+TEST_F(BookmarkTest, TheBookmarkFileIsInTheCurrentDirectoryNotBesideTheBook) {
+  std::filesystem::create_directory(dir_ / "shelf");
+  std::filesystem::rename(book_, dir_ / "shelf/LAMP.EXE");
+  pc_.Type("<Enter><Down>q<Esc>");
+  EXPECT_EQ(Run(dir_ / "shelf/LAMP.EXE"), 0);
+  EXPECT_EQ(ReadBookmarkFile(dir_ / "LAMP.BMK").Get(1), 2);
+  EXPECT_FALSE(platform::FileExists(dir_ / "shelf/LAMP.BMK"));
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+// What the print commands write for a chapter: each line without its marks (every "|" and
+// every backquote deleted; tildes and all else stay), ended with CR LF.
+#include <string>
+#include <string_view>
+
+#include "book/codec.h"
+
+namespace tw::reader {
+
+std::string OutputLine(std::string_view line);
+// The output lines of chapter lines first to last (from 1), one after another.
+std::string OutputLines(const book::ChapterLines& lines, int first, int last);
+
+// Ends a printed page: a form feed and a line end.
+inline constexpr std::string_view kFormFeed = "\f\r\n";
+
+}  // namespace tw::reader

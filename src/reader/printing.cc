@@ -1,0 +1,87 @@
+#include "reader/printing.h"
+
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "platform/pc.h"
+#include "reader/output_lines.h"
+#include "shell/prompts.h"
+#include "toolkit/cursor.h"
+#include "toolkit/keyboard.h"
+#include "toolkit/screen.h"
+#include "toolkit/windows.h"
+
+namespace tw::reader {
+
+namespace {
+// The output windows: borderless, row 20, columns 1 to 25.
+constexpr int kWindowRow = 20;
+constexpr int kWindowRight = 25;
+constexpr int kFileNameWidth = 16;
+
+platform::Printer* ReadyPrinter() {
+  platform::Printer* printer = platform::ThePc().printer();
+  if (printer != nullptr && printer->Ready()) return printer;
+  shell::ShowMessage("Printer not ready");
+  return nullptr;
+}
+}  // namespace
+
+bool PrinterReady() {
+  platform::Printer* printer = platform::ThePc().printer();
+  return printer != nullptr && printer->Ready();
+}
+
+void PrintScreen(const book::ChapterLines& lines, int first, int last) {
+  platform::Printer* printer = ReadyPrinter();
+  if (printer == nullptr) return;
+  printer->Print(OutputLines(lines, first, last) + std::string(kFormFeed));
+}
+
+void PrintAll(const book::ChapterLines& lines, int count) {
+  platform::Printer* printer = ReadyPrinter();
+  if (printer == nullptr) return;
+  toolkit::MakeWindow(1, kWindowRow, kWindowRight, kWindowRow, 14, 4, 0);
+  toolkit::WriteBetween(1, kWindowRight, kWindowRow, 14, 4, "Printing.. ");
+  platform::ThePc().Present();
+  std::string job = OutputLines(lines, 1, count);
+  // The window goes however the printing ends.
+  try {
+    printer->Print(job + std::string(kFormFeed));
+  } catch (...) {
+    toolkit::RemoveWindow();
+    throw;
+  }
+  toolkit::RemoveWindow();
+}
+
+void PrintToDisk(const book::ChapterLines& lines, int count, uint8_t bar_attr) {
+  toolkit::MakeWindow(1, kWindowRow, kWindowRight, kWindowRow, bar_attr & 0x0F, (bar_attr >> 4) & 0x07, 0);
+  toolkit::FastWrite(1, kWindowRow, bar_attr, "Filename : ");
+  toolkit::ShowCursor();
+  shell::LineInputResult in = shell::ReadLineField(11, kWindowRow, kFileNameWidth, bar_attr);
+  toolkit::HideCursor();
+  toolkit::RemoveWindow();
+  std::string name = toolkit::StripChar(in.text, ' ', true, true);
+  if (name.empty() || !shell::IsLegalFileName(name)) return;
+  // A file for people: UTF-8 with CR LF line ends.
+  platform::ReplaceFile(platform::ResolveName(name), platform::Cp437ToUtf8(OutputLines(lines, 1, count)));
+}
+
+int AskResume(int stored_top) {
+  toolkit::ClearScreen();
+  toolkit::HideCursor();
+  toolkit::MakeWindow(12, 10, 69, 12, 14, 1, 2);
+  toolkit::WriteAt(14, 11, 14, 1, "You have already started this Chapter. Resume (y/n) ?");
+  int top = 0;
+  while (top == 0) {
+    int key = toolkit::GetKey();
+    if (key == 'Y' || key == 'y') top = stored_top;
+    if (key == 'N' || key == 'n') top = 1;
+  }
+  toolkit::RemoveWindow();
+  return top;
+}
+
+}  // namespace tw::reader
