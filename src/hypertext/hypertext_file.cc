@@ -1,0 +1,4 @@
+#include "hypertext/hypertext_file.h"
+
+namespace tw::hypertext {
+}  // namespace tw::hypertext
