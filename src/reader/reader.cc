@@ -4,11 +4,14 @@
 #include <array>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "platform/console_font.h"
 #include "platform/files.h"
+#include "book/self_check_trailer.h"
 #include "reader/bookmark_file.h"
+#include "reader/hypertext_command.h"
 #include "reader/printing.h"
 #include "shell/exit_handler.h"
 #include "shell/launcher.h"
@@ -47,6 +50,8 @@ class Reader {
   platform::ConsoleFont font_;
   std::unique_ptr<book::ChapterLines> lines_;
   toolkit::PickState menu_state_;
+  // How the chapter menu's list looked, for the hypertext choice list; none before the menu.
+  std::optional<toolkit::PickListSettings> menu_list_;
 };
 
 bool ParseChapterNumber(const std::string& text, int count, int& number) {
@@ -168,6 +173,12 @@ BrowserHooks Reader::HooksFor(int number, const WorkingValues& values, int line_
   uint8_t bar_attr = platform::MakeAttr(values.bar_fg, values.bar_bg);
   hooks.print_to_disk = [&lines, line_count, bar_attr] { PrintToDisk(lines, line_count, bar_attr); };
   hooks.ask_resume = AskResume;
+  hooks.hypertext = [this](const std::vector<std::string>& buttons) {
+    uint64_t size = platform::File(options_.self_path, platform::File::Mode::kRead).Size();
+    uint64_t end = size - book::kSelfCheckTrailerSize;  // the index check made sure it is there
+    HypertextSource source{options_.self_path, index_.hypertext_offset, end - index_.hypertext_offset};
+    HypertextCommand(source, buttons, menu_list_.value_or(toolkit::PickListSettings{}), [this] { font_.Reinstall(); });
+  };
   hooks.save_bookmark = [this, number](int top) {
     bookmarks_.Set(number, top);
     WriteBookmarkFile(BookmarkFileName(options_.self_path), bookmarks_);
@@ -233,6 +244,7 @@ void Reader::ChapterMenu() {
   list.letters = toolkit::PickLetters::kHotLetter;
   list.keep_on_screen = true;
   menu_state_ = toolkit::PickState{};
+  menu_list_ = list;
   toolkit::SaveScreen(kMenuPage);
   for (;;) {
     toolkit::RestoreScreen(kMenuPage);

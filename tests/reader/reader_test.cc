@@ -10,6 +10,7 @@
 #include "book/self_check_trailer.h"
 #include "reader/bookmark_file.h"
 #include "compiler/book_writer.h"
+#include "hypertext/hypertext_file.h"
 #include "platform/files.h"
 #include "support/headless_pc.h"
 #include "support/temp_dir.h"
@@ -75,6 +76,7 @@ class ReaderTest : public ::testing::Test {
       req.chapter_entries.push_back(Entry("Chapter " + std::to_string(i + 1)));
     }
     req.settings = std::move(settings);
+    req.hypertext_name = hypertext_;
     compiler::CompileBook(req, compiler::ReaderSource{dir_ / "reader.bin", 0, kFakeReaderSize});
     return req.output_name;
   }
@@ -83,6 +85,7 @@ class ReaderTest : public ::testing::Test {
   }
   std::string Shown(int row) { return pc_.console().Presented().Text(row); }
 
+  std::string hypertext_;    // a compiled hypertext file for the book, or none
   uint8_t allow_print_ = 0;  // the chapters' switches
   uint8_t bookmarks_ = 0;
   testing::TempDir dir_;
@@ -450,6 +453,118 @@ TEST_F(BookmarkTest, TheBookmarkFileIsInTheCurrentDirectoryNotBesideTheBook) {
   EXPECT_EQ(Run(dir_ / "shelf/LAMP.EXE"), 0);
   EXPECT_EQ(ReadBookmarkFile(dir_ / "LAMP.BMK").Get(1), 2);
   EXPECT_FALSE(platform::FileExists(dir_ / "shelf/LAMP.BMK"));
+}
+
+}  // namespace
+}  // namespace tw::reader
+
+namespace tw::reader {
+namespace {
+
+// Books with a compiled hypertext file made from a source by the hypertext compiler.
+class ReaderHypertextTest : public ReaderTest {
+ protected:
+  // Compiles the source into book.HYP (text boxes yellow on blue) and books the chapters with it.
+  std::string CompileWithHypertext(const std::vector<std::string>& texts, const std::string& source,
+                                   book::BookSettings settings = {}) {
+    dir_.Write("book.HYS", source);
+    hypertext::Result compiled = hypertext::CompileHypertext(dir_ / "book.HYS", 14, 1);
+    EXPECT_TRUE(compiled.ok()) << compiled.error;
+    hypertext_ = dir_ / "book.HYP";
+    return Compile(texts, std::move(settings));
+  }
+};
+
+const char kDefinitions[] =
+    "lamp\r\n The lamp burns oil.\r\n Trim it nightly.\r\n\r\n"
+    "ALMANAC\r\n Tides and times.\r\n\r\n"
+    "almanac\r\n The later almanac.\r\n\r\n"
+    "keeper's mark\r\n #Ztouch,marked\r\n\r\n"
+    "storm\r\n #Dtouch\r\n\r\n";
+
+TEST_F(ReaderHypertextTest, OneButtonOpensItsBoxAtOnce) {
+  std::string book = CompileWithHypertext({"The |lamp| is lit.\r\n"}, kDefinitions);
+  pc_.Type("h");
+  EXPECT_THROW(Run(book), platform::ScriptExhausted);
+  // Two lines, the longest 20 characters with its space: width 21, columns 28-52, rows 11-14.
+  EXPECT_EQ(pc_.Char(28, 11), 0xC9);
+  EXPECT_EQ(pc_.Char(52, 14), 0xBC);
+  EXPECT_EQ(pc_.Row(12, 30, 49), " The lamp burns oil.");
+  EXPECT_EQ(pc_.Row(13, 30, 46), " Trim it nightly.");
+  EXPECT_EQ(pc_.Attr(31, 12), 0x1E) << "the file's text colours";
+}
+
+TEST_F(ReaderHypertextTest, EscapeFromTheBoxLeavesTheChapterAsItWas) {
+  std::string book = CompileWithHypertext({"The |lamp| is lit.\r\n"}, kDefinitions);
+  EXPECT_THROW(Run(book), platform::ScriptExhausted);  // the chapter, waiting for a key
+  const platform::VideoMemory before = pc_.console().Presented();
+  pc_.Type("h<Esc>");
+  EXPECT_THROW(Run(book), platform::ScriptExhausted);
+  EXPECT_TRUE(pc_.console().Presented() == before);
+}
+
+TEST_F(ReaderHypertextTest, LookupFoldsLettersAndTheLaterDefinitionWins) {
+  std::string book = CompileWithHypertext({"See the |Almanac| here.\r\n"}, kDefinitions);
+  pc_.Type("h");
+  EXPECT_THROW(Run(book), platform::ScriptExhausted);
+  EXPECT_NE(pc_.Dump().find("The later almanac."), std::string::npos) << pc_.Dump();
+}
+
+TEST_F(ReaderHypertextTest, AWordWithoutADefinitionIsSaidSo) {
+  std::string book = CompileWithHypertext({"A |beacon| far off.\r\n"}, kDefinitions);
+  pc_.Type("h");
+  EXPECT_THROW(Run(book), platform::ScriptExhausted);
+  EXPECT_NE(pc_.Row(19).find("That word is not defined."), std::string::npos);
+}
+
+TEST_F(ReaderHypertextTest, SeveralButtonsOfferTheirWordsOnce) {
+  std::string book =
+      CompileWithHypertext({"The |lamp| is lit.\r\nAn |almanac| lies open.\r\nThe |lamp| again.\r\n"}, kDefinitions);
+  pc_.Type("h");
+  EXPECT_THROW(Run(book), platform::ScriptExhausted);
+  std::string dump = pc_.Dump();
+  EXPECT_NE(dump.find("lamp "), std::string::npos) << dump;
+  EXPECT_NE(dump.find("almanac "), std::string::npos) << dump;
+  EXPECT_EQ(toolkit::WindowCount(), 1) << "one list";
+  while (toolkit::WindowCount() > 0) toolkit::RemoveWindow();
+  // The second word, its box, back to the list with that word still lit, then out.
+  pc_.Type("h<Down><Enter>x");
+  EXPECT_THROW(Run(book), platform::ScriptExhausted);
+  EXPECT_EQ(pc_.console().Pending(), 0u);
+  EXPECT_EQ(toolkit::WindowCount(), 1) << "the list again";
+}
+
+TEST_F(ReaderHypertextTest, CommandDefinitionsRunTheirLinesAsPrograms) {
+  struct Case {
+    const char* what;
+    const char* chapter;
+    const char* made;  // the file the command makes
+  } cases[] = {
+      {"#Z with a comma runs the program and its parameter", "the |keeper's mark|\r\n", "marked"},
+      {"any letter runs its text as a program", "a |storm| came\r\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string book = CompileWithHypertext({c.chapter}, kDefinitions);
+    pc_.Type("hq");
+    EXPECT_EQ(Run(book), 0);
+    if (c.made != nullptr) EXPECT_TRUE(platform::FileExists(dir_ / c.made));
+    EXPECT_GE(pc_.console().suspends(), 1) << "a program was run";
+  }
+}
+
+TEST_F(ReaderHypertextTest, ADamagedHypertextBlockIsReportedAtTheKey) {
+  std::string book = CompileWithHypertext({"The |lamp| is lit.\r\n"}, kDefinitions);
+  // The index offset of the block (at 21 within it) pointed far past the end of the book.
+  book::BookIndexResult index = book::LoadBookIndex(book, kFakeReaderSize);
+  ASSERT_TRUE(index.ok());
+  std::string bytes = testing::ReadAll(book);
+  bytes = bytes.substr(0, bytes.size() - book::kSelfCheckTrailerSize);
+  bytes.replace(index.index.hypertext_offset + 21, 4, "\x7F\x7F\x7F\x7F");
+  dir_.Write("book.exe", book::Sealed(bytes));
+  pc_.Type("h");
+  EXPECT_THROW(Run(book), platform::ScriptExhausted);
+  EXPECT_NE(pc_.Row(19).find("is not a Hypertext file."), std::string::npos) << pc_.Row(19);
 }
 
 }  // namespace
