@@ -10,6 +10,8 @@
 #include "compiler/book_writer.h"
 #include "compiler/list_settings.h"
 #include "compiler/source_checks.h"
+#include "hypertext/hypertext_file.h"
+#include "platform/files.h"
 #include "support/temp_dir.h"
 
 namespace tw::compiler {
@@ -276,14 +278,30 @@ TEST(SampleBook, ListAndSettingsCompile) {
   EXPECT_EQ(settings->settings.title_line1, "The Lighthouse Keeper's Almanac");
   EXPECT_EQ(testing::ReadAll(examples + "title.snp").size(), 4000u);
 
+  // The sample's hypertext, named in its settings, is what its source compiles to.
+  EXPECT_EQ(settings->names.hypertext_name, "lighthouse.hyp");
+  const std::string hypertext = platform::ResolveName(examples + settings->names.hypertext_name);
+  EXPECT_EQ(CheckHypertextFile(hypertext), "");
   TempDir dir;
-  BookRequest request{
-      dir / "LIGHTHOUSE.EXE", list.chapter_files, list.chapter_entries, settings->settings, "", "", false};
+  dir.Write("lighthouse.HYS", testing::ReadAll(std::string(TW_SOURCE_DIR) + "/docs/samples/lighthouse.HYS"));
+  ASSERT_TRUE(hypertext::CompileHypertext(dir / "lighthouse.HYS", 0, 3).ok());
+  EXPECT_EQ(testing::ReadAll(dir / "lighthouse.HYP"), testing::ReadAll(hypertext))
+      << "examples/lighthouse.HYP is not what docs/samples/lighthouse.HYS compiles to";
+
+  BookRequest request{dir / "LIGHTHOUSE.EXE", list.chapter_files, list.chapter_entries, settings->settings,
+                      hypertext, "", false};
   CompileBook(request, ReaderSource{dir.Write("reader", "READER"), 0, 6});
   book::BookIndexResult book = book::LoadBookIndex(dir / "LIGHTHOUSE.EXE", 6);
   ASSERT_TRUE(book.ok()) << book.error;
   EXPECT_EQ(book.index.chapter_count, 4);
   EXPECT_EQ(book.index.settings, settings->settings);
+  platform::File file(dir / "LIGHTHOUSE.EXE", platform::File::Mode::kRead);
+  hypertext::IndexResult index =
+      hypertext::ReadHypertextIndex(file, book.index.hypertext_offset, file.Size() - book.index.hypertext_offset, "");
+  ASSERT_TRUE(index.ok()) << index.error;
+  for (const char* word : {"almanac", "keeper's mark", "North Point"}) {
+    EXPECT_NE(hypertext::FindButton(index.index, word), 0) << word << " has a definition";
+  }
 }
 
 }  // namespace
