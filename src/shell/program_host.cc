@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/files.h"
+#include "platform/printer_factory.h"
 #include "platform/signals.h"
 #include "platform/speaker_factory.h"
 #include "platform/terminal_console.h"
@@ -30,6 +31,7 @@ int RunOnTerminal(const std::function<int()>& body) {
   }
   ProgramHost host(*console, clock);
   host.pc().set_speaker_factory([&clock] { return platform::MakeSpeaker(clock); });
+  host.pc().set_printer_factory(platform::MakePrinter);
   int code = host.Run(body);
   console->Restore();
   return code;

@@ -32,6 +32,7 @@ done
 deps=$(ldd "$work/quiet.exe")
 echo "$deps"
 if grep -q 'libSDL2' <<<"$deps"; then tw_fail "the book loads SDL at start"; fi
+if grep -q 'libcups' <<<"$deps"; then tw_fail "the book loads libcups at start"; fi
 if [ "$sanitized" = 0 ] && grep -qE 'libstdc\+\+|libgcc_s' <<<"$deps"; then
   tw_fail "the book needs the shared C++ runtime"
 fi
