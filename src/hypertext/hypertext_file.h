@@ -28,8 +28,9 @@
 //
 // Every entry fits the readers' fixed buffers: 19 stored lines and 2000 packed bytes. A source
 // entry with more stored lines (blank ones count) or whose lines pack to more bytes is refused
-// by the compile, with a message naming its button word, as a too long line is; the utility
-// never writes such an entry.
+// by the compile, with a message naming its button word ("Hypertext entry lamp has more than
+// 19 lines.", "Hypertext entry lamp packs to more than 2000 bytes."), as a too long line is;
+// the utility never writes such an entry.
 //
 // A compile and a delete build the new compiled file under a temporary name in its directory
 // and rename it over the old one only once it is complete, so the old file needs no copy of
@@ -132,6 +133,8 @@ Result RegenerateHypertextSource(const std::string& compiled_name);
 // the header its table and colours. The new file is built under a temporary name and renamed
 // over the old one, so a failure at any point leaves the old file or the new one, whole. The
 // only entry removed deletes the file.
+// A damaged file, or a k outside 1 to the count (name + " has no entry k."), is refused with its
+// message and left as it was.
 Result DeleteHypertextEntry(const std::string& compiled_name, int k);
 // Copies count bytes from offset in source to the current position of target, in pieces of at
 // most 30000 bytes. A source that ends early raises RunError 100.

@@ -216,7 +216,8 @@ TEST(HypertextCompile, RefusedSourceLeavesSourceAndOldFileAsTheyWere) {
        "Hypertext entry lamp has more than 19 lines."},
       {"20 stored lines, blank ones at the end counted", Source(Join({{"lamp", " a"}, Repeat(19, "")})),
        "Hypertext entry lamp has more than 19 lines."},
-      {"an entry that packs to more than 2000 bytes", Source(big), "Hypertext entry big packs to more than 2000 bytes."},
+      {"an entry that packs to more than 2000 bytes", Source(big),
+       "Hypertext entry big packs to more than 2000 bytes."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -501,7 +502,8 @@ TEST(HypertextIndex, DamagedFileIsRefusedAndLeftUntouched) {
       {"an index offset inside the header", u32(21, 10)},
       {"a negative index offset", u32(21, 0xFFFFFFF0)},
       {"a record whose data runs past the end", u32(index + 31, static_cast<uint32_t>(good.size() - 1))},
-      {"a record whose data runs into the index", u16(second + 35, static_cast<uint16_t>(index - book::GetU32(good, second + 31) + 1))},
+      {"a record whose data runs into the index",
+       u16(second + 35, static_cast<uint16_t>(index - book::GetU32(good, second + 31) + 1))},
       {"a record whose data lies in the header", u32(index + 31, 3)},
       {"records whose data overlap", u32(second + 31, kHeaderSize)},
       {"a data length over 2000", u16(index + 35, 2001)},
