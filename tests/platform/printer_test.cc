@@ -18,6 +18,7 @@
 #include "platform/printer_device.h"
 #include "platform/printer_factory.h"
 #include "support/temp_dir.h"
+#include "support/env_scope.h"
 
 namespace tw::platform {
 namespace {
@@ -26,28 +27,7 @@ using testing::ReadAll;
 using testing::TempDir;
 
 // Sets an environment variable for a scope (nullptr: unsets it) and puts the old value back.
-class EnvScope {
- public:
-  EnvScope(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~EnvScope() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing::EnvScope;
 
 // A job as the reader makes one: lines ending CR LF in code page 437 (box characters), a form
 // feed at the end of the page.
