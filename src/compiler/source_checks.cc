@@ -7,6 +7,7 @@
 #include "book/book_format.h"
 #include "book/names.h"
 #include "book/text_file.h"
+#include "hypertext/hypertext_file.h"
 #include "platform/files.h"
 
 namespace tw::compiler {
@@ -51,11 +52,16 @@ std::string CheckHypertextFile(const std::string& name) {
   uint64_t size = file.Size();
   if (size > kMaxHypertextSize) return name + " is too large to be appended.";
   // The header opens with the signature: a length byte 3, "H", the byte 4, "P".
-  static constexpr char kSignature[] = {3, 'H', 4, 'P'};
   if (size >= book::kHypertextHeaderSize) {
     char header[book::kHypertextHeaderSize];
     file.Read(header, sizeof header);
-    if (std::string_view(header, 4) == std::string_view(kSignature, 4)) return "";
+    const std::string_view signature(reinterpret_cast<const char*>(hypertext::kSignature),
+                                     sizeof hypertext::kSignature);
+    if (std::string_view(header, 4) == signature) {
+      // The rest of the file must be sound too, or the book would carry a block its reader
+      // refuses.
+      return hypertext::ReadHypertextIndex(file, 0, size, name).error;
+    }
   }
   return name + " is not a compiled HyperText file.";
 }

@@ -30,7 +30,8 @@ std::string CheckChapterText(const std::string& name);
 std::string CheckChapterLines(const std::string& name, std::span<const std::string_view> lines);
 
 // A compiled hypertext file (name already ending in ".hyp"): legal name, present, at most 64000
-// bytes, and starting with the compiled-hypertext signature.
+// bytes, and starting with the compiled-hypertext signature; a file with the signature whose
+// header, index or entries are damaged is refused with name + " is not a Hypertext file.".
 std::string CheckHypertextFile(const std::string& name);
 
 // A font file (name already ending in ".com"): legal name, present, exactly 8291 bytes.

@@ -25,6 +25,17 @@
 // An entry's stored lines are its source lines after the button line up to the next one: text
 // lines with their leading space, blank lines empty; the empty line that ends every entry in
 // the source is stored too.
+//
+// Every entry fits the readers' fixed buffers: 19 stored lines and 2000 packed bytes. A source
+// entry with more stored lines (blank ones count) or whose lines pack to more bytes is refused
+// by the compile, with a message naming its button word ("Hypertext entry lamp has more than
+// 19 lines.", "Hypertext entry lamp packs to more than 2000 bytes."), as a too long line is;
+// the utility never writes such an entry.
+//
+// A compile and a delete build the new compiled file under a temporary name in its directory
+// and rename it over the old one only once it is complete, so the old file needs no copy of
+// its own while a delete reads from it, and a failure (a full disk, a kill) leaves the old
+// file whole.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -89,7 +100,9 @@ struct IndexResult {
 // Every count, offset and length is checked against that room before anything is read: the
 // signature, a count of 1 to 1500, the index and every entry's data within it, every entry at
 // most 2000 packed bytes. `name` names the file in the message: name + " is not a Hypertext
-// file.". File errors raise tw::platform::RunError.
+// file.". Also checked: word lengths of 1 to 30, lines of at most 19, and each entry's data
+// between the header and the index, after the data of the entry before it (as the compile and
+// the delete lay them out). File errors raise tw::platform::RunError.
 IndexResult ReadHypertextIndex(platform::File& file, uint64_t base, uint64_t size, std::string_view name);
 // ReadHypertextIndex of a .HYP file (a missing file raises RunError).
 IndexResult LoadHypertextIndex(const std::string& compiled_name);
@@ -112,19 +125,25 @@ struct Result {
 // entry too long to store) leaves the old compiled file as it was and the source untouched.
 Result CompileHypertext(const std::string& source_name, uint8_t text_fg, uint8_t text_bg);
 // Writes the source of a compiled file (SourceNameOf(compiled_name)), replacing any file of
-// that name; compiling it again with the same colours gives the same file.
+// that name, as UTF-8 with CR LF line ends; compiling it again with the same colours gives the
+// same file (for a file compiled from a source in this form: the table counts every source
+// line, and lines after an entry's last text line are written back as its one empty line).
 Result RegenerateHypertextSource(const std::string& compiled_name);
 // Removes entry k (from 1) of a compiled file; the other entries keep their packed bytes and
 // the header its table and colours. The new file is built under a temporary name and renamed
 // over the old one, so a failure at any point leaves the old file or the new one, whole. The
 // only entry removed deletes the file.
+// A damaged file, or a k outside 1 to the count (name + " has no entry k."), is refused with its
+// message and left as it was.
 Result DeleteHypertextEntry(const std::string& compiled_name, int k);
 // Copies count bytes from offset in source to the current position of target, in pieces of at
 // most 30000 bytes. A source that ends early raises RunError 100.
 void CopyFileRange(platform::File& source, platform::File& target, uint64_t offset, uint64_t count);
 
 // The source text of one entry, as the utility appends it: the word, each text line after one
-// space (lines after the last non-empty one left out), and the empty line that ends it.
+// space (lines after the last non-empty one left out), and the empty line that ends it. The
+// word and lines are CP437; the result is the bytes to append to the source file: UTF-8 with
+// CR LF line ends, as RegenerateHypertextSource writes the file.
 std::string EntrySourceText(std::string_view word, const std::vector<std::string>& text_lines);
 
 // Whether stored lines 1 to n (at most the lines there are) make a command entry: one of them,

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "hypertext/hypertext_file.h"
 #include "support/temp_dir.h"
 
 namespace tw::compiler {
@@ -57,6 +58,11 @@ TEST(SourceChecks, ChapterText) {
 TEST(SourceChecks, HypertextFile) {
   testing::TempDir dir;
   const std::string signature("\x03H\x04P", 4);
+  // A sound compiled file of one entry, and the same with its entry count set to 0.
+  dir.Write("source.HYS", "lamp\r\n A lamp.\r\n\r\n");
+  ASSERT_TRUE(hypertext::CompileHypertext(dir / "source.HYS", 0, 3).ok());
+  const std::string compiled = testing::ReadAll(dir / "source.HYP");
+  const std::string no_entries = compiled.substr(0, 4) + std::string(2, '\0') + compiled.substr(6);
   struct HypertextCase {
     const char* what;
     std::string file;  // empty: the file is not made
@@ -66,19 +72,24 @@ TEST(SourceChecks, HypertextFile) {
   };
   const std::string book = dir / "book.hyp";
   const HypertextCase cases[] = {
-      {"a compiled file", "book.hyp", signature + std::string(23, '\0'), book, ""},
-      {"exactly 64000 bytes", "book.hyp", signature + std::string(64000 - 4, '\0'), book, ""},
+      {"a compiled file", "book.hyp", compiled, book, ""},
+      {"exactly 64000 bytes", "book.hyp", compiled + std::string(64000 - compiled.size(), '\0'), book, ""},
       {"64001 bytes", "book.hyp", signature + std::string(64001 - 4, '\0'), book,
        book + " is too large to be appended."},
       {"26 bytes", "book.hyp", signature + std::string(22, '\0'), book,
        book + " is not a compiled HyperText file."},
       {"the wrong signature", "book.hyp", "\x03HYP" + std::string(40, '\0'), book,
        book + " is not a compiled HyperText file."},
+      {"the signature and a header of zeros", "book.hyp", signature + std::string(23, '\0'), book,
+       book + " is not a Hypertext file."},
+      {"an entry count of 0", "book.hyp", no_entries, book, book + " is not a Hypertext file."},
+      {"an index cut short", "book.hyp", compiled.substr(0, compiled.size() - 1), book,
+       book + " is not a Hypertext file."},
       {"missing", "", "", dir / "none.hyp", "HyperText File " + dir / "none.hyp" + " was not found"},
       {"a wild card", "", "", dir / "*.hyp", "Wild cards are not supported."},
       {"a name that cannot be made", "", "", dir / "no/such/dir.hyp",
        "Illegal file name " + dir / "no/such/dir.hyp"},
-      {"found whatever its case", "BOOK.HYP", signature + std::string(30, '\0'), book, ""},
+      {"found whatever its case", "BOOK.HYP", compiled, book, ""},
   };
   for (const HypertextCase& c : cases) {
     std::filesystem::remove(book);
