@@ -105,8 +105,8 @@ TEST(HypertextListTest, ThreeEntriesMakeABoxFromRow4To10WithoutArrows) {
   EXPECT_EQ(vm.Attr(57, 7), 0x1F);
 
   // The keys, black on light grey across rows 24 and 25.
-  EXPECT_EQ(RowText(vm, 24), std::string(9, ' ') + "\x18 \x19 PgUp PgDn Home End Mouse or First Letter to move Highlight." +
-                                 std::string(8, ' '));
+  EXPECT_EQ(RowText(vm, 24), std::string(8, ' ') + "\x18 \x19 PgUp PgDn Home End Mouse or First Letter to move Highlight." +
+                                 std::string(9, ' '));
   EXPECT_EQ(RowText(vm, 25), std::string(3, ' ') +
                                  "Enter or Mouse Left Button to Select.  Esc or Mouse Right Button to Quit." +
                                  std::string(4, ' '));

@@ -139,7 +139,7 @@ TEST(HypertextColoursFormTest, F1ShowsTheColourChartAndTheFormGoesOn) {
     BoxColours got = HypertextColoursForm();
     EXPECT_EQ(s.Pending(), 0u);
     const platform::VideoMemory& chart = s.Snap(0);
-    EXPECT_EQ(RowText(chart, 5, 10, 63), " Background               Text                  Color") << DumpUtf8(chart);
+    EXPECT_EQ(RowText(chart, 5, 10, 62), " Background               Text                  Color") << DumpUtf8(chart);
     EXPECT_EQ(RowText(chart, 24, 30, 46), "  Press any key  ");
     const platform::VideoMemory& back = s.Snap(1);
     EXPECT_EQ(RowText(back, 10, 9, 34), "   HyperText Text color : ") << DumpUtf8(back);
