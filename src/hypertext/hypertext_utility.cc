@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <set>
 #include <vector>
 
 #include "book/names.h"
@@ -72,7 +70,7 @@ class Utility {
           Delete();
           break;
         default:
-          RemoveSources();
+          if (std::string source = Source(); platform::FileExists(source)) RemoveFile(source);
           return;
       }
     }
@@ -82,23 +80,13 @@ class Utility {
   // The compiled file on disk: the file name as formed, or a file of this directory whose name
   // differs from it only in case (one copied from DOS, or named by hand).
   std::string Compiled() const { return platform::ResolveName(file_name_); }
-  // The source beside it: its name part with ".HYS".
-  std::string Source() const { return SourceNameOf(Compiled()); }
-
-  // The source of the file name, and any other this run wrote (the compiled file may have
-  // been found under another case, or gone with its last entry, since).
-  void RemoveSources() {
-    sources_.insert(SourceNameOf(file_name_));
-    sources_.insert(Source());
-    for (const std::string& source : sources_) {
-      if (platform::FileExists(source)) RemoveFile(source);
-    }
-  }
+  // The source beside it: its name part with ".HYS", found whatever its case too (the
+  // compile and the regenerated source go by the same rule).
+  std::string Source() const { return platform::ResolveName(SourceNameOf(Compiled())); }
 
   void Add() {
     const std::string compiled = Compiled();
-    const std::string source_name = SourceNameOf(compiled);
-    sources_.insert(source_name);
+    const std::string source_name = Source();
     int count = 0;
     if (platform::FileExists(compiled)) {
       IndexResult loaded = LoadHypertextIndex(compiled);
@@ -137,16 +125,8 @@ class Utility {
     // nothing was added.
     if (count > 0) {
       BoxColours colours = HypertextColoursForm();
-      Result made = CompileHypertext(source_name, colours.text, colours.background);
-      if (!made.ok()) {
+      if (Result made = CompileHypertext(source_name, colours.text, colours.background); !made.ok())
         shell::ShowMessage(made.error);
-      } else if (std::string built = CompiledNameOf(source_name); built != compiled && platform::FileExists(built)) {
-        // The file of this directory that differs only in case keeps its name.
-        if (std::rename(built.c_str(), compiled.c_str()) != 0) {
-          int err = errno;
-          throw platform::RunError(platform::DosErrorFromErrno(err, true), compiled + ": cannot replace");
-        }
-      }
     }
   }
 
@@ -205,7 +185,6 @@ class Utility {
   }
 
   const std::string file_name_;  // the name part and ".HYP"
-  std::set<std::string> sources_;
   bool modify_mode_ = false;
   EntryFormValues form_;
 };
