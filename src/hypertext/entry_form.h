@@ -13,9 +13,9 @@ namespace tw::hypertext {
 inline constexpr char kUtilityTitle[] = "* * *   HYPERTEXT  Utility   * * *";
 
 struct EntryFormValues {
-  std::string word;                                        // up to 30 characters
-  std::array<std::string, kMaxTextLines> lines;            // up to 70 characters each
-  bool HasText() const;                                    // one of the lines is not empty
+  std::string word;                              // up to 30 characters
+  std::array<std::string, kMaxTextLines> lines;  // up to 70 characters each
+  bool HasText() const;                          // one of the lines is not empty
   void Clear() { *this = {}; }
 };
 

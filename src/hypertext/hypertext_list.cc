@@ -28,8 +28,7 @@ constexpr int kScrollColumn = kX + kWordWidth + 4;
 constexpr int kFirstItemRow = kY + 3;
 
 // The PC's box-drawing characters.
-constexpr uint8_t kTeeRight = 204, kHorizontal = 205, kTeeLeft = 185, kVertical = 186, kTeeDown = 203,
-                  kTeeUp = 202;
+constexpr uint8_t kTeeRight = 204, kHorizontal = 205, kTeeLeft = 185, kVertical = 186, kTeeDown = 203, kTeeUp = 202;
 constexpr uint8_t kMarker = 178, kArrowUp = 24, kArrowDown = 25;
 
 constexpr int kFrameFg = 7, kFrameBg = 1;    // light grey on blue
@@ -58,8 +57,7 @@ void DrawHelpLines() {
   toolkit::WriteBetween(1, 80, 24, 0, 7,
                         std::string{static_cast<char>(kArrowUp), ' ', static_cast<char>(kArrowDown), ' '} +
                             "PgUp PgDn Home End Mouse or First Letter to move Highlight.");
-  toolkit::WriteBetween(1, 80, 25, 0, 7,
-                        "Enter or Mouse Left Button to Select.  Esc or Mouse Right Button to Quit.");
+  toolkit::WriteBetween(1, 80, 25, 0, 7, "Enter or Mouse Left Button to Select.  Esc or Mouse Right Button to Quit.");
 }
 
 class List {

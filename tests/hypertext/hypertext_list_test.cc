@@ -105,7 +105,8 @@ TEST(HypertextListTest, ThreeEntriesMakeABoxFromRow4To10WithoutArrows) {
   EXPECT_EQ(vm.Attr(57, 7), 0x1F);
 
   // The keys, black on light grey across rows 24 and 25.
-  EXPECT_EQ(RowText(vm, 24), std::string(8, ' ') + "\x18 \x19 PgUp PgDn Home End Mouse or First Letter to move Highlight." +
+  EXPECT_EQ(RowText(vm, 24), std::string(8, ' ') +
+                                 "\x18 \x19 PgUp PgDn Home End Mouse or First Letter to move Highlight." +
                                  std::string(9, ' '));
   EXPECT_EQ(RowText(vm, 25), std::string(3, ' ') +
                                  "Enter or Mouse Left Button to Select.  Esc or Mouse Right Button to Quit." +
@@ -173,21 +174,21 @@ TEST(HypertextListTest, FortyEntriesScrollByKeys) {
 }
 
 TEST(HypertextListTest, FirstLetterSearchesForwardWithoutWrapping) {
-  const std::vector<Entry> entries = {{"Apple", {"1"}}, {"Mango", {"2"}}, {"banana", {"3"}},
-                                      {"avocado", {"4"}}, {"Melon", {"5"}}};
+  const std::vector<Entry> entries = {
+      {"Apple", {"1"}}, {"Mango", {"2"}}, {"banana", {"3"}}, {"avocado", {"4"}}, {"Melon", {"5"}}};
   struct Case {
     const char* keys;
     const char* lit;
   } cases[] = {
       {"", "Apple"},
-      {"<Down>m", "Melon"},   // from the entry after the highlight
+      {"<Down>m", "Melon"},  // from the entry after the highlight
       {"m", "Mango"},
       {"mm", "Melon"},
-      {"mmm", "Melon"},       // no M after Melon: the search does not wrap
-      {"mma", "Melon"},       // nor back to Apple or avocado
-      {"b", "banana"},        // a lower-case word is found by its capital
+      {"mmm", "Melon"},  // no M after Melon: the search does not wrap
+      {"mma", "Melon"},  // nor back to Apple or avocado
+      {"b", "banana"},   // a lower-case word is found by its capital
       {"B", "banana"},
-      {"a", "avocado"},       // not Apple, the highlighted one
+      {"a", "avocado"},  // not Apple, the highlighted one
       {"z", "Apple"},
       {"<End>a", "Melon"},
   };

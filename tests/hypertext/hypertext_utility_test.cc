@@ -8,6 +8,7 @@
 
 #include "hypertext/hypertext_file.h"
 #include "hypertext/hypertext_session.h"
+#include "platform/cp437.h"
 #include "toolkit/windows.h"
 
 namespace tw::hypertext {
@@ -26,6 +27,9 @@ const std::string kAdd = "a<Enter>", kView = "v<Enter>", kModify = "m<Enter>", k
 const std::string kReturn = "r<Enter>", kLeave = "<Esc>";
 // The colours form as it opens (black on cyan), finished.
 const std::string kColours = "<F10>";
+
+// Text in the kit's character set, written here as UTF-8.
+std::string Cp437(std::string_view utf8) { return platform::TextBytesToCp437(utf8); }
 
 const std::vector<Entry> kThree = {{"one", {"1"}}, {"two", {"2"}}, {"three", {"3"}}};
 
@@ -126,38 +130,49 @@ TEST_F(HypertextUtilityTest, AddToANewFileLeavesTheCompiledFileAndNoSource) {
 TEST_F(HypertextUtilityTest, WhatTheFormsHoldIsWhatIsAdded) {
   struct Case {
     const char* what;
-    std::string keys;    // from the first form on, ending where the menu is back
-    Words words;         // empty: no compiled file
-    Lines first_lines;   // the first entry's stored lines
+    std::string keys;   // from the first form on, ending where the menu is back
+    Words words;        // empty: no compiled file
+    Lines first_lines;  // the first entry's stored lines
   } cases[] = {
       {"one entry", "lamp<Down>A brass lamp.<F10>n" + kColours, {"lamp"}, {" A brass lamp.", ""}},
       {"two entries", "lamp<Down>A lamp.<F10>ydoor<Down>A door.<F10>n" + kColours, {"lamp", "door"}, {" A lamp.", ""}},
       {"Escape in the first form", "lamp<Down>A lamp.<Esc>", {}, {}},
-      {"Escape in the second form drops it", "lamp<Down>A lamp.<F10>ydoor<Down>A door.<Esc>" + kColours,
-       {"lamp"}, {" A lamp.", ""}},
+      {"Escape in the second form drops it",
+       "lamp<Down>A lamp.<F10>ydoor<Down>A door.<Esc>" + kColours,
+       {"lamp"},
+       {" A lamp.", ""}},
+      {"the next form starts empty", "lamp<Down>x<F10>ydoor<F10>n" + kColours, {"lamp"}, {" x", ""}},
       {"no button word", "<Down>A lamp.<F10>n", {}, {}},
       {"a word of spaces", "   <Down>A lamp.<F10>n", {}, {}},
       {"sixteen empty lines", "lamp<F10>n", {}, {}},
       {"lines of spaces", "lamp<Down>   <Down>  <F10>n", {}, {}},
       {"the question waits for Y or N", "lamp<Down>x<F10>kq1<Enter>n" + kColours, {"lamp"}, {" x", ""}},
       {"lower-case y", "a<Down>x<F10>yb<Down>y<F10>N" + kColours, {"a", "b"}, {" x", ""}},
-      {"a blank line between", "lamp<Down>one<Down><Down>three<F10>n" + kColours, {"lamp"},
+      {"a blank line between",
+       "lamp<Down>one<Down><Down>three<F10>n" + kColours,
+       {"lamp"},
        {" one", " ", " three", ""}},
-      {"Up from the word is line 16", "lamp<Up>last<F10>n" + kColours, {"lamp"},
+      {"Up from the word is line 16",
+       "lamp<Up>last<F10>n" + kColours,
+       {"lamp"},
        [] {
          Lines l(15, " ");
          l.push_back(" last");
          l.push_back("");
          return l;
        }()},
-      {"Left from the word is line 16", "<Left>last<Down>lamp<F10>n" + kColours, {"lamp"},
+      {"Left from the word is line 16",
+       "<Left>last<Down>lamp<F10>n" + kColours,
+       {"lamp"},
        [] {
          Lines l(15, " ");
          l.push_back(" last");
          l.push_back("");
          return l;
        }()},
-      {"Down from line 16 is the word", "<Up>z<Down>lamp<Down>a<F10>n" + kColours, {"lamp"},
+      {"Down from line 16 is the word",
+       "<Up>z<Down>lamp<Down>a<F10>n" + kColours,
+       {"lamp"},
        [] {
          Lines l{" a"};
          for (int i = 0; i < 14; ++i) l.push_back(" ");
@@ -165,12 +180,16 @@ TEST_F(HypertextUtilityTest, WhatTheFormsHoldIsWhatIsAdded) {
          l.push_back("");
          return l;
        }()},
-      {"a line of 70 characters", "lamp<Down>" + std::string(75, 'x') + "<F10>n" + kColours, {"lamp"},
+      {"a line of 70 characters",
+       "lamp<Down>" + std::string(75, 'x') + "<F10>n" + kColours,
+       {"lamp"},
        {" " + std::string(70, 'x'), ""}},
-      {"a word of 30 characters", std::string(35, 'w') + "<Down>x<F10>n" + kColours, {std::string(30, 'w')},
+      {"a word of 30 characters",
+       std::string(35, 'w') + "<Down>x<F10>n" + kColours,
+       {std::string(30, 'w')},
        {" x", ""}},
-      {"a letter outside ASCII", "caf\xC3\xA9<Down>cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e<F10>n" + kColours,
-       {"caf\x82"}, {" cr\x8A" "me br\x96l\x82" "e", ""}},
+      {"letters outside ASCII", "caf\u00e9<Down>cr\u00e8me br\u00fbl\u00e9e<F10>n" + kColours, {Cp437("caf\u00e9")},
+       {Cp437(" cr\u00e8me br\u00fbl\u00e9e"), ""}},
       {"Alt-D empties a field", "lamp<Down>gone<Alt-D>kept<F10>n" + kColours, {"lamp"}, {" kept", ""}},
   };
   for (const Case& c : cases) {
@@ -209,14 +228,14 @@ TEST_F(HypertextUtilityTest, TheSourceStaysUntilReturn) {
 }
 
 TEST_F(HypertextUtilityTest, LettersOutsideAsciiSurviveTheSourceAndEveryCompile) {
-  s_.MakeCompiled("lamp", {{"caf\xC3\xA9", {"cr\xC3\xA8me"}}});  // a source written as UTF-8
+  s_.MakeCompiled("lamp", {{"caf\u00e9", {"cr\u00e8me"}}});  // a source written as UTF-8
   ASSERT_EQ(Session::Words("lamp.HYP"), Words{"caf\x82"});
   // Add an entry typed with letters outside ASCII, then modify the first one.
-  Run("lamp<Enter>" + kAdd + "na\xC3\xAFve<Down>\xC3\xBC" "ber<F10>n" + kColours + kModify +
-      "<Enter><Down><End>\xC3\xA0<F10>" + kColours + kReturn);
-  EXPECT_EQ(Session::Words("lamp.HYP"), (Words{"na\x8Bve", "caf\x82"}));
-  EXPECT_EQ(Session::Lines("lamp.HYP", 1), (Lines{" \x81" "ber", ""}));
-  EXPECT_EQ(Session::Lines("lamp.HYP", 2), (Lines{" cr\x8Ame\x85", ""}));
+  Run("lamp<Enter>" + kAdd + "na\u00efve<Down>\u00fcber<F10>n" + kColours + kModify + "<Enter><Down><End>\u00e0<F10>" +
+      kColours + kReturn);
+  EXPECT_EQ(Session::Words("lamp.HYP"), (Words{Cp437("na\u00efve"), Cp437("caf\u00e9")}));
+  EXPECT_EQ(Session::Lines("lamp.HYP", 1), (Lines{Cp437(" \u00fcber"), ""}));
+  EXPECT_EQ(Session::Lines("lamp.HYP", 2), (Lines{Cp437(" cr\u00e8me\u00e0"), ""}));
 }
 
 TEST_F(HypertextUtilityTest, TheFileIsTheNamePartInTheCurrentDirectory) {
@@ -233,9 +252,31 @@ TEST_F(HypertextUtilityTest, TheFileIsTheNamePartInTheCurrentDirectory) {
 TEST_F(HypertextUtilityTest, AFileThatDiffersOnlyInCaseIsTheOneWorkedOn) {
   s_.MakeCompiled("lamp", kThree);
   std::filesystem::rename("lamp.HYP", "lamp.hyp");
+  s_.dir().Write("lamp.hys", "stale\r\n left over\r\n\r\n");  // a source of its own case too
   Run("lamp<Enter>" + kAdd + "four<Down>4<F10>n" + kColours + kDelete + "<Enter>" + kReturn);
   EXPECT_EQ(s_.Names(), Words{"lamp.hyp"});
   EXPECT_EQ(Session::Words("lamp.hyp"), (Words{"two", "three", "four"}));
+}
+
+TEST_F(HypertextUtilityTest, AFullFileShowsNoFormAndIsCompiledAgain) {
+  std::vector<Entry> entries;
+  for (int i = 1; i <= kMaxEntries; ++i) entries.push_back({"w" + std::to_string(i), {"x"}});
+  s_.MakeCompiled("lamp", entries, 2, 0);
+  Run("lamp<Enter>" + kAdd + kSnap + "9<F10>" + kReturn);
+  EXPECT_NE(RowText(s_.Snap(0), 10).find("HyperText Text color"), std::string::npos) << DumpUtf8(s_.Snap(0));
+  EXPECT_EQ(Header("lamp.HYP").count, kMaxEntries);
+  EXPECT_EQ(Header("lamp.HYP").text_fg, 9) << "compiled again with the colours asked";
+}
+
+TEST_F(HypertextUtilityTest, TheEntryThatFillsTheFileEndsAddingWithoutTheQuestion) {
+  std::vector<Entry> entries;
+  for (int i = 1; i < kMaxEntries; ++i) entries.push_back({"w" + std::to_string(i), {"x"}});
+  s_.MakeCompiled("lamp", entries);
+  Run("lamp<Enter>" + kAdd + "last<Down>y<F10>" + kSnap + kColours + kReturn);
+  EXPECT_NE(RowText(s_.Snap(0), 10).find("HyperText Text color"), std::string::npos) << DumpUtf8(s_.Snap(0));
+  Words words = Session::Words("lamp.HYP");
+  ASSERT_EQ(words.size(), static_cast<size_t>(kMaxEntries));
+  EXPECT_EQ(words.back(), "last");
 }
 
 TEST_F(HypertextUtilityTest, ModifyMovesTheEditedEntryToTheEnd) {
@@ -273,7 +314,10 @@ TEST_F(HypertextUtilityTest, EscapeInTheModifyFormAsksWhetherToDelete) {
     std::string keys;  // from the menu on
     Words words;       // empty: no compiled file
   } cases[] = {
-      {"N keeps the edits, at the end", kThree, kModify + "<Enter><Down><End>a<Esc>n" + kColours, {"two", "three", "one"}},
+      {"N keeps the edits, at the end",
+       kThree,
+       kModify + "<Enter><Down><End>a<Esc>n" + kColours,
+       {"two", "three", "one"}},
       {"Y drops the entry", kThree, kModify + "<Down><Enter><Esc>y" + kColours, {"one", "three"}},
       {"the answer waits for Y or N", kThree, kModify + "<Down><Enter><Esc>kY" + kColours, {"one", "three"}},
       {"Y on the only entry leaves no file", {{"only", {"x"}}}, kModify + "<Enter><Esc>y", {}},
@@ -414,8 +458,8 @@ TEST_F(HypertextUtilityTest, EntryFormScreen) {
 }
 
 TEST_F(HypertextUtilityTest, HelpWindowsOfTheWordAndTheLines) {
-  Run("lamp<Enter>" + kAdd + "<F1>" + kSnap + "k" + "lamp<Down>" + "<F1>" + kSnap + "k" + kSnap + "x<F10>n" +
-      kColours + kReturn);
+  Run("lamp<Enter>" + kAdd + "<F1>" + kSnap + "k" + "lamp<Down>" + "<F1>" + kSnap + "k" + kSnap + "x<F10>n" + kColours +
+      kReturn);
   const platform::VideoMemory& word = s_.Snap(0);
   EXPECT_EQ(word.Char(12, 11), 0xC9) << DumpUtf8(word);
   EXPECT_EQ(word.Char(68, 15), 0xBC);
@@ -428,14 +472,22 @@ TEST_F(HypertextUtilityTest, HelpWindowsOfTheWordAndTheLines) {
   EXPECT_EQ(lines.Char(12, 4), 0xC9) << DumpUtf8(lines);
   EXPECT_EQ(lines.Char(68, 22), 0xBC);
   const char* text[] = {
-      "HyperText can be Text or an .EXE .COM or .BAT file",  "e.g. a Graphic or other program launched with #Z.",
-      "The #Z Commmand must be entered in the first column", "of a line and the format is #Zprogname.exe or",
-      "#Zprogname.EXE,parameters. Up to 16 Commands can be ", "entered, each on its own line. If there are no #Z ",
-      "Commands found, the HyperText will be assumed to be ", "Text.  Text and #Z Commands cannot be mixed.",
-      "The text can be large enough to fill all the fields", "or just a single word. Text entered in this screen",
-      "is automatically formatted. A box is drawn around",   "the text to accommodate the longest single line and",
-      "the total number of lines. If your text is only one", "or two lines long, you may want to break the lines",
-      "into shorter lines starting at the left edge. This",  "will produce a smaller deeper box in the center of",
+      "HyperText can be Text or an .EXE .COM or .BAT file",
+      "e.g. a Graphic or other program launched with #Z.",
+      "The #Z Commmand must be entered in the first column",
+      "of a line and the format is #Zprogname.exe or",
+      "#Zprogname.EXE,parameters. Up to 16 Commands can be ",
+      "entered, each on its own line. If there are no #Z ",
+      "Commands found, the HyperText will be assumed to be ",
+      "Text.  Text and #Z Commands cannot be mixed.",
+      "The text can be large enough to fill all the fields",
+      "or just a single word. Text entered in this screen",
+      "is automatically formatted. A box is drawn around",
+      "the text to accommodate the longest single line and",
+      "the total number of lines. If your text is only one",
+      "or two lines long, you may want to break the lines",
+      "into shorter lines starting at the left edge. This",
+      "will produce a smaller deeper box in the center of",
       "the screen.",
   };
   for (int i = 0; i < 17; ++i) {

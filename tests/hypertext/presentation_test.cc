@@ -83,11 +83,11 @@ TEST(HypertextColoursFormTest, TypedValuesArrowsAndBothWaysOut) {
       {"14<Down>1<F10>", 14, 1},
       {"14<Enter>1<F10>", 14, 1},
       {"<Down>5<Up>12<F10>", 12, 5},
-      {"<Up>6<F10>", 0, 6},       // Up from the first field is the second
-      {"<Left>4<F10>", 0, 4},     // Left at the first column is the other field
-      {"9<Right>2<F10>", 9, 2},   // Right at the last column too
+      {"<Up>6<F10>", 0, 6},      // Up from the first field is the second
+      {"<Left>4<F10>", 0, 4},    // so is Left at its first column
+      {"9<Right>2<F10>", 9, 2},  // and Right at its last column
       {"<Down><Down>7<F10>", 7, 3},
-      {"7<Esc>", 7, 3},           // Escape keeps what the form holds
+      {"7<Esc>", 7, 3},  // Escape keeps what the form holds
       {"<Down>6<Esc>", 0, 6},
       {"15<Down>7<F10>", 15, 7},  // the highest of each range
   };
@@ -203,8 +203,7 @@ TEST(ShowHypertextEntryTest, AFileThatIsNotHypertextIsReported) {
   s.Type(kSnap + std::string("k"));
   ShowHypertextEntry("junk.HYP", 1);
   EXPECT_EQ(s.Pending(), 0u);
-  EXPECT_NE(RowText(s.Snap(0), 19).find("junk.HYP is not a Hypertext file."), std::string::npos)
-      << DumpUtf8(s.Snap(0));
+  EXPECT_NE(RowText(s.Snap(0), 19).find("junk.HYP is not a Hypertext file."), std::string::npos) << DumpUtf8(s.Snap(0));
 }
 
 // ---- command entries ----
@@ -272,8 +271,8 @@ TEST(RunEntryCommandTest, ProgramsLaunchSwappingOrPlainWithTheFirstCommaAsASpace
                              },
                              [] {}});
     RunEntryCommand(c.line);
-    EXPECT_EQ(handed, std::string(c.swapped).empty() ? std::vector<std::string>{}
-                                                     : std::vector<std::string>{c.swapped});
+    EXPECT_EQ(handed,
+              std::string(c.swapped).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.swapped});
     EXPECT_EQ(platform::FileExists("ran") ? platform::ReadWholeFile("ran") : "", c.ran);
     EXPECT_EQ(s.Pending(), 0u);
   }
@@ -284,9 +283,20 @@ TEST(RunEntryCommandTest, DelayReadsSecondsWithFractions) {
     const char* text;
     int ms;
   } cases[] = {
-      {"2", 2000},   {"0", 0},         {"1.5", 1500}, {".25", 250},        {" 3", 3000},  {"0.57", 570},
-      {"1.2345", 1234}, {"0.0005", 0}, {"2x", 2000},  {"abc", 0},          {"", 0},       {"10.", 10000},
-      {"-1", 0},     {"99999999999", 2147483000},
+      {"2", 2000},
+      {"0", 0},
+      {"1.5", 1500},
+      {".25", 250},
+      {" 3", 3000},
+      {"0.57", 570},  // counted in decimal: not 569
+      {"1.2345", 1234},
+      {"0.0005", 0},
+      {"2x", 2000},
+      {"abc", 0},
+      {"", 0},
+      {"10.", 10000},
+      {"-1", 0},
+      {"99999999999", 2147483000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -302,8 +312,8 @@ TEST(RunEntryCommandTest, DelayWaitsItsTimeOrUntilAKey) {
   } cases[] = {
       {"#D2", "", 2000, 2110},
       {"#D0.5", "", 500, 610},
-      {"#D2", "x", 0, 1},           // a key ends it at once, and is taken
-      {"#D0", "x", 0, 1},           // 0 waits for a key only
+      {"#D2", "x", 0, 1},  // a key ends it at once, and is taken
+      {"#D0", "x", 0, 1},  // 0 waits for a key only
       {"#D0", "<LeftButton>", 0, 1},
   };
   for (const Case& c : cases) {
