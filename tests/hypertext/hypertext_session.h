@@ -1,8 +1,9 @@
 #pragma once
 // A headless machine for the hypertext screens' tests, working in a fresh temporary current
 // directory:
-//  - the key script may hold snapshot marks (kSnap): when the program comes to read the key
-//    after a mark, the screen it shows then is kept, in order, in snaps();
+//  - the key script may hold snapshot marks (kSnap, support/snapping_console.h): when the
+//    program comes to read the key after a mark, the screen it shows then is kept, in order,
+//    in snaps();
 //  - each time the terminal is handed to a launched program, the clock's time is kept;
 //  - a speaker that logs the tones played;
 //  - compiled files are made from entries written as source.
@@ -14,48 +15,30 @@
 
 #include "hypertext/hypertext_file.h"
 #include "platform/clock.h"
-#include "platform/cp437.h"
-#include "platform/headless_console.h"
 #include "platform/pc.h"
 #include "platform/signals.h"
-#include "platform/speaker.h"
+#include "support/snapping_console.h"
 #include "support/temp_dir.h"
 
 namespace tw::hypertext::testing {
 
-inline constexpr char kSnap[] = "<Code9999>";
-inline constexpr int kSnapCode = 9999;
+using tw::testing::DumpUtf8;
+using tw::testing::kSnap;
+using tw::testing::RowText;
+using tw::testing::ToneLog;
 
-class SessionConsole : public platform::HeadlessConsole {
+// Also keeps the clock's time each time the terminal is handed to a launched program.
+class SessionConsole : public tw::testing::SnappingConsole {
  public:
-  explicit SessionConsole(platform::Clock& clock) : HeadlessConsole(clock), clock_(clock) {}
-  int PollKey(bool remove) override {
-    // The screen has been presented just before a key is read, so the presented screen is
-    // the one the user sees at this point of the script.
-    while (HeadlessConsole::PollKey(false) == kSnapCode) {
-      HeadlessConsole::PollKey(true);
-      snaps.push_back(Presented());
-      snap_cursors.push_back(PresentedCursor());
-    }
-    return HeadlessConsole::PollKey(remove);
-  }
+  explicit SessionConsole(platform::Clock& clock) : SnappingConsole(clock), clock_(clock) {}
   void Suspend() override {
-    HeadlessConsole::Suspend();
+    SnappingConsole::Suspend();
     handed_over_at.push_back(clock_.Millis());
   }
-  std::vector<platform::VideoMemory> snaps;
-  std::vector<platform::CursorState> snap_cursors;  // the cursor shown with each snapshot
   std::vector<uint64_t> handed_over_at;
 
  private:
   platform::Clock& clock_;
-};
-
-class ToneLog : public platform::Speaker {
- public:
-  void Tone(int hz) override { tones.push_back(hz); }
-  void Silence() override {}
-  std::vector<int> tones;
 };
 
 // One entry as an author types it: the button word and its text lines.
@@ -135,19 +118,5 @@ class Session {
   platform::Pc pc_;
   platform::PcScope scope_;
 };
-
-// Screen helpers over a video memory.
-inline std::string RowText(const platform::VideoMemory& vm, int row, int col1 = 1, int col2 = 80) {
-  return vm.Text(row, col1, col2);
-}
-inline std::string DumpUtf8(const platform::VideoMemory& vm) {
-  std::string out;
-  for (int r = 1; r <= 25; ++r) {
-    out += (r < 10 ? " " : "") + std::to_string(r) + "|";
-    for (unsigned char ch : vm.Text(r, 1, 80)) platform::AppendUtf8(out, platform::Cp437ToUnicode(ch));
-    out += "\n";
-  }
-  return out;
-}
 
 }  // namespace tw::hypertext::testing
