@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,15 @@ const std::string kColours = "<F10>";
 
 // Text in the kit's character set, written here as UTF-8.
 std::string Cp437(std::string_view utf8) { return platform::TextBytesToCp437(utf8); }
+
+// The stored lines of an entry typed into the given lines of the form (from 1): up to the last
+// of them, each after one space, the lines between as one space, and the empty line after.
+Lines StoredLines(const std::map<int, std::string>& typed) {
+  Lines out(static_cast<size_t>(typed.rbegin()->first), " ");
+  for (const auto& [line, text] : typed) out[static_cast<size_t>(line - 1)] = " " + text;
+  out.push_back("");
+  return out;
+}
 
 const std::vector<Entry> kThree = {{"one", {"1"}}, {"two", {"2"}}, {"three", {"3"}}};
 
@@ -152,34 +162,12 @@ TEST_F(HypertextUtilityTest, WhatTheFormsHoldIsWhatIsAdded) {
        "lamp<Down>one<Down><Down>three<F10>n" + kColours,
        {"lamp"},
        {" one", " ", " three", ""}},
-      {"Up from the word is line 16",
-       "lamp<Up>last<F10>n" + kColours,
-       {"lamp"},
-       [] {
-         Lines l(15, " ");
-         l.push_back(" last");
-         l.push_back("");
-         return l;
-       }()},
-      {"Left from the word is line 16",
-       "<Left>last<Down>lamp<F10>n" + kColours,
-       {"lamp"},
-       [] {
-         Lines l(15, " ");
-         l.push_back(" last");
-         l.push_back("");
-         return l;
-       }()},
+      {"Up from the word is line 16", "lamp<Up>last<F10>n" + kColours, {"lamp"}, StoredLines({{16, "last"}})},
+      {"Left from the word is line 16", "<Left>last<Down>lamp<F10>n" + kColours, {"lamp"}, StoredLines({{16, "last"}})},
       {"Down from line 16 is the word",
        "<Up>z<Down>lamp<Down>a<F10>n" + kColours,
        {"lamp"},
-       [] {
-         Lines l{" a"};
-         for (int i = 0; i < 14; ++i) l.push_back(" ");
-         l.push_back(" z");
-         l.push_back("");
-         return l;
-       }()},
+       StoredLines({{1, "a"}, {16, "z"}})},
       {"a line of 70 characters",
        "lamp<Down>" + std::string(75, 'x') + "<F10>n" + kColours,
        {"lamp"},
@@ -188,7 +176,9 @@ TEST_F(HypertextUtilityTest, WhatTheFormsHoldIsWhatIsAdded) {
        std::string(35, 'w') + "<Down>x<F10>n" + kColours,
        {std::string(30, 'w')},
        {" x", ""}},
-      {"letters outside ASCII", "caf\u00e9<Down>cr\u00e8me br\u00fbl\u00e9e<F10>n" + kColours, {Cp437("caf\u00e9")},
+      {"letters outside ASCII",
+       "caf\u00e9<Down>cr\u00e8me br\u00fbl\u00e9e<F10>n" + kColours,
+       {Cp437("caf\u00e9")},
        {Cp437(" cr\u00e8me br\u00fbl\u00e9e"), ""}},
       {"Alt-D empties a field", "lamp<Down>gone<Alt-D>kept<F10>n" + kColours, {"lamp"}, {" kept", ""}},
   };
