@@ -2,6 +2,7 @@
 
 #include "compiler/multi_compile_screen.h"
 #include "compiler/single_compile_screen.h"
+#include "hypertext/hypertext_utility.h"
 #include "music/music_editor.h"
 
 namespace tw::programs {
@@ -24,7 +25,7 @@ shell::KitMenu MainMenu() {
 shell::KitMenu UtilitiesMenu() {
   return {"Utilities Menu",
           {
-              {"HyperText Utilities ", 'H', nullptr},
+              {"HyperText Utilities ", 'H', hypertext::HypertextUtility},
               {"Create a Music File ", 'C', music::MusicEditor},
               {"format a Text File ", 'T', nullptr},
               {"fOnt File Viewer ", 'O', nullptr},

@@ -1,7 +1,8 @@
 #pragma once
 // A headless machine for the music editor's screen tests. Like testing::HeadlessPc, plus:
-//  - the key script may hold snapshot marks (kSnap): when the program comes to read the key
-//    after a mark, the screen it shows then is kept, in order, in snaps();
+//  - the key script may hold snapshot marks (kSnap, support/snapping_console.h): when the
+//    program comes to read the key after a mark, the screen it shows then is kept, in order,
+//    in snaps();
 //  - a speaker that logs the tones played;
 //  - a fresh temporary current directory for the test, removed afterwards.
 #include <gtest/gtest.h>
@@ -15,40 +16,19 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/cp437.h"
-#include "platform/headless_console.h"
 #include "platform/keys.h"
 #include "platform/pc.h"
 #include "platform/signals.h"
-#include "platform/speaker.h"
+#include "support/snapping_console.h"
 #include "support/temp_dir.h"
 
 namespace tw::music::testing {
 
-inline constexpr char kSnap[] = "<Code9999>";
-inline constexpr int kSnapCode = 9999;
-
-class SnappingConsole : public platform::HeadlessConsole {
- public:
-  using HeadlessConsole::HeadlessConsole;
-  int PollKey(bool remove) override {
-    // The screen has been presented just before a key is read, so the presented screen is
-    // the one the user sees at this point of the script.
-    while (HeadlessConsole::PollKey(false) == kSnapCode) {
-      HeadlessConsole::PollKey(true);
-      snaps.push_back(Presented());
-    }
-    return HeadlessConsole::PollKey(remove);
-  }
-  std::vector<platform::VideoMemory> snaps;
-};
-
-class ToneLog : public platform::Speaker {
- public:
-  void Tone(int hz) override { tones.push_back(hz); }
-  void Silence() override {}
-  std::vector<int> tones;
-};
+using tw::testing::DumpUtf8;
+using tw::testing::kSnap;
+using tw::testing::RowText;
+using tw::testing::SnappingConsole;
+using tw::testing::ToneLog;
 
 class EditorSession {
  public:
@@ -85,19 +65,5 @@ class EditorSession {
   platform::Pc pc_;
   platform::PcScope scope_;
 };
-
-// Screen helpers over a video memory.
-inline std::string RowText(const platform::VideoMemory& vm, int row, int col1 = 1, int col2 = 80) {
-  return vm.Text(row, col1, col2);
-}
-inline std::string DumpUtf8(const platform::VideoMemory& vm) {
-  std::string out;
-  for (int r = 1; r <= 25; ++r) {
-    out += (r < 10 ? " " : "") + std::to_string(r) + "|";
-    for (unsigned char ch : vm.Text(r, 1, 80)) platform::AppendUtf8(out, platform::Cp437ToUnicode(ch));
-    out += "\n";
-  }
-  return out;
-}
 
 }  // namespace tw::music::testing

@@ -111,6 +111,16 @@ TEST_F(StartupTest, UtilitiesMenuQuitReturnsToTheMainMenu) {
   EXPECT_EQ(Run(), 0);
 }
 
+TEST_F(StartupTest, HyperTextUtilitiesAsksForTheHypertextFile) {
+  pc_.Type(kThroughSplash);
+  pc_.Type("u");
+  pc_.Type("h");
+  EXPECT_THROW(Run(), platform::ScriptExhausted);
+  const platform::VideoMemory& shown = pc_.console().Presented();
+  EXPECT_NE(shown.Text(2).find("* * *   HYPERTEXT  Utility   * * *"), std::string::npos) << pc_.Dump();
+  EXPECT_NE(shown.Text(15).find("Enter name of HYPERTEXT file. "), std::string::npos) << pc_.Dump();
+}
+
 TEST_F(StartupTest, ViewCompiledBookReportsAMissingBook) {
   pc_.Type(kThroughSplash);
   pc_.Type("v");

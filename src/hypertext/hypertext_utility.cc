@@ -1,0 +1,213 @@
+#include "hypertext/hypertext_utility.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "book/names.h"
+#include "hypertext/entry_form.h"
+#include "hypertext/hypertext_file.h"
+#include "hypertext/hypertext_list.h"
+#include "hypertext/presentation.h"
+#include "platform/files.h"
+#include "shell/prompts.h"
+#include "toolkit/pick_list.h"
+
+namespace tw::hypertext {
+namespace {
+
+// The file name is kept in 60 characters, ".HYP" included.
+constexpr size_t kMaxNamePart = 60 - 4;
+
+constexpr char kAddAnother[] = "Do you want to add another (Y/N) ?";
+constexpr char kDeleteThis[] = "Do you want to delete this entry (Y/N) ?";
+
+void RemoveFile(const std::string& path) {
+  if (::unlink(path.c_str()) != 0) {
+    int err = errno;
+    throw platform::RunError(platform::DosErrorFromErrno(err, true), path + ": cannot delete");
+  }
+}
+
+// Whether a file begins with the compiled file's signature (a file shorter than it does not).
+bool HasSignature(const std::string& path) {
+  platform::File file(path, platform::File::Mode::kRead);
+  char head[sizeof kSignature] = {};
+  if (file.ReadSome(head, sizeof head) != sizeof head) return false;
+  return std::equal(std::begin(head), std::end(head), std::begin(kSignature),
+                    [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
+}
+
+class Utility {
+ public:
+  explicit Utility(std::string file_name) : file_name_(std::move(file_name)) {}
+
+  void RunMenu() {
+    enum Item { kAdd = 1, kView, kModify, kDelete, kReturn };
+    static const std::vector<std::string> kItems = {"Add an Entry", "View an Entry", "Modify an Entry",
+                                                    "Delete an Entry", "Return"};
+    toolkit::PickListSettings settings;
+    settings.top = 7;
+    toolkit::PickState state;
+    for (;;) {
+      shell::DrawTitleScreen(15, 1, kUtilityTitle);
+      toolkit::PickResult pick = toolkit::PickList(kItems, 20, settings, state);
+      // Escape leaves at once and keeps the source; "Return" tidies it away.
+      if (!pick.chosen) return;
+      switch (pick.index) {
+        case kAdd:
+          Add();
+          break;
+        case kView:
+          View();
+          break;
+        case kModify:
+          Modify();
+          break;
+        case kDelete:
+          Delete();
+          break;
+        default:
+          if (std::string source = Source(); platform::FileExists(source)) RemoveFile(source);
+          return;
+      }
+    }
+  }
+
+ private:
+  // The compiled file on disk: the file name as formed, or a file of this directory whose name
+  // differs from it only in case (one copied from DOS, or named by hand).
+  std::string Compiled() const { return platform::ResolveName(file_name_); }
+  // The source beside it: its name part with ".HYS", found whatever its case too (the
+  // compile and the regenerated source go by the same rule).
+  std::string Source() const { return platform::ResolveName(SourceNameOf(Compiled())); }
+
+  void Add() {
+    const std::string compiled = Compiled();
+    const std::string source_name = Source();
+    int count = 0;
+    if (platform::FileExists(compiled)) {
+      IndexResult loaded = LoadHypertextIndex(compiled);
+      if (!loaded.ok()) {
+        shell::ShowMessage(loaded.error);
+        return;
+      }
+      count = loaded.index.header.count;
+      if (Result written = RegenerateHypertextSource(compiled); !written.ok()) {
+        shell::ShowMessage(written.error);
+        return;
+      }
+    } else {
+      platform::File(source_name, platform::File::Mode::kCreate).Close();
+    }
+
+    if (count < kMaxEntries) {
+      platform::File source(source_name, platform::File::Mode::kReadWrite);
+      source.Seek(source.Size());
+      for (;;) {
+        if (!modify_mode_) form_.Clear();
+        toolkit::FormEnd end = EntryForm(form_);
+        // Escape drops a new entry; a modified one is kept unless the author says to drop it.
+        bool keep = end == toolkit::FormEnd::kFinished || (modify_mode_ && !AskUtilityQuestion(kDeleteThis));
+        if (keep && !form_.word.empty() && form_.HasText()) {
+          source.Write(EntrySourceText(form_.word, {form_.lines.begin(), form_.lines.end()}));
+          ++count;
+        }
+        if (end == toolkit::FormEnd::kAbandoned || modify_mode_ || count >= kMaxEntries) break;
+        if (!AskUtilityQuestion(kAddAnother)) break;
+      }
+      source.Close();
+    }
+
+    // A file that held entries is compiled again, and asks for its colours, even when
+    // nothing was added.
+    if (count > 0) {
+      BoxColours colours = HypertextColoursForm();
+      if (Result made = CompileHypertext(source_name, colours.text, colours.background); !made.ok())
+        shell::ShowMessage(made.error);
+    }
+  }
+
+  void View() {
+    if (!shell::FileMustExist(file_name_)) return;
+    HypertextList(Compiled(), ListMode::kView);
+  }
+
+  // The checks Delete and Modify begin with; the name of the file on disk when they pass.
+  std::string CheckedCompiled() {
+    if (!shell::FileMustExist(file_name_)) return "";
+    std::string compiled = Compiled();
+    if (!HasSignature(compiled)) {
+      shell::ShowMessage(compiled + " is not a Hypertext file.");
+      return "";
+    }
+    return compiled;
+  }
+
+  void Delete() {
+    std::string compiled = CheckedCompiled();
+    if (compiled.empty()) return;
+    int k = HypertextList(compiled, ListMode::kChoose);
+    if (k == 0) return;
+    if (Result deleted = DeleteHypertextEntry(compiled, k); !deleted.ok()) shell::ShowMessage(deleted.error);
+  }
+
+  void Modify() {
+    std::string compiled = CheckedCompiled();
+    if (compiled.empty()) return;
+    modify_mode_ = true;
+    ModifyChosen(compiled);
+    modify_mode_ = false;
+  }
+
+  // The chosen entry goes into the form and out of the file; Add then writes it back at the
+  // end of the file's order, as edited, unless the author drops it.
+  void ModifyChosen(const std::string& compiled) {
+    int k = HypertextList(compiled, ListMode::kChoose);
+    if (k == 0) return;
+    IndexResult loaded = LoadHypertextIndex(compiled);
+    if (!loaded.ok()) {
+      shell::ShowMessage(loaded.error);
+      return;
+    }
+    form_.Clear();
+    form_.word = loaded.index.records[static_cast<size_t>(k - 1)].word;
+    std::vector<std::string> lines = LoadHypertextEntry(compiled, loaded.index, k);
+    for (size_t i = 0; i < lines.size() && i < form_.lines.size(); ++i)
+      form_.lines[i] = lines[i].empty() ? "" : lines[i].substr(1);  // without the leading space
+    if (Result deleted = DeleteHypertextEntry(compiled, k); !deleted.ok()) {
+      shell::ShowMessage(deleted.error);
+      return;
+    }
+    Add();
+  }
+
+  const std::string file_name_;  // the name part and ".HYP"
+  bool modify_mode_ = false;
+  EntryFormValues form_;
+};
+
+}  // namespace
+
+std::string UtilityFileName(std::string_view answer) {
+  std::string name = book::BaseName(answer);
+  if (name.empty()) return "";
+  return name.substr(0, kMaxNamePart) + ".HYP";
+}
+
+void HypertextUtility() {
+  shell::DrawTitleScreen(15, 1, kUtilityTitle);
+  std::string answer = shell::PromptFileName("HYPERTEXT", "*.HYP", true);
+  if (answer.empty()) return;
+  std::string file_name = UtilityFileName(answer);
+  if (file_name.empty()) {  // a drive or directory with no name in it
+    shell::ShowMessage("Illegal file name " + answer);
+    return;
+  }
+  if (!shell::IsLegalFileName(file_name)) return;
+  Utility(file_name).RunMenu();
+}
+
+}  // namespace tw::hypertext
