@@ -1,5 +1,6 @@
 #include "book/text_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -27,12 +28,41 @@ size_t TextLength(std::string_view file_bytes) {
   return eof_mark == nullptr ? file_bytes.size()
                              : static_cast<size_t>(static_cast<const char*>(eof_mark) - file_bytes.data());
 }
+// The line (from 1) that holds position at of a text, its line ends counted as SplitTextLines
+// counts them.
+size_t LineAt(std::string_view text, size_t at) {
+  size_t line = 1;
+  for (size_t i = 0; i < at; ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++line;
+  }
+  return line;
+}
+
+// The converted text's tabs, together with the characters the conversion missed.
+UnshownCharacters Tally(std::string_view text, const platform::Cp437Misses& misses) {
+  UnshownCharacters unshown;
+  const size_t first_tab = text.find('\t');
+  if (first_tab != std::string_view::npos) {
+    const std::string_view rest = text.substr(first_tab);
+    unshown.tabs = static_cast<size_t>(std::count(rest.begin(), rest.end(), '\t'));
+  }
+  unshown.count = unshown.tabs + misses.count;
+  if (unshown.count > 0) unshown.first_line = LineAt(text, std::min(first_tab, misses.first));
+  return unshown;
+}
+
+// The text of a file's bytes, its byte-order mark and end-of-file mark already cut off.
+std::string Content(std::string_view bytes, UnshownCharacters* unshown) {
+  platform::Cp437Misses misses;
+  std::string text = IsAscii(bytes) ? std::string(bytes) : platform::TextBytesToCp437(bytes, &misses);
+  if (unshown != nullptr) *unshown = Tally(text, misses);
+  return text;
+}
 }  // namespace
 
-std::string TextFileContent(std::string_view file_bytes) {
-  file_bytes = file_bytes.substr(0, TextLength(file_bytes));
-  if (IsAscii(file_bytes)) return std::string(file_bytes);
-  return platform::TextBytesToCp437(file_bytes);
+std::string TextFileContent(std::string_view file_bytes, UnshownCharacters* unshown) {
+  file_bytes = platform::WithoutByteOrderMark(file_bytes);
+  return Content(file_bytes.substr(0, TextLength(file_bytes)), unshown);
 }
 
 std::vector<std::string_view> SplitTextLines(std::string_view text) {
@@ -66,7 +96,7 @@ void SplitTextLines(std::string_view text, std::vector<std::string_view>& lines)
   }
 }
 
-std::string ReadTextFile(const std::string& name) {
+std::string ReadTextFile(const std::string& name, UnshownCharacters* unshown) {
   std::string trimmed = name;
   while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
   // The name as written is tried first, so the usual chapter costs no look-up of its own; only
@@ -81,8 +111,11 @@ std::string ReadTextFile(const std::string& name) {
   }
   // Plain ASCII text (the usual chapter) is its own content: cut at ^Z in place, no copy.
   bytes.resize(TextLength(bytes));
-  if (IsAscii(bytes)) return bytes;
-  return platform::TextBytesToCp437(bytes);
+  if (IsAscii(bytes)) {
+    if (unshown != nullptr) *unshown = Tally(bytes, {});
+    return bytes;
+  }
+  return Content(platform::WithoutByteOrderMark(bytes), unshown);
 }
 
 }  // namespace tw::book

@@ -1,16 +1,29 @@
 #pragma once
 // Reading chapter text files. A text file that is valid UTF-8 is turned into the kit's code page
-// 437; any other file is taken as CP437 bytes, as DOS wrote them. The text ends at the file's end
-// or at a character 26 (the DOS end-of-file mark). Lines end with CR LF, LF or a lone CR; a last
-// line without a line end still counts. Line lengths count characters after the conversion.
+// 437; any other file is taken as CP437 bytes, as DOS wrote them. A UTF-8 byte-order mark at the
+// start (Windows editors write one) is no part of the text. The text ends at the file's end or at
+// a character 26 (the DOS end-of-file mark). Lines end with CR LF, LF or a lone CR; a last line
+// without a line end still counts. Line lengths count characters after the conversion.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tw::book {
 
-// The text of a file's bytes in CP437, up to its end-of-file mark.
-std::string TextFileContent(std::string_view file_bytes);
+// What of a text the book cannot show as the author wrote it: characters with no CP437 form
+// and no plain look-alike, which became "?", and tabs, which stay and show as the CP437 sign of
+// code 9 (a book does not expand them).
+struct UnshownCharacters {
+  size_t count = 0;       // both kinds together
+  size_t tabs = 0;        // of them, tabs
+  size_t first_line = 0;  // the first line that holds one, from 1; 0 when there is none
+  bool operator==(const UnshownCharacters&) const = default;
+};
+
+// The text of a file's bytes in CP437, up to its end-of-file mark; what it cannot show goes to
+// *unshown when given.
+std::string TextFileContent(std::string_view file_bytes, UnshownCharacters* unshown = nullptr);
 
 // The lines of a text, without their line ends. An empty text has no lines.
 std::vector<std::string_view> SplitTextLines(std::string_view text);
@@ -19,7 +32,7 @@ void SplitTextLines(std::string_view text, std::vector<std::string_view>& lines)
 
 // The text of the chapter (or other text) file an author named: trailing blanks of the name
 // are ignored and the name is looked for case-insensitively when it does not exist as written.
-// File errors raise tw::platform::RunError.
-std::string ReadTextFile(const std::string& name);
+// What it cannot show goes to *unshown when given. File errors raise tw::platform::RunError.
+std::string ReadTextFile(const std::string& name, UnshownCharacters* unshown = nullptr);
 
 }  // namespace tw::book

@@ -113,11 +113,12 @@ void BookWriter::PrepareFrequencyTables() {
   constexpr size_t kLargestPlainChapter = size_t{book::kMaxChapterLines} * (book::kMaxLineText + 2);
   packed_.Reserve(n * book::kPackedBufferSize + book::EncodeBufferSize(kLargestPlainChapter));
   packed_start_.assign(1, 0);
+  unshown_.clear();
   book::ChapterSource source;
   for (size_t k = 0; k < n; ++k) {
     if (progress_) progress_({ChapterProgress::Step::kPacking, k + 1, n});
     const std::string& name = request_.chapter_files[k];
-    std::string text = book::ReadTextFile(name);
+    std::string text = book::ReadTextFile(name, &unshown_.emplace_back());
     source.Assign(text);
     if (request_.check_chapters) {
       if (std::string refused = CheckChapterLines(name, source.lines); !refused.empty()) throw BookRefused(refused);
@@ -247,7 +248,7 @@ void BookWriter::SealBook() {
   sealed_ = true;
 }
 
-void CompileBook(BookRequest request, ReaderSource reader, ProgressHook progress) {
+std::vector<std::string> CompileBook(BookRequest request, ReaderSource reader, ProgressHook progress) {
   bool has_hypertext = !request.hypertext_name.empty();
   bool has_font = !request.font_name.empty();
   BookWriter writer(std::move(request), std::move(reader));
@@ -258,6 +259,13 @@ void CompileBook(BookRequest request, ReaderSource reader, ProgressHook progress
   if (has_hypertext) writer.AppendHypertext();
   if (has_font) writer.AppendFont();
   writer.SealBook();
+  std::vector<std::string> notes;
+  for (size_t k = 0; k < writer.unshown().size(); ++k) {
+    if (std::string note = UnshownCharactersNote(writer.chapter_files()[k], writer.unshown()[k]); !note.empty()) {
+      notes.push_back(std::move(note));
+    }
+  }
+  return notes;
 }
 
 }  // namespace tw::compiler

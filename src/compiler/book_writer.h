@@ -18,6 +18,7 @@
 
 #include "book/book_format.h"
 #include "book/codec.h"
+#include "book/text_file.h"
 #include "platform/files.h"
 
 namespace tw::compiler {
@@ -85,6 +86,10 @@ class BookWriter {
 
   // The entries as the writer has filled them so far (tables, offsets, lengths).
   const std::vector<book::ChapterEntry>& entries() const { return request_.chapter_entries; }
+  // What each chapter read so far holds that the book cannot show as written, found as
+  // PrepareFrequencyTables read it; one a chapter, in the request's order.
+  const std::vector<book::UnshownCharacters>& unshown() const { return unshown_; }
+  const std::vector<std::string>& chapter_files() const { return request_.chapter_files; }
 
  private:
   platform::File OpenBook();
@@ -115,11 +120,14 @@ class BookWriter {
   std::unique_ptr<uint8_t[]> buffer_;  // the one transfer buffer
   PackedStore packed_;
   std::vector<size_t> packed_start_;  // chapter k's packed bytes: [start[k], start[k + 1])
+  std::vector<book::UnshownCharacters> unshown_;
   uint32_t hypertext_offset_ = 0;
   ProgressHook progress_;
 };
 
-// Runs every step for a request (hypertext and font only when named).
-void CompileBook(BookRequest request, ReaderSource reader, ProgressHook progress = {});
+// Runs every step for a request (hypertext and font only when named). Returns the notes for the
+// author, one line each for the message box, in chapter order: a chapter that holds characters
+// the book cannot show as written (UnshownCharactersNote) is compiled all the same.
+std::vector<std::string> CompileBook(BookRequest request, ReaderSource reader, ProgressHook progress = {});
 
 }  // namespace tw::compiler

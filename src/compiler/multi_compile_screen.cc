@@ -163,19 +163,20 @@ void ShowProgress(const ChapterProgress& p) {
   platform::ThePc().Present();
 }
 
-// Runs the writer inside the open compile window and closes it. A chapter the writer refuses
-// is reported once the window is gone.
+// Runs the writer inside the open compile window and closes it. A chapter the writer refuses,
+// or once the book is written the notes on the chapters that hold characters it cannot show,
+// are reported once the window is gone.
 void CompileInWindow(BookRequest request, const ReaderSourceFn& reader) {
   request.output_name = platform::ResolveName(request.output_name);
-  std::string refused;
+  std::vector<std::string> messages;
   try {
-    CompileBook(std::move(request), reader(), ShowProgress);
+    messages = CompileBook(std::move(request), reader(), ShowProgress);
   } catch (const BookRefused& e) {
-    refused = e.what();
+    messages = {e.what()};
   }
   toolkit::RemoveWindow();
   toolkit::ShowCursor();
-  if (!refused.empty()) shell::ShowMessage(refused);
+  for (const std::string& message : messages) shell::ShowMessage(message);
 }
 
 // Offers to save the chapters as a file list, with the book's names and settings beside it.

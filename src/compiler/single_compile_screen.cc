@@ -1,6 +1,8 @@
 #include "compiler/single_compile_screen.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "book/names.h"
 #include "compiler/chapter_fields.h"
@@ -132,8 +134,9 @@ void CompileSingleChapter(SingleCompileNames& names, const ReaderSource& reader)
   request.chapter_entries = {entry};
   if (with_hypertext) request.hypertext_name = platform::ResolveName(names.hypertext_name);
   if (with_font) request.font_name = platform::ResolveName(names.font_name);
+  std::vector<std::string> notes;
   try {
-    CompileBook(std::move(request), reader);
+    notes = CompileBook(std::move(request), reader);
   } catch (const BookRefused& refused) {
     toolkit::RemoveWindow();
     shell::ShowMessage(refused.what());
@@ -141,6 +144,8 @@ void CompileSingleChapter(SingleCompileNames& names, const ReaderSource& reader)
     return;
   }
   toolkit::RemoveWindow();
+  // The book is written; what the chapter holds that it cannot show is told afterwards.
+  for (const std::string& note : notes) shell::ShowMessage(note);
   toolkit::ShowCursor();
 }
 

@@ -1,5 +1,6 @@
 #include "compiler/source_checks.h"
 
+#include <algorithm>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,29 @@ std::string CheckChapterLines(const std::string& name, std::span<const std::stri
     if (++count > static_cast<size_t>(book::kMaxChapterLines)) return name + " is longer than 790 lines.";
   }
   return "";
+}
+
+std::string UnshownCharactersNote(const std::string& name, const book::UnshownCharacters& unshown) {
+  if (unshown.count == 0) return "";
+  auto counted = [](size_t n, const char* one, const char* many) {
+    return std::to_string(n) + (n == 1 ? one : many);
+  };
+  std::string what;
+  if (unshown.tabs == unshown.count) {
+    what = counted(unshown.count, " tab has", " tabs have") + " no screen form";
+  } else {
+    what = counted(unshown.count, " character has", " characters have") + " no screen form";
+    if (unshown.tabs > 0) what += ", " + counted(unshown.tabs, " of them a tab", " of them tabs");
+  }
+  const std::string rest = ": " + what + " (first on line " + std::to_string(unshown.first_line) + ").";
+  constexpr size_t kLine = 80;
+  std::string shown = name.substr(0, name.find_last_not_of(' ') + 1);
+  if (shown.size() + rest.size() > kLine) shown = shown.substr(shown.find_last_of("/\\") + 1);
+  if (shown.size() + rest.size() > kLine) {
+    const size_t room = kLine > rest.size() + 3 ? kLine - rest.size() - 3 : 0;
+    shown = "..." + shown.substr(shown.size() - std::min(room, shown.size()));
+  }
+  return (shown + rest).substr(0, kLine);
 }
 
 std::string CheckHypertextFile(const std::string& name) {

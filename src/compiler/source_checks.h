@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "book/text_file.h"
+
 namespace tw::compiler {
 
 // A compile needs this much free memory.
@@ -28,6 +30,16 @@ std::string CheckLegalFileName(const std::string& name);
 std::string CheckChapterText(const std::string& name);
 // The same check of a chapter's lines already read and split, named for the messages.
 std::string CheckChapterLines(const std::string& name, std::span<const std::string_view> lines);
+
+// The note a compile shows about a chapter that holds characters the book cannot show as
+// written, empty when it holds none. Not a refusal: the chapter is compiled as it is. One line
+// of at most 80 characters, for example
+//   "ch1.txt: 3 characters have no screen form (first on line 12)."
+//   "ch1.txt: 1 tab has no screen form (first on line 4)."
+//   "ch1.txt: 5 characters have no screen form, 2 of them tabs (first on line 4)."
+// The chapter is named as the compile was given it, trailing blanks dropped; a name too long
+// for the line by its last part alone, cut at the front ("...") if that is still too long.
+std::string UnshownCharactersNote(const std::string& name, const book::UnshownCharacters& unshown);
 
 // A compiled hypertext file (name already ending in ".hyp"): legal name, present, at most 64000
 // bytes, and starting with the compiled-hypertext signature; a file with the signature whose

@@ -1,5 +1,6 @@
 #include "music/player.h"
 
+#include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/pc.h"
 
@@ -38,10 +39,13 @@ std::string MusicFileName(std::string_view name) {
 
 std::string ReadMusicLine(const std::string& path) {
   platform::File file(path, platform::File::Mode::kRead);
-  char buf[kMaxMusicText];
+  // Room for the line and a UTF-8 byte-order mark before it, which a Windows editor writes and
+  // which is no part of the music.
+  char buf[platform::kUtf8ByteOrderMark.size() + kMaxMusicText];
   size_t n = file.ReadSome(buf, sizeof buf);
-  std::string_view got(buf, n);
-  return std::string(got.substr(0, got.find_first_of("\r\n")));
+  std::string_view got = platform::WithoutByteOrderMark({buf, n});
+  got = got.substr(0, got.find_first_of("\r\n"));
+  return std::string(got.substr(0, kMaxMusicText));
 }
 
 }  // namespace tw::music

@@ -30,7 +30,8 @@ void PlayMusic(std::string_view text, platform::Speaker& speaker, platform::Cloc
 // ".MUS" ("C:\TUNES\SONG.TXT" is "SONG.MUS"); it is looked for in the current directory.
 std::string MusicFileName(std::string_view name);
 // The first line of a music file (it ends at CR, LF or the end of the file), cut to 255
-// characters. A file that cannot be read raises platform::RunError.
+// characters; a UTF-8 byte-order mark before it is skipped. A file that cannot be read raises
+// platform::RunError.
 std::string ReadMusicLine(const std::string& path);
 
 }  // namespace tw::music

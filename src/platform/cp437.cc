@@ -80,6 +80,44 @@ unsigned char UnicodeToCp437(char32_t cp) {
   return it == map.end() ? '?' : it->second;
 }
 
+char Cp437LookAlike(char32_t cp) {
+  if (cp >= 0x2000 && cp <= 0x200A) return ' ';  // en quad to hair space
+  switch (cp) {
+    case 0x2010:  // hyphen (what man pages print for "-")
+    case 0x2011:  // non-breaking hyphen
+    case 0x2012:  // figure dash
+    case 0x2013:  // en dash
+    case 0x2014:  // em dash
+    case 0x2015:  // horizontal bar
+    case 0x2212:  // minus sign
+      return '-';
+    case 0x2018:  // left single quotation mark
+    case 0x2019:  // right single quotation mark, the usual apostrophe
+    case 0x201A:  // single low-9 quotation mark
+    case 0x201B:  // single high-reversed-9 quotation mark
+    case 0x2032:  // prime
+      return '\'';
+    case 0x201C:  // left double quotation mark
+    case 0x201D:  // right double quotation mark
+    case 0x201E:  // double low-9 quotation mark
+    case 0x201F:  // double high-reversed-9 quotation mark
+    case 0x2033:  // double prime
+      return '"';
+    case 0x202F:  // narrow no-break space
+    case 0x205F:  // medium mathematical space
+    case 0x3000:  // ideographic space
+      return ' ';
+    default:
+      // The horizontal ellipsis among others: CP437 has no one-character form of it.
+      return 0;
+  }
+}
+
+std::string_view WithoutByteOrderMark(std::string_view bytes) {
+  if (bytes.starts_with(kUtf8ByteOrderMark)) bytes.remove_prefix(kUtf8ByteOrderMark.size());
+  return bytes;
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
@@ -121,7 +159,7 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
-std::string TextBytesToCp437(std::string_view bytes) {
+std::string TextBytesToCp437(std::string_view bytes, Cp437Misses* misses) {
   bool ascii = true;
   for (unsigned char ch : bytes) {
     if (ch >= 0x80) {
@@ -136,7 +174,20 @@ std::string TextBytesToCp437(std::string_view bytes) {
   char32_t cp;
   while (pos < bytes.size()) {
     DecodeUtf8(bytes, pos, cp);
-    out.push_back(static_cast<char>(cp < 0x80 ? static_cast<unsigned char>(cp) : UnicodeToCp437(cp)));
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+      continue;
+    }
+    // Only ASCII maps to "?" itself, so above it "?" means CP437 has no form for cp.
+    unsigned char ch = UnicodeToCp437(cp);
+    if (ch == '?') {
+      if (char look_alike = Cp437LookAlike(cp); look_alike != 0) {
+        ch = static_cast<unsigned char>(look_alike);
+      } else if (misses != nullptr) {
+        if (misses->count++ == 0) misses->first = out.size();
+      }
+    }
+    out.push_back(static_cast<char>(ch));
   }
   return out;
 }

@@ -32,16 +32,16 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// A borderless one-line window on row 25 with a prompt, read with the line input.
-std::string AskOnBar(int width, const char* prompt, uint8_t attr) {
+// A borderless one-line window on row 25 with a prompt, read with the line input from column 8
+// to the window's end (Escape gives an empty line).
+shell::LineInputResult AskOnBar(int width, const char* prompt, uint8_t attr) {
   toolkit::MakeWindow(1, 25, width, 25, attr & 0x0F, (attr >> 4) & 0x07, 0);
   FastWrite(1, 25, attr, prompt);
   toolkit::ShowCursor();
   shell::LineInputResult in = shell::ReadLineField(8, 25, width - 7, attr);
   toolkit::HideCursor();
   toolkit::RemoveWindow();
-  if (in.last_key == keys::kEscape || in.last_key == keys::kMouseRightButton) return "";
-  return toolkit::StripChar(in.text, ' ', false, true);
+  return in;
 }
 }  // namespace
 
@@ -163,17 +163,21 @@ void Browser::FindNext() {
 }
 
 void Browser::FindText() {
-  search_ = AskOnBar(40, "Find : ", MakeAttr(values_.bar_fg, values_.bar_bg));
+  // The line as typed, blanks at either end kept: "e " finds an e that ends a word.
+  search_ = AskOnBar(40, "Find : ", MakeAttr(values_.bar_fg, values_.bar_bg)).Typed();
   search_line_ = 1;
   FindNext();
   redraw_ = true;
 }
 
 void Browser::GotoLine() {
-  std::string answer = AskOnBar(12, "Line # ", MakeAttr(values_.bar_fg, values_.bar_bg));
+  shell::LineInputResult in = AskOnBar(12, "Line # ", MakeAttr(values_.bar_fg, values_.bar_bg));
+  const std::string answer = toolkit::StripChar(in.Typed(), ' ', false, true);
   size_t i = 0;
   if (!answer.empty() && (answer[0] == '-' || answer[0] == '+')) i = 1;
-  bool valid = i < answer.size();
+  // A number with more digits than the field holds is as bad as letters: its first five are
+  // another number.
+  bool valid = i < answer.size() && !in.overflowed;
   for (size_t j = i; j < answer.size(); ++j) valid = valid && std::isdigit(static_cast<unsigned char>(answer[j]));
   if (valid) top_ = std::stoi(answer);
   redraw_ = true;

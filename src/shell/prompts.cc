@@ -1,5 +1,6 @@
 #include "shell/prompts.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <string>
@@ -88,16 +89,21 @@ void WaitKeyOrTimeout(int ms) {
 void FlushKeyboard() { platform::ThePc().FlushKeyboard(); }
 
 LineInputResult ReadLineField(int col, int row, int width, uint8_t attr, std::string_view initial) {
-  std::string field = toolkit::PadRight(initial, static_cast<size_t>(width));
-  int pos = 0;
+  const size_t w = static_cast<size_t>(width);
+  std::string field = toolkit::PadRight(initial, w);
+  LineInputResult result;
+  // pos is the column the next character goes to, from 0; it is w once the last column has been
+  // typed (or End went past a full field), and the cursor is then shown on the last column.
+  size_t pos = 0;
+  size_t& length = result.length;  // field[length, w) holds only blanks
+  length = std::min(initial.size(), w);
   bool insert = false;
   auto draw = [&] {
     toolkit::FastWrite(col, row, attr, field);
-    toolkit::GotoXY(col + pos, row);
+    toolkit::GotoXY(col + static_cast<int>(std::min(pos, w - 1)), row);
   };
   toolkit::SetCursorLines(6, 7);
   draw();
-  LineInputResult result;
   for (;;) {
     int k = toolkit::GetKey();
     if (k == keys::kEnter || k == keys::kMouseLeftButton) {
@@ -105,7 +111,8 @@ LineInputResult ReadLineField(int col, int row, int width, uint8_t attr, std::st
       break;
     }
     if (k == keys::kEscape || k == keys::kMouseRightButton) {
-      field.assign(static_cast<size_t>(width), ' ');
+      field.assign(w, ' ');
+      length = 0;
       result.last_key = k;
       break;
     }
@@ -113,11 +120,22 @@ LineInputResult ReadLineField(int col, int row, int width, uint8_t attr, std::st
       result.last_key = k;
       break;
     }
+    // Deletes at pos (a column of the field): a character shifts the rest left; a blank stays
+    // where it is, as the DOS line input did. In every case the last column becomes a blank.
     auto del = [&] {
-      if (field[static_cast<size_t>(pos)] != ' ') field.erase(static_cast<size_t>(pos), 1);
-      field.resize(static_cast<size_t>(width), ' ');
-      field[static_cast<size_t>(width - 1)] = ' ';
+      if (field[pos] != ' ') {
+        field.erase(pos, 1);
+        field.push_back(' ');
+        if (pos < length) --length;
+      } else if (pos + 1 == length || length == w) {
+        // The blank was the line's last column, or the line filled the field and loses its
+        // last column below.
+        --length;
+      }
+      field[w - 1] = ' ';
     };
+    const size_t cell = std::min(pos, w - 1);  // the column the cursor is shown on
+    bool edited = true;
     switch (k) {
       case keys::kBackspace:
       case 127:
@@ -125,20 +143,21 @@ LineInputResult ReadLineField(int col, int row, int width, uint8_t attr, std::st
         del();
         break;
       case keys::kDel:
+        pos = cell;
         del();
         break;
       case keys::kLeft:
-        if (pos > 0) --pos;
+        pos = cell > 0 ? cell - 1 : 0;
         break;
       case keys::kRight:
-        if (pos < width - 1) ++pos;
+        if (pos + 1 < w) ++pos;
         break;
       case keys::kHome:
         pos = 0;
         break;
       case keys::kEnd: {
         size_t last = field.find_last_not_of(' ');
-        pos = last == std::string::npos ? 0 : std::min(static_cast<int>(last) + 1, width - 1);
+        pos = last == std::string::npos ? 0 : last + 1;
         break;
       }
       case keys::kIns:
@@ -148,17 +167,26 @@ LineInputResult ReadLineField(int col, int row, int width, uint8_t attr, std::st
       default:
         // Printable ASCII, and characters typed outside ASCII as their CP437 byte; the
         // extended keys and the mouse that share 128-255 type nothing.
+        edited = false;
         if (int byte = keys::TypedByte(k); byte >= 0) {
-          if (insert) {
-            field.insert(static_cast<size_t>(pos), 1, static_cast<char>(byte));
-            field.resize(static_cast<size_t>(width));
-          } else {
-            field[static_cast<size_t>(pos)] = static_cast<char>(byte);
+          if (pos == w) {
+            result.overflowed = true;  // the field is full: the character is dropped
+            break;
           }
-          if (pos < width - 1) ++pos;
+          if (insert) {
+            field.insert(pos, 1, static_cast<char>(byte));
+            field.resize(w);  // the last character drops off
+            length = pos < length ? std::min(length + 1, w) : pos + 1;
+          } else {
+            field[pos] = static_cast<char>(byte);
+            length = std::max(length, pos + 1);
+          }
+          ++pos;
+          edited = true;
         }
         break;
     }
+    if (edited) result.overflowed = false;
     draw();
   }
   draw();

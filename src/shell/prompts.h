@@ -23,10 +23,19 @@ int WaitKey();
 void WaitKeyOrTimeout(int ms);
 void FlushKeyboard();
 
-// The one-line input of the file-name prompt: a fixed-width field at (col, row) in attr.
+// The one-line input of the file-name prompt: a fixed-width field at (col, row) in attr. Input
+// stops at the field's width: once the last column is typed the cursor stays on it, and
+// further characters are dropped.
 struct LineInputResult {
   std::string text;  // the whole field, trailing spaces included
   int last_key = 0;
+  // How far the line reaches: to the last column typed into, blanks typed at its end included;
+  // deleting shortens it (an initial text counts as typed; Escape leaves 0).
+  size_t length = 0;
+  // A character was typed with the field full, and dropped, and nothing was edited after it.
+  bool overflowed = false;
+  // The line as typed, without the padding to the field's width.
+  std::string Typed() const { return text.substr(0, length); }
 };
 LineInputResult ReadLineField(int col, int row, int width, uint8_t attr, std::string_view initial = {});
 

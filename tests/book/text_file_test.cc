@@ -56,6 +56,8 @@ TEST(TextFile, ContentEndsAtCharacter26AndIsCp437) {
       {"UTF-8 box drawing", "\xE2\x94\x80", "\xC4"},
       {"not UTF-8: CP437 as it stands", "\xC4\xFF", "\xC4\xFF"},
       {"bytes after the end mark do not decide whether the text is UTF-8", "\xC3\xA9\x1A\xFF", "\x82"},
+      {"a byte-order mark is no part of the text", "\xEF\xBB\xBF^MIntro ^Fa.txt", "^MIntro ^Fa.txt"},
+      {"a byte-order mark before CP437 bytes", "\xEF\xBB\xBF\xC4\xFF", "\xC4\xFF"},
   };
   for (const ContentCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -79,10 +81,45 @@ TEST(TextFile, ReadsAFileAsCp437UpToItsEndMark) {
       {"CP437 bytes as they are", "\x82\x82\xFF\r\n", "\x82\x82\xFF\r\n"},
       {"a file that is not all UTF-8 is all CP437", "\xC3\xA9\xFF", "\xC3\xA9\xFF"},
       {"UTF-8 up to the end mark, other bytes after it", "\xC3\xA9\x1A\xFF", "\x82"},
+      {"a byte-order mark before a command line", "\xEF\xBB\xBF#Zviewsnap title.snp\r\n", "#Zviewsnap title.snp\r\n"},
+      {"a byte-order mark before UTF-8 text", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\r\n", "\x82t\x82\r\n"},
+      {"a byte-order mark and nothing else", "\xEF\xBB\xBF", ""},
+      {"the same bytes later on are text", "a\xEF\xBB\xBF\r\n", "a?\r\n"},
   };
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(ReadTextFile(dir.Write("chapter.txt", c.bytes)), c.text);
+  }
+}
+
+TEST(TextFile, CountsWhatTheBookCannotShowAndTheFirstLineThatHoldsIt) {
+  testing::TempDir dir;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    UnshownCharacters unshown;  // count, tabs, first line
+  };
+  const Case cases[] = {
+      {"plain ASCII", "one\r\ntwo\r\n", {0, 0, 0}},
+      {"look-alikes and CP437 letters", "caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\x9Cok\xE2\x80\x9D\r\n", {0, 0, 0}},
+      {"a tab in ASCII text", "one\r\ntwo\tthree\r\n\t\r\n", {2, 2, 2}},
+      {"a tab in a CP437 file", "\x82\r\n\r\n\t\xFF\r\n", {1, 1, 3}},
+      {"an ellipsis on line 3 of LF lines", "a\nb\nwait\xE2\x80\xA6\n", {1, 0, 3}},
+      {"lone CR line ends", "a\rb\r\xE2\x98\x83", {1, 0, 3}},
+      {"CR LF is one line end", "a\r\n\r\nx\xE2\x98\x83", {1, 0, 3}},
+      {"the first of both kinds decides the line", "\xE2\x80\xA6\r\n\t\r\n\xE2\x80\xA6\r\n", {3, 1, 1}},
+      {"a tab before the first miss", "a\r\n\tb\r\n\xE2\x80\xA6\r\n", {2, 1, 2}},
+      {"after a byte-order mark", "\xEF\xBB\xBF\t\r\n", {1, 1, 1}},
+      {"after the end mark nothing counts", "ok\r\n\x1A\t\xE2\x80\xA6", {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UnshownCharacters from_content{99, 99, 99};
+    TextFileContent(c.bytes, &from_content);
+    EXPECT_EQ(from_content, c.unshown);
+    UnshownCharacters from_file{99, 99, 99};
+    ReadTextFile(dir.Write("chapter.txt", c.bytes), &from_file);
+    EXPECT_EQ(from_file, c.unshown);
   }
 }
 

@@ -205,6 +205,42 @@ TEST(BookWriter, ChapterTextComesBackAsTheReaderSeesIt) {
   EXPECT_EQ(ReadChapter(f.dir / "book.exe", f.R(), 1), (std::vector<std::string>{"ABBA", "CAB"}));
 }
 
+TEST(BookWriter, ByteOrderMarkIsNoPartOfTheChapter) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      // The reader runs a chapter whose first line starts with "#" instead of showing it.
+      {"a command chapter from a Windows editor", "\xEF\xBB\xBF#Zviewsnap title.snp\r\n", {"#Zviewsnap title.snp"}},
+      {"UTF-8 text", "\xEF\xBB\xBF" "caf\xC3\xA9\r\nend\r\n", {"caf\x82", "end"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    f.dir.Write("marked.txt", c.bytes);
+    CompileBook(f.Request({"marked.txt", "ch1.txt"}, false, false), f.source);
+    EXPECT_EQ(ReadChapter(f.dir / "book.exe", f.R(), 0), c.lines);
+  }
+}
+
+TEST(BookWriter, NotesNameEachChapterThatHoldsCharactersItCannotShow) {
+  Fixture f;
+  f.dir.Write("tabs.txt", "one\r\ntwo\tthree\tfour\r\n");
+  f.dir.Write("odd.txt", "wait\xE2\x80\xA6\r\nsee\xE2\x80\x94this \xE2\x98\x83\r\n");
+  const std::vector<std::string> notes =
+      CompileBook(f.Request({"ch1.txt", "tabs.txt", "ch2.txt", "odd.txt"}, false, false), f.source);
+  // One a chapter that holds any, in chapter order, naming the chapter's file.
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_TRUE(notes[0].ends_with("tabs.txt: 2 tabs have no screen form (first on line 2).")) << notes[0];
+  EXPECT_TRUE(notes[1].ends_with("odd.txt: 2 characters have no screen form (first on line 1).")) << notes[1];
+  // The chapters are compiled as they are: tabs kept, the rest as their look-alikes or "?".
+  EXPECT_EQ(ReadChapter(f.dir / "book.exe", f.R(), 1), (std::vector<std::string>{"one", "two\tthree\tfour"}));
+  EXPECT_EQ(ReadChapter(f.dir / "book.exe", f.R(), 3), (std::vector<std::string>{"wait?", "see-this ?"}));
+  EXPECT_TRUE(CompileBook(f.Request({"ch1.txt", "ch2.txt"}, false, false), f.source).empty());
+}
+
 TEST(BookWriter, ReaderLargerThanTheBufferIsCopiedWhole) {
   Fixture f(120001);
   CompileBook(f.Request({"ch1.txt", "ch2.txt"}, true, true), f.source);

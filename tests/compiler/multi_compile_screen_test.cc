@@ -248,6 +248,44 @@ TEST_F(MultiCompileTest, FileListStops) {
   EXPECT_EQ(Index("book.EXE").chapter_count, 2);
 }
 
+TEST_F(MultiCompileTest, BothCompilesTellOfCharactersWithNoScreenFormOnceAChapter) {
+  dir_.Write("tabbed.txt", "The Tide\r\n\tin\r\n\tout\r\n");
+  dir_.Write("quoted.txt", "She said \xE2\x80\x9Cwait\xE2\x80\x9D\xE2\x80\xA6\r\n");
+  dir_.Write("notes.EBL", "^MTabbed ^Ftabbed.txt ^PY ^BN\r\n^MPlain ^Fch2.txt ^PY ^BN\r\n"
+                          "^MQuoted ^Fquoted.txt ^PY ^BN\r\n");
+  const std::vector<std::string> notes = {"tabbed.txt: 2 tabs have no screen form (first on line 2).",
+                                          "quoted.txt: 1 character has no screen form (first on line 1)."};
+  struct Case {
+    const char* what;
+    std::string keys;  // up to the end of the compile
+    std::function<void()> run;
+  } cases[] = {
+      {"a file list", "notes<Enter>" + std::string(kBookAndConfig), [&] { CompileFileList(Reader()); }},
+      {"a new e-book",
+       kBookAndConfig + Chapter("tabbed.txt", "Tabbed") + "y" + Chapter("ch2.txt", "Plain") + "y" +
+           Chapter("quoted.txt", "Quoted") + "nn",
+       [&] { CreateNewEBook(Reader()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string keys = c.keys;
+    for (const std::string& note : notes) {
+      // The script runs out at the note: the book is already written.
+      RunUntilWaiting(keys, c.run);
+      EXPECT_NE(Shown(19).find(note), std::string::npos) << Shown(19);
+      EXPECT_EQ(Index("book.EXE").chapter_count, 3);
+      CloseWindows();
+      std::filesystem::remove(dir_ / "book.EXE");
+      keys += " ";
+    }
+    pc_.Type(keys);
+    c.run();
+    EXPECT_EQ(pc_.console().Pending(), 0u) << "one note for each of the two chapters, none for the plain one";
+    EXPECT_EQ(Index("book.EXE").chapter_count, 3);
+    std::filesystem::remove(dir_ / "book.EXE");
+  }
+}
+
 TEST_F(MultiCompileTest, ChapterLoopBranches) {
   const std::string two = kBookAndConfig + Chapter("ch1.txt", "One") + "y" + Chapter("ch2.txt", "Two") + "y";
   struct Case {

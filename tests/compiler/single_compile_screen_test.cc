@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "book/book_format.h"
@@ -105,6 +106,38 @@ TEST_F(SingleCompileTest, RefusalsWriteNothing) {
     }
   }
   EXPECT_EQ(names_.hypertext_name, "help.hyp") << "looked for with .hyp in place of .xyz";
+}
+
+TEST_F(SingleCompileTest, TellsOfCharactersWithNoScreenFormAndCompilesAllTheSame) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* note;
+  } cases[] = {
+      {"a tab", "A first line\r\n\tindented\r\n", "odd.txt: 1 tab has no screen form (first on line 2)."},
+      {"an ellipsis and a snowman", "one\r\ntwo\r\nwait\xE2\x80\xA6 \xE2\x98\x83\r\n",
+       "odd.txt: 2 characters have no screen form (first on line 3)."},
+      {"both kinds", "\xE2\x80\xA6\t\r\n",
+       "odd.txt: 2 characters have no screen form, 1 of them a tab (first on line 1)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir_.Write("odd.txt", c.text);
+    names_ = {};
+    // The script runs out at the note: the book is already written.
+    EXPECT_THROW(Compile("book<Enter>odd.txt<F10>"), platform::ScriptExhausted);
+    EXPECT_NE(Shown(19, 1, 80).find(c.note), std::string::npos) << Shown(19, 1, 80);
+    EXPECT_EQ(Index("book.EXE").chapter_count, 1);
+    while (toolkit::WindowCount() > 0) toolkit::RemoveWindow();
+    std::filesystem::remove("book.EXE");
+
+    names_ = {};
+    Compile("book<Enter>odd.txt<F10> ");
+    EXPECT_EQ(pc_.console().Pending(), 0u) << "one note, closed by its key";
+    EXPECT_TRUE(platform::FileExists("book.EXE"));
+    EXPECT_EQ(toolkit::WindowCount(), 0);
+    std::filesystem::remove("book.EXE");
+  }
 }
 
 TEST_F(SingleCompileTest, F1Helps) {

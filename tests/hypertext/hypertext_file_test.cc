@@ -120,6 +120,8 @@ TEST(HypertextCompile, StoresEachEntryAsItsSourceLines) {
       {"LF line ends", "lamp\n a\n\ndoor\n b\n\n", {{"lamp", 1, 3, {" a", ""}}, {"door", 1, 3, {" b", ""}}}},
       {"letters outside ASCII are kept in CP437", Source({"caf\x82", " cr\x8A" "me \xC9\xCD\xBB", ""}),
        {{"caf\x82", 1, 11, {" cr\x8A" "me \xC9\xCD\xBB", ""}}}},
+      {"a byte-order mark is no part of the first button word", "\xEF\xBB\xBF" + Source({"lamp", " a", ""}),
+       {{"lamp", 1, 3, {" a", ""}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

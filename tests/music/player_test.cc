@@ -91,6 +91,11 @@ TEST_F(MusicFileDirTest, ReadsTheFirstLineUpTo255Characters) {
       {"", ""},
       {"\r\nCDE", ""},
       {std::string(300, 'C') + "\r\n", std::string(255, 'C')},
+      // A byte-order mark before the music (a Windows editor's) is skipped, and the 255
+      // characters are counted after it.
+      {"\xEF\xBB\xBFT120SNO4CDE\r\nGGG\r\n", "T120SNO4CDE"},
+      {"\xEF\xBB\xBF" + std::string(300, 'C'), std::string(255, 'C')},
+      {"\xEF\xBB\xBF\r\nCDE", ""},
   };
   for (const auto& [data, line] : kFiles) {
     Write("t.mus", data);

@@ -105,5 +105,83 @@ TEST(Cp437, TableAndTextFiles) {
   EXPECT_EQ(Cp437ToUtf8("\xC9\r\n"), "\xE2\x95\x94\r\n");
 }
 
+TEST(Cp437, TypographicCharactersBecomeTheirPlainLookAlikes) {
+  struct Case {
+    const char* what;
+    const char* utf8;
+    const char* cp437;
+  } cases[] = {
+      {"hyphen, as man pages print it", "incor\xE2\x80\x90rect", "incor-rect"},
+      {"non-breaking hyphen", "\xE2\x80\x91", "-"},
+      {"figure dash", "\xE2\x80\x92", "-"},
+      {"en dash", "1\xE2\x80\x93" "9", "1-9"},
+      {"em dash", "a\xE2\x80\x94" "b", "a-b"},
+      {"minus sign", "\xE2\x88\x92" "3", "-3"},
+      {"curly single quotes", "\xE2\x80\x98it\xE2\x80\x99s\xE2\x80\x99", "'it's'"},
+      {"low single quote", "\xE2\x80\x9A", "'"},
+      {"prime", "5\xE2\x80\xB2", "5'"},
+      {"curly double quotes", "\xE2\x80\x9Cso\xE2\x80\x9D", "\"so\""},
+      {"low double quote", "\xE2\x80\x9E", "\""},
+      {"double prime", "9\xE2\x80\xB3", "9\""},
+      {"en quad, the first Unicode space", "a\xE2\x80\x80" "b", "a b"},
+      {"thin space", "a\xE2\x80\x89" "b", "a b"},
+      {"hair space, the last of the run", "a\xE2\x80\x8A" "b", "a b"},
+      {"narrow no-break space", "a\xE2\x80\xAF" "b", "a b"},
+      {"medium mathematical space", "a\xE2\x81\x9F" "b", "a b"},
+      {"ideographic space", "a\xE3\x80\x80" "b", "a b"},
+      // CP437 has the no-break space itself (code 255), so it keeps it: a DOS file that the
+      // editor saved as UTF-8 reads back byte for byte.
+      {"no-break space keeps its own code", "a\xC2\xA0" "b", "a\xFF" "b"},
+      {"ellipsis has no one-character form", "wait\xE2\x80\xA6", "wait?"},
+      {"zero-width space is no space", "a\xE2\x80\x8B" "b", "a?b"},
+      {"a character CP437 has is not replaced", "\xC2\xAB\xC3\xA9\xC2\xBB", "\xAE\x82\xAF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(TextBytesToCp437(c.utf8), c.cp437);
+  }
+}
+
+TEST(Cp437, ConversionCountsTheCharactersItCouldNotKeep) {
+  struct Case {
+    const char* what;
+    const char* utf8;
+    size_t count, first;
+  } cases[] = {
+      {"plain ASCII", "abc\tdef", 0, std::string::npos},
+      {"look-alikes are kept", "\xE2\x80\x93 \xE2\x80\x9C", 0, std::string::npos},
+      {"letters CP437 has", "caf\xC3\xA9", 0, std::string::npos},
+      {"one snowman", "ab\xE2\x98\x83", 1, 2},
+      // Positions count converted characters: "é" is one byte in CP437.
+      {"the first of three, after a letter", "\xC3\xA9x\xE2\x80\xA6y\xE2\x80\xA6\xE2\x98\x83", 3, 2},
+      {"a typed question mark is no miss", "?\xE2\x80\xA6", 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Cp437Misses misses;
+    TextBytesToCp437(c.utf8, &misses);
+    EXPECT_EQ(misses.count, c.count);
+    EXPECT_EQ(misses.first, c.first);
+  }
+}
+
+TEST(Cp437, ByteOrderMarkIsCutOnlyAtTheStart) {
+  struct Case {
+    const char* what;
+    std::string_view bytes, after;
+  } cases[] = {
+      {"mark and text", "\xEF\xBB\xBF#Zcmd", "#Zcmd"},
+      {"the mark alone", "\xEF\xBB\xBF", ""},
+      {"no mark", "#Zcmd", "#Zcmd"},
+      {"a mark later on stays", "a\xEF\xBB\xBF", "a\xEF\xBB\xBF"},
+      {"only the first of two", "\xEF\xBB\xBF\xEF\xBB\xBF", "\xEF\xBB\xBF"},
+      {"part of a mark is no mark", "\xEF\xBBx", "\xEF\xBBx"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(WithoutByteOrderMark(c.bytes), c.after);
+  }
+}
+
 }  // namespace
 }  // namespace tw::platform

@@ -200,13 +200,46 @@ TEST_F(BrowserTest, FindTakesCharactersTypedOutsideAscii) {
   }
 }
 
+TEST_F(BrowserTest, FindSearchesForTheLineAsTyped) {
+  const std::string k33(33, 'k');
+  SetLines({"The", "one more", "awe", "if we", std::string(32, 'k') + "x", "then " + k33 + "k"});
+  struct Case {
+    const char* what;
+    std::string keys;
+    std::string search;
+    int row, col;  // where the hit is shown
+  } cases[] = {
+      {"a blank typed at the end is searched for", "e <Enter>", "e ", 2, 3},
+      {"so is a blank typed first", " we<Enter>", " we", 4, 3},
+      {"typing past the field's 33 columns does nothing", k33 + "zzz<Enter>", k33, 6, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Browser b = Make();
+    b.Redraw();
+    pc_.Type(c.keys);
+    b.HandleKey('f');
+    b.Redraw();
+    EXPECT_EQ(pc_.console().Pending(), 0u);
+    EXPECT_EQ(b.search_text(), c.search);
+    const int end = c.col + static_cast<int>(c.search.size());
+    for (int col = c.col; col < end; ++col) EXPECT_EQ(pc_.Attr(col, c.row), 0x4E) << col;
+    EXPECT_NE(pc_.Attr(end, c.row), 0x4E);
+    EXPECT_NE(pc_.Attr(c.col - 1, c.row), 0x4E);
+  }
+}
+
 TEST_F(BrowserTest, GotoLine) {
   Numbered(100);
   struct Case {
     const char* answer;
     int start, want;
-  } cases[] = {{"5", 30, 5}, {"0", 30, 1}, {"999", 30, 77}, {"abc", 30, 30}, {"", 30, 30}};
+  } cases[] = {{"5", 30, 5},         {"0", 30, 1},         {"999", 30, 77},  {"abc", 30, 30}, {"", 30, 30},
+               {"5 ", 30, 5},        {"99999", 30, 77},
+               // Six digits do not fit the five columns: the number is refused, not cut to 12345.
+               {"123456", 30, 30},   {"123456<BS>8", 30, 77}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
     Browser b = Make();
     b.set_top(c.start);
     b.Redraw();

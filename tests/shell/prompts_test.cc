@@ -128,17 +128,60 @@ TEST_F(PromptsTest, LineInputEditing) {
   }
 }
 
-TEST_F(PromptsTest, TypingPastTheFieldKeepsTheCursorOnTheLastColumn) {
-  pc_.Type(std::string(28, 'a') + "XY<Enter>");
+TEST_F(PromptsTest, LineInputKeepsTheLineAsTypedAndStopsAtTheFieldsWidth) {
+  const std::string a27(27, 'a'), a28(28, 'a');
+  struct Case {
+    const char* what;
+    std::string keys;
+    int width;
+    std::string typed;  // Typed(): the line without the field's padding
+    bool overflowed;
+    int cursor;  // the cursor's column in the field on return, from 0
+  } cases[] = {
+      {"a blank typed at the end is kept", "e <Enter>", 28, "e ", false, 2},
+      {"blanks typed first are kept", "  e<Enter>", 28, "  e", false, 3},
+      {"a blank typed last and rubbed out goes", "e <BS><Enter>", 28, "e", false, 1},
+      {"a deleted character shortens the line", "abc<Home><Del><Enter>", 28, "bc", false, 0},
+      {"an inserted character lengthens it", "ab <Home><Ins>x<Enter>", 28, "xab ", false, 1},
+      {"Escape leaves nothing", "abc <Esc>", 28, "", false, 4},
+      {"typing past the last column does nothing", a28 + "XY<Enter>", 28, a28, true, 27},
+      {"a character outside ASCII past the end likewise", a27 + "\xC3\xA9\xC3\xA9<Enter>", 28, a27 + "\x82", true, 27},
+      {"Backspace on a full field takes its last character", a28 + "X<BS>b<Enter>", 28, a27 + "b", false, 27},
+      {"Del on a full field takes the character under the cursor", a28 + "<Del><Enter>", 28, a27, false, 27},
+      {"Left on a full field goes one column left of the cursor", a28 + "X<Left>b<Enter>", 28,
+       std::string(26, 'a') + "ba", false, 27},
+      {"End on a full field goes past its end", a28 + "<Home><End>x<Enter>", 28, a28, true, 27},
+      {"insert mode stops at the width too", "<Ins>" + std::string(29, 'b') + "<Enter>", 28, std::string(28, 'b'),
+       true, 27},
+      {"a field of five takes five digits", "123456<Enter>", 5, "12345", true, 4},
+      {"a correction after the dropped digit counts", "123456<BS>9<Enter>", 5, "12349", false, 4},
+      {"a mouse movement is no correction", "123456<MouseLeft><Enter>", 5, "12345", true, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pc_.Type(c.keys);
+    LineInputResult r = ReadLineField(25, 16, c.width, 0x0E);
+    EXPECT_EQ(r.Typed(), c.typed);
+    EXPECT_EQ(r.length, c.typed.size());
+    EXPECT_EQ(r.text, c.typed + std::string(static_cast<size_t>(c.width) - c.typed.size(), ' '));
+    EXPECT_EQ(pc_.Row(16, 25, 24 + c.width), r.text) << "the field shows what was kept";
+    EXPECT_EQ(r.overflowed, c.overflowed);
+    EXPECT_EQ(pc_.pc().Cursor().col, 25 + c.cursor);
+    EXPECT_EQ(pc_.pc().Cursor().start_line, 6) << "underline again on return";
+    EXPECT_EQ(pc_.console().Pending(), 0u);
+  }
+}
+
+TEST_F(PromptsTest, InsertModeCutsAFullFieldBackToItsWidth) {
+  pc_.Type(std::string(28, 'b') + "<Home><Ins>c<Enter>");
   LineInputResult r = ReadLineField(25, 16, 28, 0x0E);
-  EXPECT_EQ(r.text, std::string(27, 'a') + "Y");
-  EXPECT_EQ(pc_.pc().Cursor().col, 25 + 27);
-  // Insert mode cuts the field back to its width; the cursor shape shows the mode.
-  pc_.Type(std::string(28, 'b') + "<Home><Ins>c");
-  pc_.Type("<Enter>");
-  r = ReadLineField(25, 16, 28, 0x0E);
   EXPECT_EQ(r.text, "c" + std::string(27, 'b'));
-  EXPECT_EQ(pc_.pc().Cursor().start_line, 6) << "underline again on return";
+  EXPECT_EQ(r.Typed(), r.text);
+}
+
+TEST_F(PromptsTest, FileNamePromptTakesTwentyEightCharacters) {
+  pc_.Type(std::string(28, 'n') + "XYZ<Enter>");
+  EXPECT_EQ(PromptFileName("TEXT", "*.*", false), std::string(28, 'n'));
 }
 
 TEST_F(PromptsTest, PromptFileNameWindowAndAnswers) {
