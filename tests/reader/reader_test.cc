@@ -548,7 +548,9 @@ TEST_F(ReaderHypertextTest, CommandDefinitionsRunTheirLinesAsPrograms) {
     std::string book = CompileWithHypertext({c.chapter}, kDefinitions);
     pc_.Type("hq");
     EXPECT_EQ(Run(book), 0);
-    if (c.made != nullptr) EXPECT_TRUE(platform::FileExists(dir_ / c.made));
+    if (c.made != nullptr) {
+      EXPECT_TRUE(platform::FileExists(dir_ / c.made));
+    }
     EXPECT_GE(pc_.console().suspends(), 1) << "a program was run";
   }
 }
