@@ -20,7 +20,6 @@
 namespace tw::platform {
 namespace {
 
-
 TerminalConsole* g_active = nullptr;
 
 void RestoreAtExit() {
@@ -43,6 +42,12 @@ void EnsureUtf8Locale() {
   }
 }
 
+// A string capability of the terminal: tigetstr gives (char*)-1 for a name that is not one.
+bool HasString(const char* name) {
+  const char* cap = tigetstr(name);
+  return cap != nullptr && cap != reinterpret_cast<const char*>(-1);
+}
+
 }  // namespace
 
 TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock) {
@@ -50,8 +55,24 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     throw RunError(6, "not running in a terminal");
   }
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || term[0] == '\0') throw RunError(6, "TERM is not set: the terminal type is unknown");
   set_escdelay(25);
-  if (initscr() == nullptr) throw RunError(6, "cannot initialise the terminal");
+  // newterm, not initscr: initscr ends the process itself when terminfo does not know the
+  // terminal type.
+  terminal_ = newterm(nullptr, stdout, stdin);
+  if (terminal_ == nullptr) {
+    throw RunError(6, "unknown terminal type \"" + std::string(term) + "\" (TERM): the screen cannot be shown");
+  }
+  // A terminal that cannot put its cursor at a row and column (dumb, a printing terminal)
+  // would draw nothing while the keys went on acting.
+  if (!HasString("cup")) {
+    endwin();
+    delscreen(terminal_);
+    terminal_ = nullptr;
+    throw RunError(6, "the terminal \"" + std::string(term) + "\" (TERM) cannot move its cursor: the screen cannot be shown");
+  }
+  alternate_screen_ = HasString("smcup");
   active_ = true;
   g_active = this;
   static bool registered = false;
@@ -93,6 +114,15 @@ void TerminalConsole::Restore() {
   active_ = false;
   curs_set(1);
   endwin();
+  if (!alternate_screen_ || handed_over_) {
+    // Without an alternate screen the program's last screen would stay under the shell's
+    // prompt; with one, a child handed the terminal (viewsnap) drew on the normal screen.
+    // The programs end by clearing their screen, so the terminal is cleared too.
+    if (HasString("clear")) putp(tigetstr("clear"));
+    std::fflush(stdout);
+  }
+  delscreen(terminal_);
+  terminal_ = nullptr;
   if (g_active == this) g_active = nullptr;
 }
 
@@ -232,6 +262,7 @@ void TerminalConsole::Beep() {
 
 void TerminalConsole::Suspend() {
   if (!active_) return;
+  handed_over_ = true;
   def_prog_mode();
   curs_set(1);
   endwin();

@@ -8,11 +8,14 @@
 #include "platform/console.h"
 #include "platform/key_decoder.h"
 
+struct screen;
+
 namespace tw::platform {
 
 class TerminalConsole : public Console {
  public:
-  // Takes over the terminal (alternate screen, raw keys); throws RunError when there is none.
+  // Takes over the terminal (alternate screen, raw keys). Throws RunError, with a one-line
+  // reason, when there is no terminal, its type is unknown or it cannot move its cursor.
   explicit TerminalConsole(Clock& clock);
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
@@ -27,7 +30,9 @@ class TerminalConsole : public Console {
   void Suspend() override;
   void Resume() override;
 
-  // Gives the terminal back (the guard's work; safe to call twice).
+  // Gives the terminal back (the guard's work; safe to call twice). The terminal is cleared
+  // when the program's screen would otherwise stay on it: a terminal without an alternate
+  // screen, or a child that was handed the terminal and drew on its normal screen.
   void Restore();
 
  private:
@@ -36,12 +41,15 @@ class TerminalConsole : public Console {
   int AttrToCurses(uint8_t attr, short* pair) const;
 
   Clock& clock_;
+  ::screen* terminal_ = nullptr;
   KeyDecoder decoder_;
   VideoMemory shown_;
   CursorState cursor_;
   bool active_ = false;
   bool mono_ = false;
   bool pairs16_ = false;
+  bool alternate_screen_ = false;
+  bool handed_over_ = false;
   bool have_shown_ = false;
 };
 
