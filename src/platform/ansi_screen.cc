@@ -9,11 +9,6 @@ int AnsiColour(int pc_colour) {
   return kTable[pc_colour & 7];
 }
 
-bool MonochromeReverse(uint8_t attr) {
-  int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
-  return bg == 7 || (bg >= 2 && fg < 8 && bg > (fg & 7));
-}
-
 std::string AnsiScreen(const VideoMemory& vm, bool monochrome) {
   std::string out;
   out.reserve(kColumns * kRows * 8);

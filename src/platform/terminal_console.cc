@@ -11,7 +11,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/ansi_screen.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/keys.h"
@@ -50,7 +49,7 @@ bool HasString(const char* name) {
 
 }  // namespace
 
-TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock) {
+TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapability{}) {
   EnsureUtf8Locale();
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     throw RunError(6, "not running in a terminal");
@@ -89,20 +88,17 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock) {
   mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
   mouseinterval(0);
   const char* no_color = std::getenv("NO_COLOR");
-  mono_ = (no_color != nullptr && no_color[0] != '\0') || !has_colors();
-  if (!mono_ && start_color() == OK) {
-    pairs16_ = COLORS >= 16 && COLOR_PAIRS >= 129;
-    for (int bg = 0; bg < 8; ++bg) {
-      for (int fg = 0; fg < 16; ++fg) {
-        short pair = static_cast<short>(1 + fg + bg * 16);
-        if (pair >= COLOR_PAIRS) continue;
-        short f = static_cast<short>(AnsiColour(fg));
-        if (pairs16_ && fg >= 8) f = static_cast<short>(f + 8);
-        init_pair(pair, f, static_cast<short>(AnsiColour(bg)));
-      }
-    }
-  } else {
-    mono_ = true;
+  ColourCapability capability;
+  if ((no_color == nullptr || no_color[0] == '\0') && has_colors() && start_color() == OK) {
+    capability = {COLORS, COLOR_PAIRS};
+  }
+  plan_ = ColourPlan(capability);
+  if (plan_.mode() != ColourMode::kMonochrome) {
+    // Pair 0 stands for light grey on black; curses takes it as white on black unless told
+    // otherwise, and says so here in as many words.
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    const std::vector<PairColours>& pairs = plan_.pairs();
+    for (size_t i = 1; i < pairs.size(); ++i) init_pair(static_cast<short>(i), pairs[i].fg, pairs[i].bg);
   }
   curs_set(0);
 }
@@ -126,24 +122,6 @@ void TerminalConsole::Restore() {
   if (g_active == this) g_active = nullptr;
 }
 
-int TerminalConsole::AttrToCurses(uint8_t attr, short* pair) const {
-  int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
-  int a = A_NORMAL;
-  if (attr & 0x80) a |= A_BLINK;
-  if (mono_) {
-    *pair = 0;
-    if (MonochromeReverse(attr)) a |= A_REVERSE;
-    if (MonochromeBold(attr)) a |= A_BOLD;
-    return a;
-  }
-  *pair = static_cast<short>(1 + fg + bg * 16);
-  if (!pairs16_) {
-    *pair = static_cast<short>(1 + (fg & 7) + bg * 16);
-    if (fg >= 8) a |= A_BOLD;
-  }
-  return a;
-}
-
 void TerminalConsole::Draw() {
   if (!active_) return;
   if (LINES < kRows || COLS < kColumns) {
@@ -159,10 +137,13 @@ void TerminalConsole::Draw() {
   cchar_t line[kColumns + 1];
   for (int row = 1; row <= kRows; ++row) {
     for (int col = 1; col <= kColumns; ++col) {
-      short pair = 0;
-      int a = AttrToCurses(shown_.Attr(col, row), &pair);
+      CellStyle style = plan_.Style(shown_.Attr(col, row));
+      attr_t a = A_NORMAL;
+      if (style.bold) a |= A_BOLD;
+      if (style.reverse) a |= A_REVERSE;
+      if (style.blink) a |= A_BLINK;
       wchar_t wc[2] = {static_cast<wchar_t>(Cp437ToUnicode(shown_.Char(col, row))), 0};
-      setcchar(&line[col - 1], wc, static_cast<attr_t>(a), pair, nullptr);
+      setcchar(&line[col - 1], wc, a, style.pair, nullptr);
     }
     mvadd_wchnstr(row - 1, 0, line, kColumns);
   }

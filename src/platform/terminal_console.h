@@ -1,12 +1,14 @@
 #pragma once
 // The terminal display on ncursesw. The screen is shown at the terminal's top left; a terminal
 // smaller than 80 x 25 shows a one-line request to enlarge it instead. Colours are the PC's
-// mapped onto the terminal's; NO_COLOR or a colourless terminal gives the monochrome display.
+// mapped onto what the terminal has (terminal_colours.h); NO_COLOR or a colourless terminal
+// gives the monochrome display.
 #include <cstdint>
 
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/key_decoder.h"
+#include "platform/terminal_colours.h"
 
 struct screen;
 
@@ -38,16 +40,14 @@ class TerminalConsole : public Console {
  private:
   void ReadAvailable(int timeout_ms);
   void Draw();
-  int AttrToCurses(uint8_t attr, short* pair) const;
 
   Clock& clock_;
   ::screen* terminal_ = nullptr;
   KeyDecoder decoder_;
+  ColourPlan plan_;
   VideoMemory shown_;
   CursorState cursor_;
   bool active_ = false;
-  bool mono_ = false;
-  bool pairs16_ = false;
   bool alternate_screen_ = false;
   bool handed_over_ = false;
   bool have_shown_ = false;
