@@ -20,8 +20,11 @@ int AnsiColour(int pc_colour);
 inline bool MonochromeReverse(uint8_t attr) { return (attr & 0x40) != 0; }
 inline bool MonochromeBold(uint8_t attr) { return (attr & 0x0F) >= 8; }
 
-// The whole screen, from the terminal's top left, ending with the colours reset and the
-// cursor at column 1 of row 25. Monochrome uses only reverse and bold.
-std::string AnsiScreen(const VideoMemory& vm, bool monochrome);
+// The screen from the terminal's top left, ending with the colours reset and the cursor at
+// column 1 of the last row drawn (row 25 on a terminal of 25 rows or more). A terminal
+// smaller than the screen, cols x rows, gets as much as fits: the rows below it and the
+// columns right of it are left out, never wrapped onto the rows it shows. Monochrome uses
+// only reverse and bold.
+std::string AnsiScreen(const VideoMemory& vm, bool monochrome, int cols = kColumns, int rows = kRows);
 
 }  // namespace tw::platform

@@ -49,6 +49,13 @@ bool HasString(const char* name) {
 
 }  // namespace
 
+bool ScreenFits(int cols, int rows) { return cols >= kColumns && rows >= kRows; }
+
+InputFate FateOfInput(const RawInput& in, int cols, int rows) {
+  if (ScreenFits(cols, rows)) return InputFate::kPass;
+  return in.kind == RawInput::Kind::kChar && in.value == 3 ? InputFate::kBreak : InputFate::kDrop;
+}
+
 TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapability{}) {
   EnsureUtf8Locale();
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
@@ -100,6 +107,7 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
     const std::vector<PairColours>& pairs = plan_.pairs();
     for (size_t i = 1; i < pairs.size(); ++i) init_pair(static_cast<short>(i), pairs[i].fg, pairs[i].bg);
   }
+  fits_ = ScreenFits(COLS, LINES);
   curs_set(0);
 }
 
@@ -122,9 +130,19 @@ void TerminalConsole::Restore() {
   if (g_active == this) g_active = nullptr;
 }
 
+void TerminalConsole::SizeChanged() {
+  bool fitted = fits_;
+  fits_ = ScreenFits(COLS, LINES);
+  // Keys half read when the terminal shrank belong to the screen nobody sees any more.
+  if (fitted && !fits_) decoder_ = KeyDecoder();
+  // The terminal may have reflowed what it showed; the screen comes back whole.
+  if (!fitted && fits_) clearok(curscr, TRUE);
+  Draw();
+}
+
 void TerminalConsole::Draw() {
   if (!active_) return;
-  if (LINES < kRows || COLS < kColumns) {
+  if (!fits_) {
     erase();
     const char* msg = "Please enlarge the terminal to 80 x 25";
     mvaddnstr(0, 0, msg, COLS);
@@ -169,32 +187,37 @@ void TerminalConsole::ReadAvailable(int timeout_ms) {
   int r = get_wch(&wch);
   while (r != ERR) {
     RawInput in;
+    bool input = true;
     if (r == KEY_CODE_YES) {
       if (wch == KEY_RESIZE) {
-        Draw();
+        SizeChanged();
+        input = false;
       } else if (wch == KEY_MOUSE) {
         MEVENT ev{};
-        if (getmouse(&ev) == OK) {
-          in.kind = RawInput::Kind::kMouse;
-          in.mouse_col = ev.x + 1;
-          in.mouse_row = ev.y + 1;
-          in.left_pressed = ev.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED);
-          in.left_released = ev.bstate & (BUTTON1_RELEASED | BUTTON1_CLICKED);
-          in.right_pressed = ev.bstate & (BUTTON3_PRESSED | BUTTON3_CLICKED);
-          in.right_released = ev.bstate & (BUTTON3_RELEASED | BUTTON3_CLICKED);
-          decoder_.Feed(in, clock_.Millis());
-        }
+        input = getmouse(&ev) == OK;
+        in.kind = RawInput::Kind::kMouse;
+        in.mouse_col = ev.x + 1;
+        in.mouse_row = ev.y + 1;
+        in.left_pressed = ev.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED);
+        in.left_released = ev.bstate & (BUTTON1_RELEASED | BUTTON1_CLICKED);
+        in.right_pressed = ev.bstate & (BUTTON3_PRESSED | BUTTON3_CLICKED);
+        in.right_released = ev.bstate & (BUTTON3_RELEASED | BUTTON3_CLICKED);
       } else {
         in.kind = RawInput::Kind::kKey;
         in.value = static_cast<int>(wch);
         const char* name = keyname(static_cast<int>(wch));
         in.name = name != nullptr ? name : "";
-        decoder_.Feed(in, clock_.Millis());
       }
     } else {
       in.kind = RawInput::Kind::kChar;
       in.value = static_cast<int>(wch);
-      decoder_.Feed(in, clock_.Millis());
+    }
+    if (input) {
+      switch (FateOfInput(in, COLS, LINES)) {
+        case InputFate::kPass: decoder_.Feed(in, clock_.Millis()); break;
+        case InputFate::kDrop: break;
+        case InputFate::kBreak: throw BreakPressed();
+      }
     }
     timeout(0);
     r = get_wch(&wch);
@@ -229,7 +252,7 @@ bool TerminalConsole::WaitInput(int timeout_ms) {
   }
 }
 
-bool TerminalConsole::MouseButtonDown() { return decoder_.LeftDown() || decoder_.RightDown(); }
+bool TerminalConsole::MouseButtonDown() { return fits_ && (decoder_.LeftDown() || decoder_.RightDown()); }
 
 void TerminalConsole::FlushInput() {
   ReadAvailable(0);

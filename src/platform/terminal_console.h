@@ -1,8 +1,8 @@
 #pragma once
 // The terminal display on ncursesw. The screen is shown at the terminal's top left; a terminal
-// smaller than 80 x 25 shows a one-line request to enlarge it instead. Colours are the PC's
-// mapped onto what the terminal has (terminal_colours.h); NO_COLOR or a colourless terminal
-// gives the monochrome display.
+// smaller than 80 x 25 shows a one-line request to enlarge it instead, and keys wait until it
+// is large enough. Colours are the PC's mapped onto what the terminal has (terminal_colours.h);
+// NO_COLOR or a colourless terminal gives the monochrome display.
 #include <cstdint>
 
 #include "platform/clock.h"
@@ -13,6 +13,15 @@
 struct screen;
 
 namespace tw::platform {
+
+// True when a terminal of cols x rows shows the whole 80 x 25 screen.
+bool ScreenFits(int cols, int rows);
+
+// What becomes of one input read from a terminal of cols x rows. While the request to enlarge
+// the terminal shows, nobody can see what a key would do, so input is dropped; Ctrl-C is
+// still the break key.
+enum class InputFate { kPass, kDrop, kBreak };
+InputFate FateOfInput(const RawInput& in, int cols, int rows);
 
 class TerminalConsole : public Console {
  public:
@@ -40,6 +49,7 @@ class TerminalConsole : public Console {
  private:
   void ReadAvailable(int timeout_ms);
   void Draw();
+  void SizeChanged();
 
   Clock& clock_;
   ::screen* terminal_ = nullptr;
@@ -48,6 +58,7 @@ class TerminalConsole : public Console {
   VideoMemory shown_;
   CursorState cursor_;
   bool active_ = false;
+  bool fits_ = true;
   bool alternate_screen_ = false;
   bool handed_over_ = false;
   bool have_shown_ = false;
