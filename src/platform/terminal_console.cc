@@ -1,6 +1,7 @@
 #include "platform/terminal_console.h"
 
 #include <curses.h>
+#include <term.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <unistd.h>
@@ -63,21 +64,22 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
   }
   const char* term = std::getenv("TERM");
   if (term == nullptr || term[0] == '\0') throw RunError(6, "TERM is not set: the terminal type is unknown");
-  set_escdelay(25);
-  // newterm, not initscr: initscr ends the process itself when terminfo does not know the
-  // terminal type.
-  terminal_ = newterm(nullptr, stdout, stdin);
-  if (terminal_ == nullptr) {
+  // The terminal's description is looked up on its own first: initscr ends the process itself
+  // when terminfo does not know the type, and newterm, which returns, keeps memory it never
+  // gives back. A terminal that cannot put its cursor at a row and column (dumb, a printing
+  // terminal) would draw nothing while the keys went on acting.
+  int lookup = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &lookup) != OK) {
     throw RunError(6, "unknown terminal type \"" + std::string(term) + "\" (TERM): the screen cannot be shown");
   }
-  // A terminal that cannot put its cursor at a row and column (dumb, a printing terminal)
-  // would draw nothing while the keys went on acting.
-  if (!HasString("cup")) {
-    endwin();
-    delscreen(terminal_);
-    terminal_ = nullptr;
+  bool addressable = HasString("cup");
+  del_curterm(set_curterm(nullptr));
+  if (!addressable) {
     throw RunError(6, "the terminal \"" + std::string(term) + "\" (TERM) cannot move its cursor: the screen cannot be shown");
   }
+  set_escdelay(25);
+  terminal_ = newterm(nullptr, stdout, stdin);
+  if (terminal_ == nullptr) throw RunError(6, "cannot initialise the terminal");
   alternate_screen_ = HasString("smcup");
   active_ = true;
   g_active = this;
