@@ -103,8 +103,8 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
   }
   plan_ = ColourPlan(capability);
   if (plan_.mode() != ColourMode::kMonochrome) {
-    // Pair 0 stands for light grey on black; curses takes it as white on black unless told
-    // otherwise, and says so here in as many words.
+    // The plan draws light grey on black with pair 0, which curses cannot redefine: it is
+    // white on black unless default colours were asked for, and this says so outright.
     assume_default_colors(COLOR_WHITE, COLOR_BLACK);
     const std::vector<PairColours>& pairs = plan_.pairs();
     for (size_t i = 1; i < pairs.size(); ++i) init_pair(static_cast<short>(i), pairs[i].fg, pairs[i].bg);
