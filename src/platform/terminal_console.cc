@@ -75,7 +75,8 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
   bool addressable = HasString("cup");
   del_curterm(set_curterm(nullptr));
   if (!addressable) {
-    throw RunError(6, "the terminal \"" + std::string(term) + "\" (TERM) cannot move its cursor: the screen cannot be shown");
+    throw RunError(6, "the terminal \"" + std::string(term) +
+                          "\" (TERM) cannot move its cursor: the screen cannot be shown");
   }
   set_escdelay(25);
   terminal_ = newterm(nullptr, stdout, stdin);

@@ -6,7 +6,7 @@ set -euo pipefail
 bin="$1"
 build="$3"
 source "$(dirname "$0")/lib.bash"
-style() { tw_tmux capture-pane -p -e -t e2e | python3 "$(dirname "$0")/cell_style.py" "$@"; }
+source "$(dirname "$0")/styles.bash"
 work=$(mktemp -d)
 trap 'tw_cleanup; rm -rf "$work"' EXIT
 printf 'Alpha chapter: a lamp to find\r\nThe second line, with a `bold` word\r\n' > "$work/a.txt"
@@ -17,16 +17,16 @@ tw_start "cd $work && NO_COLOR=1 ./mono.exe; echo EXIT=\$?; exec sleep 120"
 tw_wait_for "Mono Book"
 tw_wait_for "Beta chapter text"
 # The highlight is white on red, the items black on cyan.
-[ "$(style 'Alpha chapter')" = "fg=default bg=default bold=1 reverse=1" ] || tw_fail "the highlight is not reverse: $(style 'Alpha chapter')"
-[ "$(style 'eta chapter')" = "fg=default bg=default bold=0 reverse=0" ] || tw_fail "the items are not plain: $(style 'eta chapter')"
+tw_expect_style "Alpha chapter" "fg=default bg=default bold=1 reverse=1" "the highlight is not reverse"
+tw_expect_style "eta chapter" "fg=default bg=default bold=0 reverse=0" "the items are not plain"
 tw_keys Enter
 tw_wait_for "Top= 1/2"
 tw_keys f lamp Enter
 sleep 0.3
-[ "$(style 'lamp')" = "fg=default bg=default bold=1 reverse=1" ] || tw_fail "the find hit is not reverse: $(style 'lamp')"
-[ "$(style 'The second')" = "fg=default bg=default bold=1 reverse=0" ] || tw_fail "the text is not plain bright: $(style 'The second')"
-[ "$(style 'bold word')" = "fg=default bg=default bold=1 reverse=0" ] || tw_fail "the bold word is not bold: $(style 'bold word')"
-[ "$(style 'Top=')" = "fg=default bg=default bold=0 reverse=1" ] || tw_fail "the information bar is not reverse: $(style 'Top=')"
+tw_expect_style "lamp" "fg=default bg=default bold=1 reverse=1" "the find hit is not reverse"
+tw_expect_style "The second" "fg=default bg=default bold=1 reverse=0" "the text is not plain bright"
+tw_expect_style "bold word" "fg=default bg=default bold=1 reverse=0" "the bold word is not bold"
+tw_expect_style "Top=" "fg=default bg=default bold=0 reverse=1" "the information bar is not reverse"
 tw_keys q
 tw_wait_for "Beta chapter text"
 tw_keys Escape

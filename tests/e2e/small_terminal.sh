@@ -70,7 +70,9 @@ tw_keys x
 start_sized 80 24 "cd $work && $bin/viewsnap title.snp; exec sleep 120"
 tw_wait_for "North Point Light"
 sleep 0.2
-[ "$(tw_tmux capture-pane -p -e -t e2e)" = "$(head -24 <<< "$whole")" ] || tw_fail "viewsnap's picture is not in place on 24 rows"
-[ "$(tw_tmux display -p -t e2e '#{cursor_x},#{cursor_y}')" = "0,23" ] || tw_fail "the cursor is not at the start of the last row"
+[ "$(tw_tmux capture-pane -p -e -t e2e)" = "$(head -24 <<< "$whole")" ] ||
+  tw_fail "viewsnap's picture is not in place on 24 rows"
+[ "$(tw_tmux display -p -t e2e '#{cursor_x},#{cursor_y}')" = "0,23" ] ||
+  tw_fail "the cursor is not at the start of the last row"
 tw_keys x
 echo ok

@@ -19,7 +19,10 @@ constexpr short kTerminalBlack = 0, kTerminalRed = 1, kTerminalGreen = 2, kTermi
 constexpr short kTerminalOfPc[8] = {kTerminalBlack, kTerminalBlue,    kTerminalGreen,  kTerminalCyan,
                                     kTerminalRed,   kTerminalMagenta, kTerminalYellow, kTerminalWhite};
 
-std::string AttrName(int attr) { return "attribute " + std::to_string(attr) + " (" + std::to_string(attr & 15) + " on " + std::to_string(attr >> 4) + ")"; }
+std::string AttrName(int attr) {
+  return "attribute " + std::to_string(attr) + " (" + std::to_string(attr & 15) + " on " +
+         std::to_string(attr >> 4) + ")";
+}
 
 // The colours an attribute is drawn in, and how its pair is numbered.
 PairColours DrawnColours(const ColourPlan& plan, int attr) {
@@ -71,7 +74,8 @@ TEST(ColourPlan, EightColourTerminalsDrawEveryAttributeInItsLowColoursWithBright
 }
 
 TEST(ColourPlan, SixteenColourTerminalsDrawBrightForegroundsInTheBrightColours) {
-  for (ColourCapability capability : {ColourCapability{16, 128}, ColourCapability{16, 256}, ColourCapability{256, 65536}}) {
+  for (ColourCapability capability :
+       {ColourCapability{16, 128}, ColourCapability{16, 256}, ColourCapability{256, 65536}}) {
     SCOPED_TRACE(std::to_string(capability.colours) + " colours, " + std::to_string(capability.pairs) + " pairs");
     ColourPlan plan(capability);
     ASSERT_EQ(plan.mode(), ColourMode::kSixteenColours);

@@ -139,7 +139,9 @@ TEST(ViewSnap, ATerminalSmallerThanTheScreenShowsThePartThatFitsInPlace) {
     for (int row = 1; row <= c.rows; ++row) {
       for (int col = 1; col <= c.cols; ++col) {
         char32_t want = U' ';
-        if (row <= 25 && col <= 80) want = platform::Cp437ToUnicode(static_cast<uint8_t>(snap[((row - 1) * 80 + col - 1) * 2]));
+        if (row <= 25 && col <= 80) {
+          want = platform::Cp437ToUnicode(static_cast<uint8_t>(snap[((row - 1) * 80 + col - 1) * 2]));
+        }
         if (terminal.At(col, row) != want && wrong.empty()) {
           wrong = "first wrong cell: column " + std::to_string(col) + ", row " + std::to_string(row);
         }
