@@ -1,5 +1,7 @@
 #include "platform/ansi_screen.h"
 
+#include <algorithm>
+
 #include "platform/cp437.h"
 
 namespace tw::platform {
@@ -9,18 +11,15 @@ int AnsiColour(int pc_colour) {
   return kTable[pc_colour & 7];
 }
 
-bool MonochromeReverse(uint8_t attr) {
-  int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
-  return bg == 7 || (bg >= 2 && fg < 8 && bg > (fg & 7));
-}
-
-std::string AnsiScreen(const VideoMemory& vm, bool monochrome) {
+std::string AnsiScreen(const VideoMemory& vm, bool monochrome, int cols, int rows) {
+  const int last_col = std::clamp(cols, 1, kColumns);
+  const int last_row = std::clamp(rows, 1, kRows);
   std::string out;
-  out.reserve(kColumns * kRows * 8);
+  out.reserve(static_cast<size_t>(last_col * last_row * 8));
   int last = -1;
-  for (int row = 1; row <= kRows; ++row) {
+  for (int row = 1; row <= last_row; ++row) {
     out += "\x1b[" + std::to_string(row) + ";1H";
-    for (int col = 1; col <= kColumns; ++col) {
+    for (int col = 1; col <= last_col; ++col) {
       uint8_t attr = vm.Attr(col, row);
       if (attr != last) {
         int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
@@ -39,7 +38,7 @@ std::string AnsiScreen(const VideoMemory& vm, bool monochrome) {
       AppendUtf8(out, Cp437ToUnicode(vm.Char(col, row)));
     }
   }
-  out += "\x1b[0m\x1b[25;1H";
+  out += "\x1b[0m\x1b[" + std::to_string(last_row) + ";1H";
   return out;
 }
 

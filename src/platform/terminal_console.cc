@@ -1,6 +1,7 @@
 #include "platform/terminal_console.h"
 
 #include <curses.h>
+#include <term.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <unistd.h>
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/ansi_screen.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/keys.h"
@@ -19,7 +19,6 @@
 
 namespace tw::platform {
 namespace {
-
 
 TerminalConsole* g_active = nullptr;
 
@@ -43,15 +42,46 @@ void EnsureUtf8Locale() {
   }
 }
 
+// A string capability of the terminal: tigetstr gives (char*)-1 for a name that is not one.
+bool HasString(const char* name) {
+  const char* cap = tigetstr(name);
+  return cap != nullptr && cap != reinterpret_cast<const char*>(-1);
+}
+
 }  // namespace
 
-TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock) {
+bool ScreenFits(int cols, int rows) { return cols >= kColumns && rows >= kRows; }
+
+InputFate FateOfInput(const RawInput& in, int cols, int rows) {
+  if (ScreenFits(cols, rows)) return InputFate::kPass;
+  return in.kind == RawInput::Kind::kChar && in.value == 3 ? InputFate::kBreak : InputFate::kDrop;
+}
+
+TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapability{}) {
   EnsureUtf8Locale();
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     throw RunError(6, "not running in a terminal");
   }
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || term[0] == '\0') throw RunError(6, "TERM is not set: the terminal type is unknown");
+  // The terminal's description is looked up on its own first: initscr ends the process itself
+  // when terminfo does not know the type, and newterm, which returns, keeps memory it never
+  // gives back. A terminal that cannot put its cursor at a row and column (dumb, a printing
+  // terminal) would draw nothing while the keys went on acting.
+  int lookup = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &lookup) != OK) {
+    throw RunError(6, "unknown terminal type \"" + std::string(term) + "\" (TERM): the screen cannot be shown");
+  }
+  bool addressable = HasString("cup");
+  del_curterm(set_curterm(nullptr));
+  if (!addressable) {
+    throw RunError(6, "the terminal \"" + std::string(term) +
+                          "\" (TERM) cannot move its cursor: the screen cannot be shown");
+  }
   set_escdelay(25);
-  if (initscr() == nullptr) throw RunError(6, "cannot initialise the terminal");
+  terminal_ = newterm(nullptr, stdout, stdin);
+  if (terminal_ == nullptr) throw RunError(6, "cannot initialise the terminal");
+  alternate_screen_ = HasString("smcup");
   active_ = true;
   g_active = this;
   static bool registered = false;
@@ -68,21 +98,19 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock) {
   mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
   mouseinterval(0);
   const char* no_color = std::getenv("NO_COLOR");
-  mono_ = (no_color != nullptr && no_color[0] != '\0') || !has_colors();
-  if (!mono_ && start_color() == OK) {
-    pairs16_ = COLORS >= 16 && COLOR_PAIRS >= 129;
-    for (int bg = 0; bg < 8; ++bg) {
-      for (int fg = 0; fg < 16; ++fg) {
-        short pair = static_cast<short>(1 + fg + bg * 16);
-        if (pair >= COLOR_PAIRS) continue;
-        short f = static_cast<short>(AnsiColour(fg));
-        if (pairs16_ && fg >= 8) f = static_cast<short>(f + 8);
-        init_pair(pair, f, static_cast<short>(AnsiColour(bg)));
-      }
-    }
-  } else {
-    mono_ = true;
+  ColourCapability capability;
+  if ((no_color == nullptr || no_color[0] == '\0') && has_colors() && start_color() == OK) {
+    capability = {COLORS, COLOR_PAIRS};
   }
+  plan_ = ColourPlan(capability);
+  if (plan_.mode() != ColourMode::kMonochrome) {
+    // The plan draws light grey on black with pair 0, which curses cannot redefine: it is
+    // white on black unless default colours were asked for, and this says so outright.
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    const std::vector<PairColours>& pairs = plan_.pairs();
+    for (size_t i = 1; i < pairs.size(); ++i) init_pair(static_cast<short>(i), pairs[i].fg, pairs[i].bg);
+  }
+  fits_ = ScreenFits(COLS, LINES);
   curs_set(0);
 }
 
@@ -93,30 +121,31 @@ void TerminalConsole::Restore() {
   active_ = false;
   curs_set(1);
   endwin();
+  if (!alternate_screen_ || handed_over_) {
+    // Without an alternate screen the program's last screen would stay under the shell's
+    // prompt; with one, a child handed the terminal (viewsnap) drew on the normal screen.
+    // The programs end by clearing their screen, so the terminal is cleared too.
+    if (HasString("clear")) putp(tigetstr("clear"));
+    std::fflush(stdout);
+  }
+  delscreen(terminal_);
+  terminal_ = nullptr;
   if (g_active == this) g_active = nullptr;
 }
 
-int TerminalConsole::AttrToCurses(uint8_t attr, short* pair) const {
-  int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
-  int a = A_NORMAL;
-  if (attr & 0x80) a |= A_BLINK;
-  if (mono_) {
-    *pair = 0;
-    if (MonochromeReverse(attr)) a |= A_REVERSE;
-    if (MonochromeBold(attr)) a |= A_BOLD;
-    return a;
-  }
-  *pair = static_cast<short>(1 + fg + bg * 16);
-  if (!pairs16_) {
-    *pair = static_cast<short>(1 + (fg & 7) + bg * 16);
-    if (fg >= 8) a |= A_BOLD;
-  }
-  return a;
+void TerminalConsole::SizeChanged() {
+  bool fitted = fits_;
+  fits_ = ScreenFits(COLS, LINES);
+  // Keys half read when the terminal shrank belong to the screen nobody sees any more.
+  if (fitted && !fits_) decoder_ = KeyDecoder();
+  // The terminal may have reflowed what it showed; the screen comes back whole.
+  if (!fitted && fits_) clearok(curscr, TRUE);
+  Draw();
 }
 
 void TerminalConsole::Draw() {
   if (!active_) return;
-  if (LINES < kRows || COLS < kColumns) {
+  if (!fits_) {
     erase();
     const char* msg = "Please enlarge the terminal to 80 x 25";
     mvaddnstr(0, 0, msg, COLS);
@@ -129,10 +158,13 @@ void TerminalConsole::Draw() {
   cchar_t line[kColumns + 1];
   for (int row = 1; row <= kRows; ++row) {
     for (int col = 1; col <= kColumns; ++col) {
-      short pair = 0;
-      int a = AttrToCurses(shown_.Attr(col, row), &pair);
+      CellStyle style = plan_.Style(shown_.Attr(col, row));
+      attr_t a = A_NORMAL;
+      if (style.bold) a |= A_BOLD;
+      if (style.reverse) a |= A_REVERSE;
+      if (style.blink) a |= A_BLINK;
       wchar_t wc[2] = {static_cast<wchar_t>(Cp437ToUnicode(shown_.Char(col, row))), 0};
-      setcchar(&line[col - 1], wc, static_cast<attr_t>(a), pair, nullptr);
+      setcchar(&line[col - 1], wc, a, style.pair, nullptr);
     }
     mvadd_wchnstr(row - 1, 0, line, kColumns);
   }
@@ -158,32 +190,37 @@ void TerminalConsole::ReadAvailable(int timeout_ms) {
   int r = get_wch(&wch);
   while (r != ERR) {
     RawInput in;
+    bool input = true;
     if (r == KEY_CODE_YES) {
       if (wch == KEY_RESIZE) {
-        Draw();
+        SizeChanged();
+        input = false;
       } else if (wch == KEY_MOUSE) {
         MEVENT ev{};
-        if (getmouse(&ev) == OK) {
-          in.kind = RawInput::Kind::kMouse;
-          in.mouse_col = ev.x + 1;
-          in.mouse_row = ev.y + 1;
-          in.left_pressed = ev.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED);
-          in.left_released = ev.bstate & (BUTTON1_RELEASED | BUTTON1_CLICKED);
-          in.right_pressed = ev.bstate & (BUTTON3_PRESSED | BUTTON3_CLICKED);
-          in.right_released = ev.bstate & (BUTTON3_RELEASED | BUTTON3_CLICKED);
-          decoder_.Feed(in, clock_.Millis());
-        }
+        input = getmouse(&ev) == OK;
+        in.kind = RawInput::Kind::kMouse;
+        in.mouse_col = ev.x + 1;
+        in.mouse_row = ev.y + 1;
+        in.left_pressed = ev.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED);
+        in.left_released = ev.bstate & (BUTTON1_RELEASED | BUTTON1_CLICKED);
+        in.right_pressed = ev.bstate & (BUTTON3_PRESSED | BUTTON3_CLICKED);
+        in.right_released = ev.bstate & (BUTTON3_RELEASED | BUTTON3_CLICKED);
       } else {
         in.kind = RawInput::Kind::kKey;
         in.value = static_cast<int>(wch);
         const char* name = keyname(static_cast<int>(wch));
         in.name = name != nullptr ? name : "";
-        decoder_.Feed(in, clock_.Millis());
       }
     } else {
       in.kind = RawInput::Kind::kChar;
       in.value = static_cast<int>(wch);
-      decoder_.Feed(in, clock_.Millis());
+    }
+    if (input) {
+      switch (FateOfInput(in, COLS, LINES)) {
+        case InputFate::kPass: decoder_.Feed(in, clock_.Millis()); break;
+        case InputFate::kDrop: break;
+        case InputFate::kBreak: throw BreakPressed();
+      }
     }
     timeout(0);
     r = get_wch(&wch);
@@ -218,7 +255,7 @@ bool TerminalConsole::WaitInput(int timeout_ms) {
   }
 }
 
-bool TerminalConsole::MouseButtonDown() { return decoder_.LeftDown() || decoder_.RightDown(); }
+bool TerminalConsole::MouseButtonDown() { return fits_ && (decoder_.LeftDown() || decoder_.RightDown()); }
 
 void TerminalConsole::FlushInput() {
   ReadAvailable(0);
@@ -232,6 +269,7 @@ void TerminalConsole::Beep() {
 
 void TerminalConsole::Suspend() {
   if (!active_) return;
+  handed_over_ = true;
   def_prog_mode();
   curs_set(1);
   endwin();

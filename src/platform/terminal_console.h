@@ -1,18 +1,32 @@
 #pragma once
 // The terminal display on ncursesw. The screen is shown at the terminal's top left; a terminal
-// smaller than 80 x 25 shows a one-line request to enlarge it instead. Colours are the PC's
-// mapped onto the terminal's; NO_COLOR or a colourless terminal gives the monochrome display.
+// smaller than 80 x 25 shows a one-line request to enlarge it instead, and keys wait until it
+// is large enough. Colours are the PC's mapped onto what the terminal has (terminal_colours.h);
+// NO_COLOR or a colourless terminal gives the monochrome display.
 #include <cstdint>
 
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/key_decoder.h"
+#include "platform/terminal_colours.h"
+
+struct screen;
 
 namespace tw::platform {
 
+// True when a terminal of cols x rows shows the whole 80 x 25 screen.
+bool ScreenFits(int cols, int rows);
+
+// What becomes of one input read from a terminal of cols x rows. While the request to enlarge
+// the terminal shows, nobody can see what a key would do, so input is dropped; Ctrl-C is
+// still the break key.
+enum class InputFate { kPass, kDrop, kBreak };
+InputFate FateOfInput(const RawInput& in, int cols, int rows);
+
 class TerminalConsole : public Console {
  public:
-  // Takes over the terminal (alternate screen, raw keys); throws RunError when there is none.
+  // Takes over the terminal (alternate screen, raw keys). Throws RunError, with a one-line
+  // reason, when there is no terminal, its type is unknown or it cannot move its cursor.
   explicit TerminalConsole(Clock& clock);
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
@@ -27,21 +41,26 @@ class TerminalConsole : public Console {
   void Suspend() override;
   void Resume() override;
 
-  // Gives the terminal back (the guard's work; safe to call twice).
+  // Gives the terminal back (the guard's work; safe to call twice). The terminal is cleared
+  // when the program's screen would otherwise stay on it: a terminal without an alternate
+  // screen, or a child that was handed the terminal and drew on its normal screen.
   void Restore();
 
  private:
   void ReadAvailable(int timeout_ms);
   void Draw();
-  int AttrToCurses(uint8_t attr, short* pair) const;
+  void SizeChanged();
 
   Clock& clock_;
+  ::screen* terminal_ = nullptr;
   KeyDecoder decoder_;
+  ColourPlan plan_;
   VideoMemory shown_;
   CursorState cursor_;
   bool active_ = false;
-  bool mono_ = false;
-  bool pairs16_ = false;
+  bool fits_ = true;
+  bool alternate_screen_ = false;
+  bool handed_over_ = false;
   bool have_shown_ = false;
 };
 

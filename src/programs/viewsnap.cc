@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   const char* no_color = std::getenv("NO_COLOR");
   try {
     return tw::viewsnap::ViewSnap(args, std::cout, no_color != nullptr && no_color[0] != '\0',
-                                  tw::viewsnap::WaitForTerminalKey);
+                                  tw::viewsnap::WaitForTerminalKey, tw::viewsnap::OutputTerminalSize());
   } catch (const tw::platform::RunError& e) {
     std::fprintf(stderr, "viewsnap: %s\n", e.what());
     return 1;

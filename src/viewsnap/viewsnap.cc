@@ -1,6 +1,7 @@
 #include "viewsnap/viewsnap.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,8 +13,16 @@
 
 namespace tw::viewsnap {
 
+TerminalSize OutputTerminalSize() {
+  winsize ws{};
+  if (!isatty(STDOUT_FILENO) || ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) {
+    return {};
+  }
+  return {ws.ws_col, ws.ws_row};
+}
+
 int ViewSnap(const std::vector<std::string>& args, std::ostream& out, bool monochrome,
-             const std::function<void()>& wait_key) {
+             const std::function<void()>& wait_key, TerminalSize size) {
   if (args.empty()) {
     out << "Usage is VIEWSNAP SNAPFILE.EXT \n";
     return 0;
@@ -31,7 +40,9 @@ int ViewSnap(const std::vector<std::string>& args, std::ostream& out, bool monoc
   platform::VideoMemory vm;
   file.Read(vm.Bytes().data(), vm.Bytes().size());
   file.Close();
-  out << platform::AnsiScreen(vm, monochrome) << std::flush;
+  // Rows and columns the terminal lacks are left out: written anyway they would wrap and
+  // scroll the rest of the picture out of place.
+  out << platform::AnsiScreen(vm, monochrome, size.cols, size.rows) << std::flush;
   wait_key();
   return 0;
 }

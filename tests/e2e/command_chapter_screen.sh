@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# A command chapter runs viewsnap, which draws on the terminal's normal screen, the one the
+# shell is on, not on the book's alternate screen. When the book ends, the shell's screen does
+# not keep the snapshot.
+set -euo pipefail
+bin="$1"
+src="$2"
+build="$3"
+source "$(dirname "$0")/lib.bash"
+work=$(mktemp -d)
+trap 'tw_cleanup; rm -rf "$work"' EXIT
+printf 'Alpha chapter text\r\n' > "$work/a.txt"
+printf '#Zviewsnap title.snp\r\n' > "$work/snap.txt"
+"$build/tools/make_info_book" "$bin/readerstub" "$work/snap.exe" "Snap Book" "$work/a.txt" "$work/snap.txt"
+cp "$src/examples/title.snp" "$work/"
+
+tw_start "cd $work && PATH=$bin:\$PATH ./snap.exe; echo EXIT=\$?; exec sleep 120"
+tw_wait_for "Snap Book"
+tw_keys Down Enter
+tw_wait_for "North Point Light"
+tw_keys x
+tw_wait_for "Snap Book"
+tw_keys Escape
+tw_wait_for "EXIT=0"
+tw_screen | grep -q "North Point Light" && tw_fail "the snapshot stayed on the shell's screen"
+tw_screen | head -1 | grep -q "^EXIT=0" || tw_fail "the prompt is not at the top of a cleared screen"
+echo ok
