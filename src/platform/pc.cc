@@ -19,15 +19,24 @@ bool HavePc() { return g_current != nullptr; }
 PcScope::PcScope(Pc& pc) : previous_(g_current) { g_current = &pc; }
 PcScope::~PcScope() { g_current = previous_; }
 
+namespace {
+constexpr int kCtrlC = 3;
+}
+
 int Pc::ReadKey() {
   Present();
   for (;;) {
-    CheckSignals();
-    int k = console_.PollKey(true);
-    if (k == 3 && ctrl_c_breaks_) throw BreakPressed();
+    int k = TakeKey();
     if (k != keys::kNone) return k;
     console_.WaitInput(-1);
   }
+}
+
+int Pc::TakeKey() {
+  CheckSignals();
+  int k = console_.PollKey(true);
+  if (k == kCtrlC && ctrl_c_breaks_) throw BreakPressed();
+  return k;
 }
 
 bool Pc::KeyWaiting() {

@@ -48,6 +48,9 @@ class Pc {
   // Waits for the next key (mouse movements included) and returns its code. Ctrl-C is the
   // break key unless a screen that takes it as a command (the editor) says otherwise.
   int ReadKey();
+  // The waiting key, taken, or keys::kNone when there is none; never waits. The break key and
+  // the signals break here as in ReadKey.
+  int TakeKey();
   void set_ctrl_c_breaks(bool on) { ctrl_c_breaks_ = on; }
   // True when a key is waiting; does not take it.
   bool KeyWaiting();

@@ -74,8 +74,9 @@ void WaitKeyOrTimeout(int ms) {
   pc.Present();
   for (;;) {
     if (pc.KeyWaiting() || pc.console().MouseButtonDown()) {
-      // The key that ended the wait is taken so the next prompt does not see it.
-      pc.console().PollKey(true);
+      // The key that ended the wait is taken so the next prompt does not see it; taken through
+      // the Pc, so that Ctrl-C breaks here as it does at a menu.
+      pc.TakeKey();
       break;
     }
     if (ms > 0 && (pc.clock().Ticks() - start) / 18.2 * 1000 > ms) break;
