@@ -21,9 +21,13 @@ void PlayEvents(const std::vector<MusicEvent>& events, platform::Speaker* speake
   } catch (...) {
     // A wait ended by the break key or a signal ends the piece there: the note stops at once
     // and the break goes on to the caller.
-    if (speaker != nullptr) speaker->Silence();
+    if (speaker != nullptr) {
+      speaker->Silence();
+      speaker->EndPiece();
+    }
     throw;
   }
+  if (speaker != nullptr) speaker->EndPiece();
 }
 
 void PlayMusic(std::string_view text) {

@@ -15,9 +15,10 @@
 
 namespace tw::music {
 
-// Plays each event: its tone for sound_ms, then silence for gap_ms (a pause just waits).
-// wait(ms) takes the time; with no speaker the waits alone are made. An exception out of wait
-// silences the speaker and goes on.
+// Plays each event: its tone for sound_ms, then silence for gap_ms (a pause just waits), and
+// tells the speaker the piece is over (Speaker::EndPiece). wait(ms) takes the time; with no
+// speaker the waits alone are made. An exception out of wait silences the speaker, ends the
+// piece and goes on.
 void PlayEvents(const std::vector<MusicEvent>& events, platform::Speaker* speaker,
                 const std::function<void(int ms)>& wait);
 

@@ -111,9 +111,11 @@ void Pc::Sound(int hz, int ms) {
     } catch (...) {
       // The break key in the wait: the tone must not sound on while the program ends.
       s->Silence();
+      s->EndPiece();
       throw;
     }
     s->Silence();
+    s->EndPiece();
   } else {
     console_.Beep();
     Delay(ms);
