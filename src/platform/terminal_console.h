@@ -26,6 +26,7 @@ class TerminalConsole : public Console {
   void Beep() override;
   void Suspend() override;
   void Resume() override;
+  void WaitKeyWhileSuspended(std::string_view prompt) override;
 
   // Gives the terminal back (the guard's work; safe to call twice).
   void Restore();
