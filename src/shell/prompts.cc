@@ -55,7 +55,9 @@ void DrawFormFooter(int variant) {
 void ShowMessage(std::string_view text) {
   toolkit::HideCursor();
   toolkit::MakeWindow(1, 18, 80, 20, 14, 4, 2);
-  toolkit::WriteBetween(1, 80, 19, 14, 4, text.substr(0, 80));
+  // The text stays inside the frame; callers that name a file fit the name so that the
+  // whole message is seen (book::MessageWithName).
+  toolkit::WriteBetween(1, 80, 19, 14, 4, text.substr(0, book::kMessageWidth));
   WaitKey();
   toolkit::RemoveWindow();
   toolkit::HideCursor();
@@ -187,7 +189,7 @@ std::string PromptFileName(std::string_view kind, std::string_view mask, bool of
 }
 
 std::string NotFoundText(std::string_view name) {
-  return "The file " + std::string(name) + " was not found.";
+  return book::MessageWithName("The file ", name, " was not found.");
 }
 
 bool FileMustExist(std::string_view name) {
