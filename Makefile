@@ -1,4 +1,5 @@
-# Thin wrapper over CMake. `make run` builds the kit and starts it in examples/; `make test`
+# Thin wrapper over CMake. `make run` builds the kit and starts it on a fresh copy of the
+# samples in $(BUILD)/examples (books compiled there stay out of the checkout); `make test`
 # builds everything and runs every test.
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -17,7 +18,8 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@cd examples && PATH="$(CURDIR)/$(BUILD)/bin:$$PATH" ../$(BUILD)/bin/tomewise
+	@rm -rf $(BUILD)/examples && cp -R examples $(BUILD)/examples
+	@cd $(BUILD)/examples && PATH="$(abspath $(BUILD))/bin:$$PATH" "$(abspath $(BUILD))/bin/tomewise"
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -32,12 +32,27 @@ std::string BaseName(std::string_view path) {
   return std::string(base);
 }
 
+std::string MessageWithName(std::string_view before, std::string_view name, std::string_view after) {
+  constexpr std::string_view kCut = "...";
+  const size_t around = before.size() + after.size();
+  std::string out(before);
+  // A name cut to nothing but the dots would say nothing: then the line is left to be cut.
+  if (around + name.size() > kMessageWidth && around + kCut.size() < kMessageWidth) {
+    out += kCut;
+    out += name.substr(name.size() - (kMessageWidth - around - kCut.size()));
+  } else {
+    out += name;
+  }
+  out += after;
+  return out;
+}
+
 std::string LegalNameProblem(std::string_view name) {
   if (name.find_first_of("*?") != std::string_view::npos) return "Wild cards are not supported.";
   std::string path = platform::ResolveName(name);
   if (!path.empty() && platform::FileExists(path)) return "";
   int fd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return "Illegal file name " + std::string(name);
+  if (fd < 0) return MessageWithName("Illegal file name ", name, "");
   ::close(fd);
   ::unlink(path.c_str());
   return "";

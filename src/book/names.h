@@ -17,6 +17,13 @@ std::string WithExtension(std::string_view name, std::string_view extension, siz
 // name that begins with its only dot (".profile") is all name.
 std::string BaseName(std::string_view path);
 
+// One-line messages are shown inside the message box's frame: 78 columns.
+inline constexpr size_t kMessageWidth = 78;
+// before + name + after, with the name shortened when the whole would not fit a message line:
+// it keeps its end (the file's own name, which tells the author which file) behind "...".
+// Short names, and texts too long to fit whatever the name, come back whole.
+std::string MessageWithName(std::string_view before, std::string_view name, std::string_view after);
+
 // Why a name cannot be used, or "" when it can: no wild cards, and either an existing file or
 // a name under which a file can be created (the probe file is removed again; an existing file
 // is never touched).

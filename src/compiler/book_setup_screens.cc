@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "book/names.h"
+#include "compiler/source_checks.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/pc.h"
@@ -105,7 +106,7 @@ bool RunBookScreen(BookNames& names, book::BookSettings& settings) {
         names.output_name = book::StripExtension(names.output_name).substr(0, kOutputNameCapacity);
       } else {
         // A damaged file is left as it is: its settings are not used, nor written over.
-        shell::ShowMessage(list_settings + " is not a list settings file.");
+        shell::ShowMessage(book::MessageWithName("", list_settings, " is not a list settings file."));
         list_settings.clear();
       }
     }
@@ -174,7 +175,16 @@ bool RunBookScreen(BookNames& names, book::BookSettings& settings) {
     }
   });
   shell::DrawFormFooter(1);
-  return form.Run(1) == FormEnd::kFinished;
+  for (;;) {
+    if (form.Run(1) != FormEnd::kFinished) return false;
+    if (names.output_name.empty()) return true;
+    // A directory under the book's name is a slip of the name: the form comes back with
+    // everything as typed, for the name to be put right.
+    const std::string output = book::WithExtension(names.output_name, ".EXE", kOutputNameCapacity);
+    std::string refused = CheckOutputName(platform::ResolveName(output));
+    if (refused.empty()) return true;
+    shell::ShowMessage(refused);
+  }
 }
 
 bool RunScreenForm(book::BookSettings& settings) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "book/build_slots.h"
+#include "book/names.h"
 #include "book/self_check_trailer.h"
 #include "book/text_file.h"
 #include "compiler/source_checks.h"
@@ -107,6 +108,14 @@ void BookWriter::PrepareFrequencyTables() {
   if (request_.chapter_entries.size() != n) {
     throw BookRefused("Every chapter needs its own chapter entry.");
   }
+  // A directory in place of the book or of a chapter is the author's slip, not a failing disk:
+  // it is refused like any other source the writer cannot use.
+  if (std::string refused = CheckOutputName(request_.output_name); !refused.empty()) {
+    throw BookRefused(refused);
+  }
+  for (const std::string& name : request_.chapter_files) {
+    if (std::string refused = CheckNotDirectory(name); !refused.empty()) throw BookRefused(refused);
+  }
   // Each chapter packs to at most 50000 bytes, and the one being packed is given room for the
   // encoder's worst case of a chapter of 790 lines of 80 characters and CR LF after those
   // before it (a larger text is packed through the encoder's own scratch buffer).
@@ -124,7 +133,7 @@ void BookWriter::PrepareFrequencyTables() {
       if (std::string refused = CheckChapterLines(name, source.lines); !refused.empty()) throw BookRefused(refused);
     }
     if (source.lines.size() > static_cast<size_t>(book::kMaxChapterLines)) {
-      throw BookRefused(name + " is longer than 790 lines.");
+      throw BookRefused(book::MessageWithName("", name, " is longer than 790 lines."));
     }
     const book::FrequencyTable table = book::BuildFrequencyTable(source);
     request_.chapter_entries[k].frequency_table = table;
@@ -134,7 +143,7 @@ void BookWriter::PrepareFrequencyTables() {
     std::optional<size_t> packed =
         book::EncodeChapter(source, table, {packed_.data() + start, packed_.size() - start});
     if (!packed || *packed > book::kPackedBufferSize) {
-      throw BookRefused(name + " is too large: it packs to more than 50000 bytes.");
+      throw BookRefused(book::MessageWithName("", name, " is too large: it packs to more than 50000 bytes."));
     }
     packed_start_.push_back(start + *packed);
   }

@@ -1,7 +1,7 @@
 #pragma once
 // The book writer. A compile runs its steps once, in this order:
 //   PrepareFrequencyTables  each chapter's codec table and packed form; refuses a chapter that
-//                           cannot be packed
+//                           cannot be packed, and a chapter or output name that is a directory
 //   BeginBook               the reader copy, the chapter count, the offset slots, the settings
 //   WriteChapters           the packed chapters, the chapter table, the offsets patched in
 //   AppendHypertext         only for a book with a compiled hypertext file
@@ -49,8 +49,9 @@ struct BookRequest {
   bool check_chapters = false;
 };
 
-// A compile the writer refuses (a chapter that cannot be packed, a request out of range). The
-// message is one line for the message box; nothing is left on disk.
+// A compile the writer refuses (a chapter that cannot be packed, a directory where a file
+// belongs, a request out of range). The message is one line for the message box; nothing is
+// left on disk.
 struct BookRefused : std::runtime_error {
   using std::runtime_error::runtime_error;
 };

@@ -1,5 +1,6 @@
 #include "compiler/file_list.h"
 
+#include "book/names.h"
 #include "book/text_file.h"
 #include "compiler/source_checks.h"
 #include "platform/cp437.h"
@@ -155,7 +156,7 @@ FileList ReadFileListText(std::string_view text,
     std::string path = find_file(name);
     if (path.empty()) {
       std::string legal = CheckLegalFileName(name);
-      list.error = !legal.empty() ? legal : "The file " + name + " was not found.";
+      list.error = !legal.empty() ? legal : book::MessageWithName("The file ", name, " was not found.");
       return list;
     }
     if (!parsed.error.empty()) {

@@ -23,8 +23,8 @@ namespace keys = platform::keys;
 using toolkit::WriteAt;
 
 constexpr int kFieldColumn = 36;
+constexpr size_t kFieldWidth = 44;
 constexpr size_t kOutputCapacity = 60;
-constexpr size_t kTextNameCapacity = 60;
 constexpr size_t kSideFileCapacity = 70;
 
 struct Label {
@@ -54,6 +54,26 @@ bool Refuse(const std::string& message) {
   shell::ShowMessage(message);
   return true;
 }
+
+// A directory named where a file belongs (the text, the book, a side file): its refusal, or ""
+// when there is none.
+std::string DirectoryInPlaceOfFile(const SingleCompileNames& names, const std::string& text_name) {
+  if (std::string refused = CheckNotDirectory(text_name); !refused.empty()) return refused;
+  const std::string output = book::WithExtension(names.output_name, ".EXE", kOutputCapacity);
+  if (std::string refused = CheckOutputName(platform::FromDosName(output)); !refused.empty()) return refused;
+  auto is_directory = [](const std::string& name) {
+    return platform::IsDirectory(platform::ResolveName(name));
+  };
+  if (!names.hypertext_name.empty()) {
+    const std::string file = book::WithExtension(names.hypertext_name, ".hyp", kSideFileCapacity);
+    if (is_directory(file)) return CheckHypertextFile(file);
+  }
+  if (!names.font_name.empty()) {
+    const std::string file = book::WithExtension(names.font_name, ".com", kSideFileCapacity);
+    if (is_directory(file)) return CheckFontFile(file);
+  }
+  return "";
+}
 }  // namespace
 
 void CompileSingleChapter(SingleCompileNames& names, const ReaderSource& reader) {
@@ -61,50 +81,62 @@ void CompileSingleChapter(SingleCompileNames& names, const ReaderSource& reader)
   ChapterValues v;
   std::string& text_name = v.file;
 
-  toolkit::SetTextColors(toolkit::TextAttr() & 0x0F, 0);
-  toolkit::ClearScreen();
-  shell::DrawPlainTitle(15, 1, "* * *  COMPILE  A  TEXT  FILE  * * *");
-  for (const Label& l : kLabels) WriteAt(l.col, l.row, 14, 0, l.text);
-  shell::DrawFormFooter(1);
+  auto run_form = [&] {
+    toolkit::SetTextColors(toolkit::TextAttr() & 0x0F, 0);
+    toolkit::ClearScreen();
+    shell::DrawPlainTitle(15, 1, "* * *  COMPILE  A  TEXT  FILE  * * *");
+    for (const Label& l : kLabels) WriteAt(l.col, l.row, 14, 0, l.text);
+    shell::DrawFormFooter(1);
 
-  toolkit::Form form;
-  form.CreateFields(13);
-  for (int id = 1; id <= 13; ++id) {
-    form.AddRingField(id, 13, kFieldColumn, kLabels[id - 1].row);
-    form.AddMessage(id, 1, 25, "F1 - Help ");
-  }
-  const std::string wide(44, '*');
-  form.StringField(1, names.output_name, wide);
-  form.StringField(2, text_name, wide);
-  BindChapterAnswersAndColours(form, v);
-  form.StringField(12, names.hypertext_name, wide);
-  form.StringField(13, names.font_name, wide);
-  form.SetKeyHook([&](int& key, int& field, toolkit::Refresh& refresh) {
-    if (key != keys::kF1) return;
-    key = 0;
-    auto pick = [&](std::string& var, const char* mask, size_t capacity) {
-      std::string chosen;
-      if (!shell::PickFileForField(mask, capacity, &chosen)) return;
-      var = chosen;
-      refresh = toolkit::Refresh::kAll;
-    };
-    switch (field) {
-      case 1: HelpBox(13, 11, 64, 13, 16, "The extension .EXE will be added automatically."); break;
-      case 2: pick(text_name, "*.*", kTextNameCapacity); break;
-      case 3: HelpBox(8, 11, 69, 13, 11, "Enter Y if the reader is allowed to print this Text file."); break;
-      case 4: HelpBox(9, 11, 68, 13, 11, "Enter Y to enable the BookMark feature in this Text file."); break;
-      case 12: pick(names.hypertext_name, "*.hyp", kSideFileCapacity); break;
-      case 13: pick(names.font_name, "*.com", kSideFileCapacity); break;
-      default: shell::ShowColorChart(); break;
+    toolkit::Form form;
+    form.CreateFields(13);
+    for (int id = 1; id <= 13; ++id) {
+      form.AddRingField(id, 13, kFieldColumn, kLabels[id - 1].row);
+      form.AddMessage(id, 1, 25, "F1 - Help ");
     }
-  });
-  toolkit::FormEnd end = form.Run(1);
-  form.Dispose();
-  if (end == toolkit::FormEnd::kAbandoned) return;
+    const std::string wide(kFieldWidth, '*');
+    form.StringField(1, names.output_name, wide);
+    form.StringField(2, text_name, wide);
+    BindChapterAnswersAndColours(form, v);
+    form.StringField(12, names.hypertext_name, wide);
+    form.StringField(13, names.font_name, wide);
+    form.SetKeyHook([&](int& key, int& field, toolkit::Refresh& refresh) {
+      if (key != keys::kF1) return;
+      key = 0;
+      // A picked path must fit the field it is shown in, not only the name's capacity: the
+      // form shows and edits the field's width alone.
+      auto pick = [&](std::string& var, const char* mask) {
+        std::string chosen;
+        if (!shell::PickFileForField(mask, kFieldWidth, &chosen)) return;
+        var = chosen;
+        refresh = toolkit::Refresh::kAll;
+      };
+      switch (field) {
+        case 1: HelpBox(13, 11, 64, 13, 16, "The extension .EXE will be added automatically."); break;
+        case 2: pick(text_name, "*.*"); break;
+        case 3: HelpBox(8, 11, 69, 13, 11, "Enter Y if the reader is allowed to print this Text file."); break;
+        case 4: HelpBox(9, 11, 68, 13, 11, "Enter Y to enable the BookMark feature in this Text file."); break;
+        case 12: pick(names.hypertext_name, "*.hyp"); break;
+        case 13: pick(names.font_name, "*.com"); break;
+        default: shell::ShowColorChart(); break;
+      }
+    });
+    toolkit::FormEnd end = form.Run(1);
+    form.Dispose();
+    return end;
+  };
 
-  if (text_name.empty() || names.output_name.empty()) return;
-  if (!shell::IsLegalFileName(names.output_name) || !shell::IsLegalFileName(text_name)) return;
-  if (!shell::FileMustExist(text_name)) return;
+  for (;;) {
+    if (run_form() == toolkit::FormEnd::kAbandoned) return;
+    if (text_name.empty() || names.output_name.empty()) return;
+    if (!shell::IsLegalFileName(names.output_name) || !shell::IsLegalFileName(text_name)) return;
+    if (!shell::FileMustExist(text_name)) return;
+    // A directory where a file belongs is a slip of the name: the form comes back with
+    // everything as typed, for the name to be put right.
+    std::string refused = DirectoryInPlaceOfFile(names, text_name);
+    if (refused.empty()) break;
+    shell::ShowMessage(refused);
+  }
   std::string text_path = platform::ResolveName(text_name);
   if (Refuse(CheckChapterText(text_path))) return;
   bool with_hypertext = !names.hypertext_name.empty();

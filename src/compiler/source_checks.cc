@@ -15,6 +15,23 @@ namespace tw::compiler {
 
 using platform::File;
 
+namespace {
+constexpr std::string_view kNotHypertext = " is not a compiled HyperText file.";
+// What the hypertext index reader says after the name of a damaged file.
+constexpr std::string_view kDamagedHypertext = " is not a Hypertext file.";
+constexpr std::string_view kNotFont = " is not a Font file.";
+}  // namespace
+
+std::string CheckNotDirectory(const std::string& name) {
+  if (!platform::IsDirectory(platform::ResolveName(name))) return "";
+  return book::MessageWithName("", name, " is a directory, not a readable text file.");
+}
+
+std::string CheckOutputName(const std::string& path) {
+  if (!platform::IsDirectory(path)) return "";
+  return book::MessageWithName("", path, " is a directory: no book can be written under that name.");
+}
+
 std::string CheckMemory(uint64_t largest_free_block) {
   return largest_free_block < kCompileMemoryNeeded ? "Insufficient memory to execute" : "";
 }
@@ -38,9 +55,11 @@ std::string CheckChapterLines(const std::string& name, std::span<const std::stri
   size_t count = 0;
   for (std::string_view line : lines) {
     if (line.size() > static_cast<size_t>(book::kMaxLineText)) {
-      return "A line in " + name + " is longer than 80 characters.";
+      return book::MessageWithName("A line in ", name, " is longer than 80 characters.");
     }
-    if (++count > static_cast<size_t>(book::kMaxChapterLines)) return name + " is longer than 790 lines.";
+    if (++count > static_cast<size_t>(book::kMaxChapterLines)) {
+      return book::MessageWithName("", name, " is longer than 790 lines.");
+    }
   }
   return "";
 }
@@ -71,10 +90,11 @@ std::string UnshownCharactersNote(const std::string& name, const book::UnshownCh
 std::string CheckHypertextFile(const std::string& name) {
   if (std::string legal = CheckLegalFileName(name); !legal.empty()) return legal;
   std::string path = platform::ResolveName(name);
-  if (!platform::FileExists(path)) return "HyperText File " + name + " was not found";
+  if (!platform::FileExists(path)) return book::MessageWithName("HyperText File ", name, " was not found");
+  if (platform::IsDirectory(path)) return book::MessageWithName("", name, kNotHypertext);
   File file(path, File::Mode::kRead);
   uint64_t size = file.Size();
-  if (size > kMaxHypertextSize) return name + " is too large to be appended.";
+  if (size > kMaxHypertextSize) return book::MessageWithName("", name, " is too large to be appended.");
   // The header opens with the signature: a length byte 3, "H", the byte 4, "P".
   if (size >= book::kHypertextHeaderSize) {
     char header[book::kHypertextHeaderSize];
@@ -84,18 +104,23 @@ std::string CheckHypertextFile(const std::string& name) {
     if (std::string_view(header, 4) == signature) {
       // The rest of the file must be sound too, or the book would carry a block its reader
       // refuses.
-      return hypertext::ReadHypertextIndex(file, 0, size, name).error;
+      // The index reader names the file in its own message: the name goes in as short as that
+      // message needs to fit.
+      std::string fitted = book::MessageWithName("", name, kDamagedHypertext);
+      fitted.resize(fitted.size() - kDamagedHypertext.size());
+      return hypertext::ReadHypertextIndex(file, 0, size, fitted).error;
     }
   }
-  return name + " is not a compiled HyperText file.";
+  return book::MessageWithName("", name, kNotHypertext);
 }
 
 std::string CheckFontFile(const std::string& name) {
   if (std::string legal = CheckLegalFileName(name); !legal.empty()) return legal;
   std::string path = platform::ResolveName(name);
-  if (!platform::FileExists(path)) return "Font File " + name + " was not found";
+  if (!platform::FileExists(path)) return book::MessageWithName("Font File ", name, " was not found");
+  if (platform::IsDirectory(path)) return book::MessageWithName("", name, kNotFont);
   File file(path, File::Mode::kRead);
-  if (file.Size() != book::kFontFileSize) return name + " is not a Font file.";
+  if (file.Size() != book::kFontFileSize) return book::MessageWithName("", name, kNotFont);
   return "";
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The checks a compile makes on its inputs before anything is written. Each returns the one-line
 // message to show when it refuses, or an empty string when it accepts; none changes a file.
+// A message that names a file fits the message box (book::MessageWithName).
 // A file that exists but cannot be read raises tw::platform::RunError.
 #include <cstdint>
 #include <span>
@@ -24,6 +25,13 @@ uint64_t LargestFreeBlock();
 // The legal-name test: no wild cards, and an existing file or a name under which a file can be
 // created (the trial file is removed again).
 std::string CheckLegalFileName(const std::string& name);
+
+// A directory cannot be read as a chapter text, nor can a book be written under its name. Each
+// returns the refusal, or "" when the name is not a directory. The chapter is looked for as
+// every source is (case-blind where it does not exist as written); the output is the path the
+// writer is to write, taken as it stands.
+std::string CheckNotDirectory(const std::string& name);
+std::string CheckOutputName(const std::string& path);
 
 // A chapter text: no line longer than 80 characters, at most 790 lines. The first fault found
 // line by line is reported, so a long line before line 791 wins over the line count.

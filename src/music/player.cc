@@ -8,16 +8,27 @@ namespace tw::music {
 
 void PlayEvents(const std::vector<MusicEvent>& events, platform::Speaker* speaker,
                 const std::function<void(int ms)>& wait) {
-  for (const MusicEvent& e : events) {
-    if (e.hz > 0) {
-      if (speaker != nullptr) speaker->Tone(e.hz);
-      wait(e.sound_ms);
-      if (speaker != nullptr) speaker->Silence();
-      wait(e.gap_ms);
-    } else {
-      wait(e.sound_ms + e.gap_ms);
+  try {
+    for (const MusicEvent& e : events) {
+      if (e.hz > 0) {
+        if (speaker != nullptr) speaker->Tone(e.hz);
+        wait(e.sound_ms);
+        if (speaker != nullptr) speaker->Silence();
+        wait(e.gap_ms);
+      } else {
+        wait(e.sound_ms + e.gap_ms);
+      }
     }
+  } catch (...) {
+    // A wait ended by the break key or a signal ends the piece there: the note stops at once
+    // and the break goes on to the caller.
+    if (speaker != nullptr) {
+      speaker->Silence();
+      speaker->EndPiece();
+    }
+    throw;
   }
+  if (speaker != nullptr) speaker->EndPiece();
 }
 
 void PlayMusic(std::string_view text) {

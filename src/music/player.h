@@ -1,7 +1,9 @@
 #pragma once
 // Plays music on the speaker. A piece blocks its caller until it has played to its end; the
 // keyboard is not read, and nothing is reported (a character that is no command just ends
-// the piece).
+// the piece). Only the break key (and the signals that stand for it) ends a piece early: the
+// wait that sees it raises platform::BreakPressed, the speaker falls silent and the break goes
+// on to the caller.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,13 +15,15 @@
 
 namespace tw::music {
 
-// Plays each event: its tone for sound_ms, then silence for gap_ms (a pause just waits).
-// wait(ms) takes the time; with no speaker the waits alone are made.
+// Plays each event: its tone for sound_ms, then silence for gap_ms (a pause just waits), and
+// tells the speaker the piece is over (Speaker::EndPiece). wait(ms) takes the time; with no
+// speaker the waits alone are made. An exception out of wait silences the speaker, ends the
+// piece and goes on.
 void PlayEvents(const std::vector<MusicEvent>& events, platform::Speaker* speaker,
                 const std::function<void(int ms)>& wait);
 
 // Plays a music text on the current Pc's speaker (silently when it has none), waiting
-// with its Delay.
+// with its Delay, which the break key and the signals end at once.
 void PlayMusic(std::string_view text);
 // Plays a music text on the given speaker, waiting on the given clock.
 void PlayMusic(std::string_view text, platform::Speaker& speaker, platform::Clock& clock);

@@ -2,6 +2,7 @@
 // A display with its keyboard and mouse. The terminal backend draws through curses; the
 // headless backend keeps what was presented and plays keys from a script, for tests.
 #include <string>
+#include <string_view>
 
 #include "platform/video_memory.h"
 
@@ -29,6 +30,10 @@ class Console {
   // Hands the terminal to a child program and takes it back.
   virtual void Suspend() {}
   virtual void Resume() {}
+  // Between Suspend and Resume: writes prompt on its own line under what the child left on
+  // the terminal and waits for one key there (discarded). The signals end the wait; the Pc's
+  // next wait acts on them.
+  virtual void WaitKeyWhileSuspended(std::string_view /*prompt*/) {}
 };
 
 }  // namespace tw::platform

@@ -71,6 +71,12 @@ int HeadlessConsole::PollKey(bool remove) {
   return k;
 }
 
+void HeadlessConsole::WaitKeyWhileSuspended(std::string_view prompt) {
+  suspended_waits_.emplace_back(prompt);
+  if (queue_.empty()) throw ScriptExhausted();
+  queue_.pop_front();
+}
+
 bool HeadlessConsole::WaitInput(int timeout_ms) {
   if (!queue_.empty()) return true;
   if (timeout_ms < 0) throw ScriptExhausted();

@@ -42,6 +42,8 @@ class HeadlessConsole : public Console {
   void Beep() override { ++beeps_; }
   void Suspend() override { ++suspends_; }
   void Resume() override { ++resumes_; }
+  // Takes the next scripted key, as the terminal takes one from the keyboard.
+  void WaitKeyWhileSuspended(std::string_view prompt) override;
 
   const VideoMemory& Presented() const { return presented_; }
   const CursorState& PresentedCursor() const { return cursor_; }
@@ -49,6 +51,8 @@ class HeadlessConsole : public Console {
   int beeps() const { return beeps_; }
   int suspends() const { return suspends_; }
   int resumes() const { return resumes_; }
+  // The prompts of the waits made while suspended, in order.
+  const std::vector<std::string>& suspended_waits() const { return suspended_waits_; }
 
  private:
   Clock& clock_;
@@ -56,6 +60,7 @@ class HeadlessConsole : public Console {
   VideoMemory presented_;
   CursorState cursor_;
   int presents_ = 0, beeps_ = 0, suspends_ = 0, resumes_ = 0;
+  std::vector<std::string> suspended_waits_;
 };
 
 }  // namespace tw::platform

@@ -1,5 +1,6 @@
 #include "platform/pc.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "platform/keys.h"
@@ -19,14 +20,31 @@ bool HavePc() { return g_current != nullptr; }
 PcScope::PcScope(Pc& pc) : previous_(g_current) { g_current = &pc; }
 PcScope::~PcScope() { g_current = previous_; }
 
+namespace {
+constexpr int kCtrlC = 3;
+}
+
 int Pc::ReadKey() {
   Present();
   for (;;) {
-    CheckSignals();
-    int k = console_.PollKey(true);
-    if (k == 3 && ctrl_c_breaks_) throw BreakPressed();
+    int k = TakeKey();
     if (k != keys::kNone) return k;
     console_.WaitInput(-1);
+  }
+}
+
+int Pc::TakeKey() {
+  CheckSignals();
+  int k = console_.PollKey(true);
+  if (k == kCtrlC && ctrl_c_breaks_) throw BreakPressed();
+  return k;
+}
+
+void Pc::CheckBreakKey() {
+  CheckSignals();
+  if (ctrl_c_breaks_ && console_.PollKey(false) == kCtrlC) {
+    console_.PollKey(true);
+    throw BreakPressed();
   }
 }
 
@@ -50,9 +68,21 @@ void Pc::FlushKeyboard() {
 
 void Pc::Delay(int ms) {
   Present();
-  CheckSignals();
-  clock_.Sleep(ms);
-  CheckSignals();
+  const uint64_t end = clock_.Millis() + static_cast<uint64_t>(ms > 0 ? ms : 0);
+  for (;;) {
+    CheckBreakKey();
+    const uint64_t now = clock_.Millis();
+    if (now >= end) return;
+    const int slice = static_cast<int>(std::min<uint64_t>(end - now, kDelaySliceMs));
+    // With nothing typed the console's wait wakes up early when a key comes; with a key
+    // already waiting (one that is not the break key) it would not wait at all, so the clock
+    // takes the slice.
+    if (console_.PollKey(false) == keys::kNone) {
+      console_.WaitInput(slice);
+    } else {
+      clock_.Sleep(slice);
+    }
+  }
 }
 
 Speaker* Pc::speaker() {
@@ -76,8 +106,16 @@ Printer* Pc::printer() {
 void Pc::Sound(int hz, int ms) {
   if (Speaker* s = speaker()) {
     s->Tone(hz);
-    Delay(ms);
+    try {
+      Delay(ms);
+    } catch (...) {
+      // The break key in the wait: the tone must not sound on while the program ends.
+      s->Silence();
+      s->EndPiece();
+      throw;
+    }
     s->Silence();
+    s->EndPiece();
   } else {
     console_.Beep();
     Delay(ms);

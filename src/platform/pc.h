@@ -48,14 +48,20 @@ class Pc {
   // Waits for the next key (mouse movements included) and returns its code. Ctrl-C is the
   // break key unless a screen that takes it as a command (the editor) says otherwise.
   int ReadKey();
+  // The waiting key, taken, or keys::kNone when there is none; never waits. The break key and
+  // the signals break here as in ReadKey.
+  int TakeKey();
   void set_ctrl_c_breaks(bool on) { ctrl_c_breaks_ = on; }
   // True when a key is waiting; does not take it.
   bool KeyWaiting();
   // Waits up to ms for input; true when input is waiting.
   bool WaitInput(int ms);
   void FlushKeyboard();
-  // A pause with the screen shown; the break key is honoured.
+  // A pause with the screen shown. The break key typed and the signals end it at once, however
+  // long it is: it waits in slices of at most kDelaySliceMs, looking between them. Other keys
+  // typed meanwhile stay for the next read.
   void Delay(int ms);
+  static constexpr int kDelaySliceMs = 20;
   // A tone of hz for ms on the speaker, or the terminal's bell when there is none.
   void Sound(int hz, int ms);
 
@@ -76,6 +82,9 @@ class Pc {
   Console& console_;
   Clock& clock_;
   Speaker* speaker_;
+  // Throws BreakPressed when the break key is the next key waiting (and takes it).
+  void CheckBreakKey();
+
   bool ctrl_c_breaks_ = true;
   std::function<std::unique_ptr<Speaker>()> speaker_factory_;
   std::unique_ptr<Speaker> owned_speaker_;

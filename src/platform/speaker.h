@@ -7,6 +7,9 @@ class Speaker {
   virtual ~Speaker() = default;
   virtual void Tone(int hz) = 0;
   virtual void Silence() = 0;
+  // The piece (a tune, a beep) is over, the speaker silent: it stays idle until the next tone.
+  // A speaker that keeps time (the recorder) counts nothing of the idle spell.
+  virtual void EndPiece() {}
 };
 
 }  // namespace tw::platform

@@ -34,18 +34,51 @@ WavSpeaker::~WavSpeaker() {
 }
 
 void WavSpeaker::Tone(int hz) {
-  WriteUpTo(clock_.Millis());
-  hz_ = hz > 0 ? hz : 0;
+  if (hz <= 0) {
+    Silence();
+    return;
+  }
+  if (idle_) {
+    // A piece begins: the recording goes on from its last sample, the idle spell left out.
+    skipped_ = ClockSamples(clock_.Millis()) - written_;
+    idle_ = false;
+  } else {
+    CatchUp();
+  }
+  hz_ = hz;
   tone_start_ = written_;
 }
 
-void WavSpeaker::Silence() { Tone(0); }
+void WavSpeaker::Silence() {
+  if (idle_) return;
+  CatchUp();
+  hz_ = 0;
+}
 
-void WavSpeaker::Flush() { WriteUpTo(clock_.Millis()); }
+void WavSpeaker::EndPiece() {
+  if (idle_) return;
+  CatchUp();
+  hz_ = 0;
+  idle_ = true;
+}
 
-void WavSpeaker::WriteUpTo(uint64_t now_ms) {
+void WavSpeaker::Flush() {
+  if (!idle_) CatchUp();
+}
+
+uint64_t WavSpeaker::ClockSamples(uint64_t now_ms) const {
   // Sample positions come from the absolute time, so rounding never adds up over a piece.
-  uint64_t end = now_ms > start_ms_ ? (now_ms - start_ms_) * static_cast<uint64_t>(rate_) / 1000 : 0;
+  return now_ms > start_ms_ ? (now_ms - start_ms_) * static_cast<uint64_t>(rate_) / 1000 : 0;
+}
+
+void WavSpeaker::CatchUp() {
+  const uint64_t before = ClockSamples(clock_.Millis());
+  WriteUpTo(before - skipped_);
+  // The program's wait for this stretch's successor starts only now.
+  skipped_ += ClockSamples(clock_.Millis()) - before;
+}
+
+void WavSpeaker::WriteUpTo(uint64_t end) {
   if (end <= written_) return;
   std::vector<uint8_t> samples;
   samples.reserve((end - written_) * 2);

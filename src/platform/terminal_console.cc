@@ -4,6 +4,7 @@
 #include <term.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -273,6 +274,34 @@ void TerminalConsole::Suspend() {
   def_prog_mode();
   curs_set(1);
   endwin();
+}
+
+void TerminalConsole::WaitKeyWhileSuspended(std::string_view prompt) {
+  if (!active_) return;
+  // The terminal is in the modes the child left it in (the shell's, as a rule): one key is
+  // read without echo or line editing, and what else it sent (an arrow's escape sequence) is
+  // thrown away. Ctrl-C still raises SIGINT here, which ends the wait like any signal.
+  std::string line = "\r\n" + std::string(prompt);
+  if (::write(STDOUT_FILENO, line.data(), line.size()) < 0) return;
+  termios saved{};
+  if (::tcgetattr(STDIN_FILENO, &saved) != 0) return;
+  termios one_key = saved;
+  one_key.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  one_key.c_cc[VMIN] = 1;
+  one_key.c_cc[VTIME] = 0;
+  if (::tcsetattr(STDIN_FILENO, TCSANOW, &one_key) == 0) {
+    char byte = 0;
+    ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+    if (got == 1) {
+      // The rest of a key's sequence arrives within moments of its first byte.
+      pollfd p{STDIN_FILENO, POLLIN, 0};
+      while (::poll(&p, 1, 30) > 0 && (p.revents & POLLIN) != 0 && ::read(STDIN_FILENO, &byte, 1) == 1) {
+      }
+    }
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  }
+  const std::string_view done = "\r\n";
+  if (::write(STDOUT_FILENO, done.data(), done.size()) < 0) return;
 }
 
 void TerminalConsole::Resume() {

@@ -40,6 +40,7 @@ class TerminalConsole : public Console {
   void Beep() override;
   void Suspend() override;
   void Resume() override;
+  void WaitKeyWhileSuspended(std::string_view prompt) override;
 
   // Gives the terminal back (the guard's work; safe to call twice). The terminal is cleared
   // when the program's screen would otherwise stay on it: a terminal without an alternate

@@ -12,6 +12,7 @@
 
 #include "platform/files.h"
 #include "platform/pc.h"
+#include "platform/signals.h"
 #include "shell/exit_handler.h"
 #include "shell/prompts.h"
 #include "toolkit/screen.h"
@@ -71,6 +72,10 @@ std::string MapProgramWord(const std::string& word, const std::string& path_env)
   return word;
 }
 
+// A break signal that came while a child ran ends the program now, with the caller's directory
+// and the terminal back.
+void BreakAfterChild() { platform::CheckSignals(); }
+
 int RunSwappedHere(const std::string& interpreter, const std::string& command) {
   LaunchPlan plan = PlanLaunch(command);
   plan.interpreter = interpreter;
@@ -114,28 +119,35 @@ int RunPlan(const LaunchPlan& plan) {
   }
   int status = -1;
   if (child > 0) {
-    // The child owns the terminal; the break key is its business until it ends.
-    struct sigaction ignore {}, old_int {}, old_term {};
+    // The child owns the terminal: the break key typed there is its business, and the SIGINT
+    // the terminal sends the whole group with it is not ours. A SIGTERM is sent to us alone,
+    // from outside: the child is left to finish, the flag stays raised, and the launch takes
+    // the break path once the child has ended and the terminal is back (BreakAfterChild).
+    struct sigaction ignore {}, old_int {};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGINT, &ignore, &old_int);
-    sigaction(SIGTERM, &ignore, &old_term);
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     sigaction(SIGINT, &old_int, nullptr);
-    sigaction(SIGTERM, &old_term, nullptr);
   }
+  const int code = child > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   if (pc != nullptr) {
+    // The interpreter's own report of a program it could not start is on the terminal the
+    // child had; it stays there until a key is pressed, or the menu would cover it at once.
+    if (ChildDidNotStart(code)) pc->console().WaitKeyWhileSuspended(kAfterFailedStart);
     pc->console().Resume();
     pc->FlushKeyboard();
   }
-  if (child < 0) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return code;
 }
+
+bool ChildDidNotStart(int exit_status) { return exit_status == 126 || exit_status == 127; }
 
 void PlainLaunch(const std::string& command_line) {
   std::string dir = CurrentDirectory();
   RunPlan(PlanLaunch(command_line));
   ChangeBack(dir);
+  BreakAfterChild();
 }
 
 void SwappingLaunch(const std::string& command_line) {
@@ -152,6 +164,7 @@ void SwappingLaunch(const std::string& command_line) {
   }
   toolkit::SetTextAttr(attr);
   ChangeBack(dir);
+  BreakAfterChild();
 }
 
 void InstallSwapHooks(SwapHooks hooks) { Slots().hooks = std::move(hooks); }

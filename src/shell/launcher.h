@@ -2,7 +2,8 @@
 // Running other programs through the command interpreter ($COMSPEC, else /bin/sh) with its
 // "-c" switch. The current directory is saved and put back, the terminal is handed to the
 // child and taken back, and the child finds programs in the current directory and beside the
-// running program first.
+// running program first. A SIGTERM sent to the program while a child runs ends the program
+// through the break path once the child has ended (the launch raises BreakPressed).
 #include <functional>
 #include <string>
 
@@ -34,7 +35,15 @@ struct LaunchPlan {
 LaunchPlan PlanLaunch(const std::string& command_line);
 
 // Runs a plan with the terminal handed over; returns the child's exit status (-1 if it
-// could not be started). The caller's directory is not changed.
+// could not be started or was ended by a signal). The caller's directory is not changed.
+// When the interpreter could not start the program (ChildDidNotStart), its message stays on
+// the terminal, under kAfterFailedStart, until a key is pressed.
 int RunPlan(const LaunchPlan& plan);
+
+// The interpreter's exit status for a command it could not run: 127, no such program; 126, a
+// file that is no program it can run (no run bits, a directory). Books and the kit's programs
+// end with 0 or 1, so the two cannot be taken for a program's own result.
+bool ChildDidNotStart(int exit_status);
+inline constexpr const char* kAfterFailedStart = "Press any key to continue.";
 
 }  // namespace tw::shell

@@ -56,7 +56,9 @@ void DrawFormFooter(int variant) {
 void ShowMessage(std::string_view text) {
   toolkit::HideCursor();
   toolkit::MakeWindow(1, 18, 80, 20, 14, 4, 2);
-  toolkit::WriteBetween(1, 80, 19, 14, 4, text.substr(0, 80));
+  // The text stays inside the frame; callers that name a file fit the name so that the
+  // whole message is seen (book::MessageWithName).
+  toolkit::WriteBetween(1, 80, 19, 14, 4, text.substr(0, book::kMessageWidth));
   WaitKey();
   toolkit::RemoveWindow();
   toolkit::HideCursor();
@@ -75,8 +77,9 @@ void WaitKeyOrTimeout(int ms) {
   pc.Present();
   for (;;) {
     if (pc.KeyWaiting() || pc.console().MouseButtonDown()) {
-      // The key that ended the wait is taken so the next prompt does not see it.
-      pc.console().PollKey(true);
+      // The key that ended the wait is taken so the next prompt does not see it; taken through
+      // the Pc, so that Ctrl-C breaks here as it does at a menu.
+      pc.TakeKey();
       break;
     }
     if (ms > 0 && (pc.clock().Ticks() - start) / 18.2 * 1000 > ms) break;
@@ -214,7 +217,7 @@ std::string PromptFileName(std::string_view kind, std::string_view mask, bool of
 }
 
 std::string NotFoundText(std::string_view name) {
-  return "The file " + std::string(name) + " was not found.";
+  return book::MessageWithName("The file ", name, " was not found.");
 }
 
 bool FileMustExist(std::string_view name) {

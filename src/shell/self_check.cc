@@ -1,5 +1,8 @@
 #include "shell/self_check.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "book/names.h"
 #include "book/self_check_trailer.h"
 #include "platform/files.h"
@@ -11,16 +14,33 @@
 
 namespace tw::shell {
 namespace {
+constexpr std::string_view kFailed = " has failed the self-verification test!!";
+constexpr std::string_view kCut = "...";
+
+// name cut to width characters, its end replaced by "..." when it is longer.
+std::string CutName(std::string_view name, size_t width) {
+  if (name.size() <= width) return std::string(name);
+  return std::string(name.substr(0, width - kCut.size())) + std::string(kCut);
+}
+
+// The failure box was made for 8.3 names: 61 columns with its lines four columns inside the
+// frame on the left and at least four on the right. A longer name widens it, centred on the
+// screen, up to 78 columns; a name too long even for that is cut.
 void ShowFailure(const std::string& base) {
+  constexpr size_t kNarrowest = 61, kWidest = 78, kMargins = 9;
+  const std::string line = CutName(base, kWidest - kMargins - kFailed.size()) + std::string(kFailed);
+  const int width = static_cast<int>(std::max(kNarrowest, line.size() + kMargins));
+  const int x1 = (80 - width) / 2 + 1, x2 = x1 + width - 1;
+  const int text_col = x1 + 4;
   toolkit::SetTextColors(7, 0);
   toolkit::ClearScreen();
   toolkit::HideCursor();
-  toolkit::MakeWindow(10, 8, 70, 15, 15, 4, 2);
-  toolkit::WriteAt(34, 8, 15, 4, " WARNING!!! ");
-  toolkit::WriteAt(14, 10, 14, 4, base + " has failed the self-verification test!!");
-  toolkit::WriteAt(14, 11, 14, 4, "The program may have been accidentally corrupted, or");
-  toolkit::WriteAt(14, 12, 14, 4, "it may have been infected by a computer virus.");
-  toolkit::WriteAt(14, 13, 14, 4, "Please run your Anti-virus program to check your PC.");
+  toolkit::MakeWindow(x1, 8, x2, 15, 15, 4, 2);
+  toolkit::WriteAt(x1 + (width - 12) / 2, 8, 14, 4, " WARNING!!! ");
+  toolkit::WriteAt(text_col, 10, 14, 4, line);
+  toolkit::WriteAt(text_col, 11, 14, 4, "The program may have been accidentally corrupted, or");
+  toolkit::WriteAt(text_col, 12, 14, 4, "it may have been infected by a computer virus.");
+  toolkit::WriteAt(text_col, 13, 14, 4, "Please run your Anti-virus program to check your PC.");
   WaitKeyOrTimeout(10000);
   toolkit::RemoveWindow();
   toolkit::ShowCursor();
@@ -36,7 +56,8 @@ void SelfCheck(const std::string& path_in, bool quiet) {
     toolkit::HideCursor();
     toolkit::MakeWindow(20, 10, 60, 14, 14, 1, 2);
     toolkit::WriteBetween(20, 60, 11, 14, 1, "Performing Virus check on ");
-    toolkit::WriteBetween(20, 60, 12, 14, 1, base);
+    // The box holds 39 characters inside its frame.
+    toolkit::WriteBetween(20, 60, 12, 14, 1, CutName(base, 39));
     WaitKeyOrTimeout(1000);
   }
   // The path is the kernel's name of our own file; longer than 79 characters it is still read

@@ -39,5 +39,32 @@ TEST(Names, WithExtensionReplacesAnyAndCutsToTheCapacity) {
   EXPECT_EQ(WithExtension(std::string(58, 'b') + ".TXT", ".EXE", 60), std::string(58, 'b') + ".E");
 }
 
+TEST(Names, AMessageWithANameFitsTheMessageBoxKeepingTheNamesEnd) {
+  const std::string kTooLarge = " is too large to be appended.";  // 29 characters
+  struct Case {
+    const char* what;
+    std::string before, name, after, message;
+  };
+  // 70 characters, the longest hypertext name a book screen holds.
+  const std::string path70 = "/home/author/books/the-lighthouse-keepers-almanac/hypertext/help12.hyp";
+  const Case kCases[] = {
+      {"a short name stays whole", "", "help.hyp", kTooLarge, "help.hyp" + kTooLarge},
+      {"a name that just fits stays whole", "", std::string(49, 'n'), kTooLarge,
+       std::string(49, 'n') + kTooLarge},
+      {"one more loses its start behind the dots", "", "x" + std::string(49, 'n'), kTooLarge,
+       "..." + std::string(46, 'n') + kTooLarge},
+      {"a long path keeps the file's own name", "", path70, kTooLarge,
+       "..." + path70.substr(70 - 46) + kTooLarge},
+      {"text before the name counts too", "The file ", path70, " was not found.",
+       "The file ..." + path70.substr(70 - 51) + " was not found."},
+      {"words that leave no room for the name leave it whole", std::string(76, 'w'), "name", "",
+       std::string(76, 'w') + "name"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(MessageWithName(c.before, c.name, c.after), c.message);
+  }
+}
+
 }  // namespace
 }  // namespace tw::book

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "book/book_format.h"
 #include "book/codec.h"
+#include "book/names.h"
 #include "book/self_check_trailer.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
@@ -286,28 +288,42 @@ TEST(BookWriter, RefusesBeforeWritingAnything) {
   }
   f.dir.Write("huge.txt", huge);
   f.dir.Write("toolong.txt", std::string(791 * 2, '\n'));
+  std::filesystem::create_directory(f.dir / "folder");
+  std::filesystem::create_directory(f.dir / "shelf.exe");
   struct RefuseCase {
     const char* what;
     std::vector<std::string> chapters;
-    std::string message;
+    const char* output;  // in place of book.exe, or nullptr
+    // How the message ends: the file's path (shortened, if need be, from its start) and the
+    // words after it.
+    std::string ending;
   };
   const RefuseCase cases[] = {
-      {"packed beyond 50,000 bytes", {"ch1.txt", "huge.txt"},
-       f.dir / "huge.txt" + " is too large: it packs to more than 50000 bytes."},
-      {"more than 790 lines", {"toolong.txt"}, f.dir / "toolong.txt" + " is longer than 790 lines."},
-      {"no chapters", {}, "A book holds 1 to 250 chapters, not 0."},
-      {"251 chapters", std::vector<std::string>(251, "ch1.txt"),
+      {"packed beyond 50,000 bytes", {"ch1.txt", "huge.txt"}, nullptr,
+       "/huge.txt is too large: it packs to more than 50000 bytes."},
+      {"more than 790 lines", {"toolong.txt"}, nullptr, "/toolong.txt is longer than 790 lines."},
+      {"no chapters", {}, nullptr, "A book holds 1 to 250 chapters, not 0."},
+      {"251 chapters", std::vector<std::string>(251, "ch1.txt"), nullptr,
        "A book holds 1 to 250 chapters, not 251."},
+      {"a chapter that is a directory", {"ch1.txt", "folder"}, nullptr,
+       "/folder is a directory, not a readable text file."},
+      {"an output that is a directory", {"ch1.txt", "ch2.txt"}, "shelf.exe",
+       "/shelf.exe is a directory: no book can be written under that name."},
   };
   const std::vector<std::string> before = f.dir.Names();
   for (const RefuseCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    BookRequest request = f.Request(c.chapters, true, true);
+    if (c.output != nullptr) request.output_name = f.dir / c.output;
     try {
-      CompileBook(f.Request(c.chapters, true, true), f.source);
-      ADD_FAILURE() << c.what << ": not refused";
+      CompileBook(request, f.source);
+      ADD_FAILURE() << "not refused";
     } catch (const BookRefused& e) {
-      EXPECT_EQ(e.what(), c.message) << c.what;
+      const std::string message = e.what();
+      EXPECT_TRUE(message.ends_with(c.ending)) << message;
+      EXPECT_LE(message.size(), book::kMessageWidth) << "the message box would cut it";
     }
-    EXPECT_EQ(f.dir.Names(), before) << c.what << ": a file was left";
+    EXPECT_EQ(f.dir.Names(), before) << "a file was left";
   }
 }
 

@@ -334,6 +334,39 @@ TEST_F(MultiCompileTest, ChapterLoopBranches) {
   }
 }
 
+// A directory under the book's name is reported on the book screen, which comes back with
+// everything as typed; the book then has the title typed before the message.
+TEST_F(MultiCompileTest, ADirectoryUnderTheBooksNameBringsTheBookScreenBackAsTyped) {
+  std::filesystem::create_directory(dir_ / "shelf.EXE");
+  dir_.Write("good.EBL", "^MOne ^Fch1.txt ^PY ^BN\r\n^MTwo ^Fch2.txt ^PY ^BN\r\n");
+  const std::string kBookScreen = "shelf<Enter><Enter>The Lighthouse<F10>";
+  struct Case {
+    const char* what;
+    std::function<void()> action;
+    std::string before;  // the keys that lead to the book screen
+    std::string after;   // the keys from the configuration menu on
+  };
+  const Case kCases[] = {
+      {"Create New E-Book", [this] { CreateNewEBook(Reader()); }, "",
+       "<Enter>" + Chapter("ch1.txt", "One") + "y" + Chapter("ch2.txt", "Two") + "nn"},
+      {"compile a File List", [this] { CompileFileList(Reader()); }, "good<Enter>", "<Enter>"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    RunUntilWaiting(c.before + kBookScreen, c.action);
+    EXPECT_NE(pc_.Row(19).find("shelf.EXE is a directory: no book can be written under that name."),
+              std::string::npos)
+        << pc_.Dump();
+    CloseWindows();
+    // A key for the message, then the output name put right on the screen shown again.
+    pc_.Type(c.before + kBookScreen + "k" + "book<F10>" + c.after);
+    c.action();
+    EXPECT_EQ(pc_.console().Pending(), 0u);
+    EXPECT_EQ(Index("book.EXE").settings.title_line1, "The Lighthouse") << "the title typed was lost";
+    std::filesystem::remove(dir_ / "book.EXE");
+  }
+}
+
 TEST_F(MultiCompileTest, RefusedEntryAsksForTheSameChapterAgain) {
   RunUntilWaiting(kBookAndConfig + Chapter("ch1.txt", "One") + "y" + "ch2.txt<F10> ",
                   [&] { CreateNewEBook(Reader()); });

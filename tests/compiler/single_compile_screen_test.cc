@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "support/headless_pc.h"
 #include "support/temp_dir.h"
+#include "toolkit/screen.h"
 #include "toolkit/windows.h"
 
 namespace tw::compiler {
@@ -137,6 +138,88 @@ TEST_F(SingleCompileTest, TellsOfCharactersWithNoScreenFormAndCompilesAllTheSame
     EXPECT_TRUE(platform::FileExists("book.EXE"));
     EXPECT_EQ(toolkit::WindowCount(), 0);
     std::filesystem::remove("book.EXE");
+  }
+}
+
+// A directory named where a file belongs is reported in plain words, and the form comes back
+// with everything as typed: once the name is put right, the book has the answers and colours
+// typed before the message.
+TEST_F(SingleCompileTest, ADirectoryInPlaceOfAFileIsReportedAndTheFormComesBackAsTyped) {
+  // Bookmark Y, text colours 2 on 3, then F10 from field 6.
+  const std::string kAnswers = "<Enter>Y<Enter>Y<Enter>2<Enter>3";
+  const std::string kToField12 = "<Enter><Enter><Enter><Enter><Enter><Enter>";
+  struct Case {
+    const char* what;
+    const char* directory;
+    std::string keys;     // up to F10
+    const char* message;  // row 19
+    std::string fix;      // from field 1 of the form shown again
+  };
+  const Case kCases[] = {
+      {"the chapter text", "folder", "book<Enter>folder" + kAnswers + "<F10>",
+       "folder is a directory, not a readable text file.", "<Enter>chapter.txt<F10>"},
+      {"the output", "shelf.EXE", "shelf<Enter>chapter.txt" + kAnswers + "<F10>",
+       "shelf.EXE is a directory: no book can be written under that name.", "book<F10>"},
+      {"the hypertext file", "help.hyp", "book<Enter>chapter.txt" + kAnswers + kToField12 + "help<F10>",
+       "help.hyp is not a compiled HyperText file.", "<Up><Up><Alt-D><F10>"},
+      {"the font file", "font.com", "book<Enter>chapter.txt" + kAnswers + kToField12 + "<Enter>font<F10>",
+       "font.com is not a Font file.", "<Up><Alt-D><F10>"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::create_directory(c.directory);
+    // First as far as the message, which waits for its key.
+    names_ = {};
+    EXPECT_THROW(Compile(c.keys), platform::ScriptExhausted);
+    EXPECT_NE(Shown(19, 1, 80).find(c.message), std::string::npos) << pc_.Dump();
+    while (toolkit::WindowCount() > 0) toolkit::RemoveWindow();
+    // Then on: a key for the message, and the name put right on the form shown again.
+    names_ = {};
+    Compile(c.keys + "k" + c.fix);
+    EXPECT_EQ(pc_.console().Pending(), 0u);
+    ASSERT_TRUE(platform::FileExists("book.EXE")) << pc_.Dump();
+    book::BookIndex index = Index("book.EXE");
+    ASSERT_EQ(index.chapter_count, 1);
+    EXPECT_EQ(index.entries[0].book_mark_enabled, 1) << "the answers typed before the message were lost";
+    EXPECT_EQ(index.entries[0].text_foreground, 2);
+    EXPECT_EQ(index.entries[0].text_background, 3);
+    std::filesystem::remove("book.EXE");
+    std::filesystem::remove(c.directory);
+  }
+}
+
+// A file picked with F1 goes into the chapter field only when its path fits the 44 columns the
+// field shows (made relative to the current directory when that is shorter); a longer one is
+// refused with a message and the field keeps what it had.
+TEST_F(SingleCompileTest, APickedPathMustFitTheFieldItIsShownIn) {
+  struct Case {
+    size_t directory_length;  // of a directory here holding x.txt
+    const char* field;        // what field 2 shows afterwards, or nullptr when refused
+  };
+  const Case kCases[] = {{30, "/x.txt"}, {38, "/x.txt"}, {39, nullptr}, {50, nullptr}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.directory_length);
+    const std::string directory(c.directory_length, 'd');
+    std::filesystem::create_directory(directory);
+    dir_.Write(directory + "/x.txt", "A line\r\n");
+    // Field 2, F1; in the picker the directory (after ..), then x.txt (after ..).
+    const std::string pick = "<Enter>old.txt<F1><Down><Enter><Down><Enter>";
+    EXPECT_THROW(Compile(pick), platform::ScriptExhausted);
+    if (c.field != nullptr) {
+      EXPECT_EQ(Shown(7, 36, 79), toolkit::PadRight(directory + c.field, 44)) << pc_.Dump();
+    } else {
+      EXPECT_NE(Shown(19, 1, 80).find("The path of that file is longer than the field's 44 characters."),
+                std::string::npos)
+          << pc_.Dump();
+    }
+    while (toolkit::WindowCount() > 0) toolkit::RemoveWindow();
+    if (c.field == nullptr) {
+      // The message closed, the field is as it was.
+      EXPECT_THROW(Compile(pick + "k"), platform::ScriptExhausted);
+      EXPECT_EQ(Shown(7, 36, 79), toolkit::PadRight("old.txt", 44)) << pc_.Dump();
+      while (toolkit::WindowCount() > 0) toolkit::RemoveWindow();
+    }
+    std::filesystem::remove_all(directory);
   }
 }
 

@@ -7,6 +7,8 @@
 
 #include "music/editor_session.h"
 #include "platform/headless_console.h"
+#include "support/headless_pc.h"
+#include "support/temp_dir.h"
 
 namespace tw::music {
 namespace {
@@ -347,6 +349,26 @@ TEST_F(MusicEditorTest, TheSampleTunePlaysAndComesBackUnchanged) {
   Run(kPlay + "fanfare<Enter>" + kEdit + "fanfare<Enter>" + kSave + kLeave);
   EXPECT_EQ(s_.tones(), (std::vector<int>{262, 330, 392, 523, 392, 523})) << "every note of it plays";
   EXPECT_EQ(EditorSession::Read("fanfare.MUS"), original);
+}
+
+// The whole program around the editor: the break typed while Play sounds a long tune ends the
+// program through the exit handler, as at a menu, without waiting for the tune.
+TEST(MusicEditorBreakTest, CtrlCDuringPlayEndsTheProgramWithTheBreakLine) {
+  tw::testing::TempDir dir(true);
+  EditorSession::Write("long.mus", "T32C9C9\r\n");
+  tw::testing::HeadlessPc pc;
+  pc.Type(kPlay + "long<Enter>");
+  // Ctrl-C two seconds into the tune, then a key for the exit handler's message box.
+  pc.At(3000, [&pc] { pc.Type("<Ctrl-C>x"); });
+  EXPECT_EQ(pc.Run([] {
+              MusicEditor();
+              return 0;
+            }),
+            1);
+  EXPECT_NE(pc.console().Presented().Text(19).find("Abnormal exit: - BREAK Key pressed."), std::string::npos)
+      << pc.Dump();
+  EXPECT_LT(pc.clock().Millis(), 3100u) << "the tune, 33 seconds long, played on";
+  EXPECT_EQ(pc.console().Pending(), 0u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "music/play_file.h"
 #include "platform/clock.h"
+#include "platform/signals.h"
 #include "platform/speaker.h"
 #include "support/headless_pc.h"
 #include "support/temp_dir.h"
@@ -64,6 +65,60 @@ TEST(MusicPlayerTest, WithoutASpeakerThePieceStillTakesItsTime) {
   EXPECT_EQ(headless.clock().Millis(), 1000u + 3 * 499 + 437);
   EXPECT_EQ(headless.console().beeps(), 0) << "no bell stands in for the notes";
   EXPECT_EQ(headless.Row(19), std::string(80, ' ')) << "nothing is reported";
+}
+
+// At tempo 32 a nine-beat note sounds 14765 ms and rests 2110 ms; a nine-beat pause waits
+// 14765 ms.
+TEST(MusicPlayerTest, TheBreakEndsThePieceAtOnceAndSilencesTheSpeaker) {
+  struct Case {
+    const char* what;
+    const char* music;
+    int after_ms;  // when the break comes, from the start of the piece
+    bool typed;    // Ctrl-C typed, else a break signal
+  };
+  const Case kCases[] = {
+      {"Ctrl-C typed while a long note sounds", "T32C9C9", 1000, true},
+      {"SIGTERM while a long note sounds", "T32C9C9", 1000, false},
+      {"Ctrl-C typed in the rest after a note", "T32C9C9", 15000, true},
+      {"SIGTERM during a long pause", "T32P9C", 7000, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    testing::HeadlessPc headless;
+    LoggingSpeaker speaker(headless.clock());
+    headless.pc().set_speaker(&speaker);
+    const uint64_t start = headless.clock().Millis();
+    const uint64_t at = start + static_cast<uint64_t>(c.after_ms);
+    headless.At(at, [&headless, typed = c.typed] {
+      if (typed) {
+        headless.Type("<Ctrl-C>");
+      } else {
+        platform::RaiseBreakFlag();
+      }
+    });
+    EXPECT_THROW(PlayMusic(c.music), platform::BreakPressed);
+    EXPECT_LE(headless.clock().Millis(), at + platform::Pc::kDelaySliceMs) << "the piece played on";
+    ASSERT_FALSE(speaker.log.empty());
+    EXPECT_EQ(speaker.log.back().second, 0) << "the speaker is left sounding";
+    for (const auto& [when, hz] : speaker.log) {
+      if (when > at) {
+        EXPECT_EQ(hz, 0) << "a tone started after the break, at " << when;
+      }
+    }
+    EXPECT_EQ(headless.console().Pending(), 0u) << "the break key was taken";
+    platform::ClearSignalFlags();
+  }
+}
+
+TEST(MusicPlayerTest, OtherKeysTypedWhileAPiecePlaysWaitForTheNextRead) {
+  testing::HeadlessPc headless;
+  LoggingSpeaker speaker(headless.clock());
+  headless.pc().set_speaker(&speaker);
+  headless.At(1200, [&headless] { headless.Type("x"); });
+  PlayMusic("T120SNO4CDE");
+  EXPECT_EQ(speaker.log, kCde);
+  EXPECT_EQ(headless.clock().Millis(), 2497u) << "the piece kept its time";
+  EXPECT_EQ(headless.pc().ReadKey(), 'x');
 }
 
 TEST(MusicFileTest, NamesAreTheNameProperWithMus) {

@@ -15,6 +15,7 @@
 
 #include "music/player.h"
 #include "platform/files.h"
+#include "platform/signals.h"
 #include "platform/speaker_factory.h"
 #include "platform/speaker_sdl.h"
 #include "platform/speaker_silent.h"
@@ -112,6 +113,56 @@ TEST_F(SpeakerFileTest, RecorderWritesTheTonesWithTheirLengths) {
     EXPECT_NEAR(spans[n].length_ms, 437, 0.1);
     EXPECT_NEAR(spans[n].hz, kHz[n], 1.5);
   }
+}
+
+// Only the pieces are recorded, back to back: the time before the first, between two and
+// after the last (the program at its menus) is left out, and each tone and pause of a piece
+// keeps its length.
+TEST_F(SpeakerFileTest, RecorderKeepsThePiecesAndLeavesOutTheIdleTimeAroundThem) {
+  VirtualClock clock;
+  {
+    WavSpeaker speaker(wav_, clock);
+    clock.Sleep(30000);
+    music::PlayMusic("C", speaker, clock);
+    clock.Sleep(60000);
+    music::PlayMusic("DP2*E", speaker, clock);
+    clock.Sleep(90000);
+  }
+  Wav w = ReadWav(wav_);
+  ASSERT_EQ(w.rate, 22050u);
+  // C (437 + 62 ms), then D (437 + 62), a pause of 1093 and E (437 + 62).
+  const double kPiece1 = 499, kPiece2 = 499 + 1093 + 499;
+  EXPECT_NEAR(w.samples.size(), (kPiece1 + kPiece2) * 22.05, 2) << "idle time was recorded";
+  std::vector<Span> spans = Measure(w);
+  ASSERT_EQ(spans.size(), 3u);
+  const struct {
+    double start_ms, hz;
+  } kTones[] = {{0, 262}, {kPiece1, 294}, {kPiece1 + 499 + 1093, 330}};
+  for (size_t n = 0; n < 3; ++n) {
+    SCOPED_TRACE("tone " + std::to_string(n + 1));
+    EXPECT_NEAR(spans[n].start_ms, kTones[n].start_ms, 0.1);
+    EXPECT_NEAR(spans[n].length_ms, 437, 0.1);
+    EXPECT_NEAR(spans[n].hz, kTones[n].hz, 1.5);
+  }
+}
+
+// A piece broken off (the break key in one of its waits) ends where it was broken: the tone
+// stops there, and what follows is idle again.
+TEST_F(SpeakerFileTest, RecorderEndsABrokenPieceAtTheBreak) {
+  testing::HeadlessPc headless;
+  {
+    WavSpeaker speaker(wav_, headless.clock());
+    headless.pc().set_speaker(&speaker);
+    const uint64_t start = headless.clock().Millis();
+    headless.At(start + 1000, RaiseBreakFlag);
+    EXPECT_THROW(music::PlayMusic("T32C9C9"), BreakPressed);
+    headless.clock().Sleep(20000);
+  }
+  std::vector<Span> spans = Measure(ReadWav(wav_));
+  ASSERT_EQ(spans.size(), 1u);
+  EXPECT_NEAR(spans[0].start_ms, 0, 0.1);
+  EXPECT_NEAR(spans[0].length_ms, 1000, Pc::kDelaySliceMs) << "the tone ran on after the break";
+  ClearSignalFlags();
 }
 
 TEST_F(SpeakerFileTest, RecorderFileIsCompleteAtEachToneChange) {

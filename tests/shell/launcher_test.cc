@@ -1,13 +1,18 @@
 #include "shell/launcher.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
+#include "platform/signals.h"
 #include "shell/exit_handler.h"
 #include "support/headless_pc.h"
 #include "support/temp_dir.h"
@@ -94,10 +99,103 @@ TEST_F(LauncherTest, WhenSwappingCannotBePreparedThePlainLaunchRunsOnce) {
   InstallSwapService();
 }
 
-TEST_F(LauncherTest, AMissingProgramIsTheShellsBusinessAndTheCallerCarriesOn) {
-  SwappingLaunch("no-such-program-anywhere 2>/dev/null");
+// The interpreter reports a program it cannot start in its own words on the terminal the
+// child had; the launch keeps that terminal until a key is pressed, then the caller carries on.
+// A program that starts keeps the terminal for as long as it runs, and its own exit code is
+// no reason to wait.
+TEST_F(LauncherTest, AProgramThatCannotStartLeavesTheInterpretersMessageUntilAKey) {
+  dir_.Write("plain.EXE", "not a program\n");
+  std::filesystem::create_directory(dir_ / "folder.EXE");
+  Script("fails", "exit 1");
+  struct Case {
+    const char* command;
+    bool waits;
+  };
+  const Case kCases[] = {
+      {"no-such-program-anywhere 2>/dev/null", true},
+      {"./plain.EXE 2>/dev/null", true},
+      {"./folder.EXE 2>/dev/null", true},
+      {"./fails", false},
+      {"exit 3", false},
+      {"true", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.command);
+    for (bool swapping : {false, true}) {
+      testing::HeadlessPc pc;
+      InstallSwapService();
+      pc.Type("k");
+      if (swapping) {
+        SwappingLaunch(c.command);
+      } else {
+        PlainLaunch(c.command);
+      }
+      if (c.waits) {
+        EXPECT_EQ(pc.console().suspended_waits(), std::vector<std::string>{kAfterFailedStart});
+        EXPECT_EQ(pc.console().Pending(), 0u) << "the key was taken";
+      } else {
+        EXPECT_TRUE(pc.console().suspended_waits().empty());
+        EXPECT_EQ(pc.console().Pending(), 1u);
+      }
+      EXPECT_EQ(pc.console().resumes(), 1) << "the terminal is taken back after the wait";
+    }
+  }
   PlainLaunch("echo still > ok");
   EXPECT_EQ(platform::ReadWholeFile("ok"), "still\n");
+}
+
+// Puts the program's own signal handlers in place for a scope and the test runner's back.
+class SignalHandlersScope {
+ public:
+  SignalHandlersScope() {
+    for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], nullptr, &saved_[i]);
+    platform::InstallSignalHandlers();
+  }
+  ~SignalHandlersScope() {
+    for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &saved_[i], nullptr);
+    platform::ClearSignalFlags();
+  }
+  SignalHandlersScope(const SignalHandlersScope&) = delete;
+  SignalHandlersScope& operator=(const SignalHandlersScope&) = delete;
+
+ private:
+  static constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+  std::array<struct sigaction, 3> saved_{};
+};
+
+// A signal sent to the program while a child runs: SIGTERM, from outside and to the program
+// alone, takes the break path once the child has finished; SIGINT is what the terminal sends
+// with the break key typed in the child, which is the child's business.
+TEST_F(LauncherTest, ASigtermWhileAChildRunsBreaksOnceTheChildHasEnded) {
+  SignalHandlersScope handlers;
+  struct Case {
+    const char* signal;
+    bool breaks;
+  };
+  const Case kCases[] = {{"TERM", true}, {"INT", false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.signal);
+    for (bool swapping : {false, true}) {
+      std::filesystem::remove("finished");
+      // The command's shell is our child: $PPID is this program. The signal is pending here
+      // before the child goes on, so it is seen however soon the child ends.
+      const std::string command = std::string("kill -") + c.signal + " $PPID; echo yes > finished";
+      auto launch = [&] {
+        if (swapping) {
+          SwappingLaunch(command);
+        } else {
+          PlainLaunch(command);
+        }
+      };
+      if (c.breaks) {
+        EXPECT_THROW(launch(), platform::BreakPressed);
+      } else {
+        EXPECT_NO_THROW(launch());
+      }
+      EXPECT_EQ(platform::ReadWholeFile("finished"), "yes\n") << "the child was not left to finish";
+      EXPECT_NO_THROW(platform::CheckSignals()) << "the flag outlived the launch";
+    }
+  }
 }
 
 }  // namespace

@@ -81,6 +81,32 @@ TEST_F(PromptsTest, MessageBoxWaitsForAKeyAndRestoresTheScreen) {
   EXPECT_FALSE(pc_.pc().Cursor().visible);
 }
 
+TEST_F(PromptsTest, AMessageStaysInsideTheBoxAndANamedFileKeepsItsOwnName) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string shown;  // columns 2-79 of row 19, trailing spaces dropped
+  };
+  // 70 characters: 51 of them fit between "The file ..." and " was not found.".
+  const std::string path = "/home/author/books/the-lighthouse-keepers-almanac/chapters/x/storm.txt";
+  const Case kCases[] = {
+      {"a line of 80 leaves the frame", std::string(80, 'm'), std::string(78, 'm')},
+      {"a long name loses its start", NotFoundText(path),
+       "The file ..." + path.substr(70 - 51) + " was not found."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    pc_.Type("k");
+    ShowMessage(c.text);
+    const auto& shown = pc_.console().Presented();
+    EXPECT_EQ(shown.Char(1, 19), 0xBA);
+    EXPECT_EQ(shown.Char(80, 19), 0xBA);
+    std::string inside = shown.Text(19, 2, 79);
+    inside.erase(inside.find_last_not_of(' ') + 1);
+    EXPECT_EQ(inside.substr(inside.find_first_not_of(' ')), c.shown);
+  }
+}
+
 TEST_F(PromptsTest, WaitKeyOrTimeoutEndsOnTimeOrKeyAndSwallowsTheKey) {
   uint64_t start = pc_.clock().Millis();
   WaitKeyOrTimeout(5000);

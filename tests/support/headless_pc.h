@@ -1,7 +1,8 @@
 #pragma once
 // A headless machine for screen tests: a program host on the headless console with a virtual
-// clock and scripted keys. Its Pc is current while it lives, and every HeadlessPc starts with
-// a clean toolkit (no windows, no pages, light grey on black) and a fresh exit chain.
+// clock (with alarms) and scripted keys. Its Pc is current while it lives, and every
+// HeadlessPc starts with a clean toolkit (no windows, no pages, light grey on black) and a
+// fresh exit chain.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include "platform/headless_console.h"
 #include "platform/pc.h"
 #include "shell/program_host.h"
+#include "support/alarm_clock.h"
 
 namespace tw::testing {
 
@@ -28,6 +30,9 @@ class HeadlessPc {
   int Run(const std::function<int()>& body) { return host_.Run(body); }
 
   void Type(const std::string& script) { console_.Type(script); }
+  // Runs action when a wait of the program carries the virtual clock to at_ms: a key typed
+  // (Type) or a signal raised (platform::RaiseBreakFlag) while the program waits.
+  void At(uint64_t at_ms, std::function<void()> action) { clock_.At(at_ms, std::move(action)); }
   // The text of a row (CP437 bytes) between two columns.
   std::string Row(int row, int col1 = 1, int col2 = 80) const;
   // Row text as UTF-8, for readable failure messages with box characters.
@@ -41,7 +46,7 @@ class HeadlessPc {
 
  private:
   const platform::VideoMemory& pc_screen() const { return const_cast<shell::ProgramHost&>(host_).pc().Screen(); }
-  platform::VirtualClock clock_;
+  AlarmClock clock_;
   platform::HeadlessConsole console_;
   shell::ProgramHost host_;
   platform::PcScope scope_;
