@@ -37,11 +37,6 @@ std::string_view SignatureBytes() { return {reinterpret_cast<const char*>(kSigna
   throw RunError(platform::DosErrorFromErrno(err, writing), what + ": " + std::strerror(err));
 }
 
-// Removes a file; one that is not there is no failure.
-void RemoveFile(const std::string& path) {
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) Fail(errno, true, path);
-}
-
 // A file built beside the one it will replace, under a name of its own in the same directory
 // (so the rename stays within one file system). Until Commit renames it over the old file, the
 // old file is as it was; a replacement that is not committed removes its file.
@@ -309,7 +304,7 @@ Result CompileHypertext(const std::string& source_name, uint8_t text_fg, uint8_t
 
   const std::string compiled = platform::ResolveName(CompiledNameOf(source_name));
   if (records.empty()) {
-    RemoveFile(compiled);
+    platform::RemoveFile(compiled, true);
     return {};
   }
   header.count = static_cast<int16_t>(records.size());
@@ -352,7 +347,7 @@ Result DeleteHypertextEntry(const std::string& compiled_name, int k) {
   }
   const std::string path = platform::ResolveName(compiled_name);
   if (records.size() == 1) {
-    RemoveFile(path);
+    platform::RemoveFile(path, true);
     return {};
   }
 

@@ -24,13 +24,6 @@ constexpr size_t kMaxNamePart = 60 - 4;
 constexpr char kAddAnother[] = "Do you want to add another (Y/N) ?";
 constexpr char kDeleteThis[] = "Do you want to delete this entry (Y/N) ?";
 
-void RemoveFile(const std::string& path) {
-  if (::unlink(path.c_str()) != 0) {
-    int err = errno;
-    throw platform::RunError(platform::DosErrorFromErrno(err, true), path + ": cannot delete");
-  }
-}
-
 // Whether a file begins with the compiled file's signature (a file shorter than it does not).
 bool HasSignature(const std::string& path) {
   platform::File file(path, platform::File::Mode::kRead);
@@ -70,7 +63,7 @@ class Utility {
           Delete();
           break;
         default:
-          if (std::string source = Source(); platform::FileExists(source)) RemoveFile(source);
+          if (std::string source = Source(); platform::FileExists(source)) platform::RemoveFile(source);
           return;
       }
     }

@@ -26,13 +26,6 @@ constexpr char kTitle[] = "* * *  MUSIC  EDITOR  * * *";
 enum MenuItem { kCreate = 1, kPlay, kEdit, kDelete, kReturn };
 enum LoopItem { kLoopPlay = 1, kLoopSave, kLoopEdit, kLoopAbandon };
 
-void RemoveFile(const std::string& path) {
-  if (::unlink(path.c_str()) != 0) {
-    int err = errno;
-    throw platform::RunError(platform::DosErrorFromErrno(err, true), path + ": cannot delete");
-  }
-}
-
 // The title screen and the file-name prompt every item starts with; empty when the user
 // gave no name (Escape, or the directory picker left without a choice).
 std::string AskName(bool offer_picker) {
@@ -139,7 +132,7 @@ void DeleteItem() {
   // The question's box must fit on the screen: a long name keeps its end.
   constexpr size_t kMaxShown = 80 - 2 + 1 - 4 - (sizeof " Erase " - 1) - (sizeof " (y/n) ? " - 1);
   std::string shown = f.shown.size() > kMaxShown ? f.shown.substr(f.shown.size() - kMaxShown) : f.shown;
-  if (toolkit::AskYesNo(2, 22, 14, 4, " Erase " + shown + " (y/n) ? ")) RemoveFile(f.path);
+  if (toolkit::AskYesNo(2, 22, 14, 4, " Erase " + shown + " (y/n) ? ")) platform::RemoveFile(f.path);
 }
 
 }  // namespace

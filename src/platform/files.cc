@@ -146,6 +146,12 @@ void ReplaceFile(const std::string& path, std::string_view data, unsigned mode) 
   }
 }
 
+void RemoveFile(const std::string& path, bool missing_is_fine) {
+  if (::unlink(path.c_str()) == 0) return;
+  if (missing_is_fine && errno == ENOENT) return;
+  Fail(errno, true, path);
+}
+
 bool FileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;

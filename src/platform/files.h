@@ -53,6 +53,10 @@ std::string ReadWholeFile(const std::string& path);
 // stays whole until the new one is complete. mode applies to the new file.
 void ReplaceFile(const std::string& path, std::string_view data, unsigned mode = 0644);
 
+// Deletes a file; a failure raises RunError. A file that is not there is no failure when
+// missing_is_fine.
+void RemoveFile(const std::string& path, bool missing_is_fine = false);
+
 bool FileExists(const std::string& path);
 bool IsDirectory(const std::string& path);
 
