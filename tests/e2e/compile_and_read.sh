@@ -33,6 +33,8 @@ tw_wait_for "Top= 5/60"
 tw_screen | head -1 | grep -q "Numbered line 5 of" || tw_fail "goto 5 did not put line 5 on row 1"
 tw_keys q
 tw_wait_for "EXIT=0"
+# stty prints its answer just after the exit code: wait for the line, then read it.
+for _ in $(seq 1 200); do tw_screen | grep -qE '^-?echo *$' && break; sleep 0.05; done
 tw_screen | grep -qE '^echo *$' || tw_fail "echo is not back on after the reader"
 
 # Three chapters, opened at chapter 2 from the command line.
