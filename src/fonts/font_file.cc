@@ -1,0 +1,3 @@
+#include "fonts/font_file.h"
+
+namespace tw::fonts {}  // namespace tw::fonts

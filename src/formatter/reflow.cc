@@ -1,0 +1,3 @@
+#include "formatter/reflow.h"
+
+namespace tw::formatter {}  // namespace tw::formatter

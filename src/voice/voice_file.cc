@@ -1,0 +1,3 @@
+#include "voice/voice_file.h"
+
+namespace tw::voice {}  // namespace tw::voice
