@@ -30,12 +30,12 @@ int ViewSnap(const std::vector<std::string>& args, std::ostream& out, bool monoc
   std::string path = platform::ResolveName(args[0]);
   if (!platform::FileExists(path) || platform::IsDirectory(path)) {
     out << "File not found\n";
-    return 0;
+    return 1;
   }
   platform::File file(path, platform::File::Mode::kRead);
   if (file.Size() != static_cast<uint64_t>(platform::kVideoBytes)) {
     out << "File is wrong size for a screen file\n";
-    return 0;
+    return 1;
   }
   platform::VideoMemory vm;
   file.Read(vm.Bytes().data(), vm.Bytes().size());

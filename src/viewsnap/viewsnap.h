@@ -21,7 +21,9 @@ TerminalSize OutputTerminalSize();
 
 // Runs with the program's arguments (without the program name); writes messages and the
 // screen, as much of it as a terminal of the given size shows, to out and calls wait_key once
-// the screen is shown. Returns the exit code (always 0; an unreadable file raises RunError).
+// the screen is shown. Returns the exit code: 0 for the usage text and for a screen shown, 1
+// when the file is missing or is not 4000 bytes long (a calling script can tell that nothing
+// was shown); an unreadable file raises RunError.
 int ViewSnap(const std::vector<std::string>& args, std::ostream& out, bool monochrome,
              const std::function<void()>& wait_key, TerminalSize size = {});
 

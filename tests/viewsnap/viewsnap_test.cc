@@ -76,24 +76,26 @@ class ModelTerminal {
   bool pending_wrap_ = false;
 };
 
-TEST(ViewSnap, MessagesForBadArgumentsDrawNothing) {
+TEST(ViewSnap, UsageExitsZeroAndAMissingOrWrongSizedFileExitsOneDrawingNothing) {
   testing::TempDir dir(true);
   dir.Write("short.snp", std::string(3999, 'a'));
   dir.Write("long.snp", std::string(4001, 'a'));
   struct Case {
     std::vector<std::string> args;
     const char* want;
+    int exit_code;
   } cases[] = {
-      {{}, "Usage is VIEWSNAP SNAPFILE.EXT \n"},
-      {{"missing.snp"}, "File not found\n"},
-      {{"."}, "File not found\n"},
-      {{"short.snp"}, "File is wrong size for a screen file\n"},
-      {{"long.snp", "ignored"}, "File is wrong size for a screen file\n"},
+      {{}, "Usage is VIEWSNAP SNAPFILE.EXT \n", 0},
+      {{"missing.snp"}, "File not found\n", 1},
+      {{"."}, "File not found\n", 1},
+      {{"short.snp"}, "File is wrong size for a screen file\n", 1},
+      {{"long.snp", "ignored"}, "File is wrong size for a screen file\n", 1},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? std::string("no argument") : c.args[0]);
     std::ostringstream out;
     int waits = 0;
-    EXPECT_EQ(ViewSnap(c.args, out, false, [&] { ++waits; }), 0);
+    EXPECT_EQ(ViewSnap(c.args, out, false, [&] { ++waits; }), c.exit_code);
     EXPECT_EQ(out.str(), c.want);
     EXPECT_EQ(waits, 0) << "no screen, no wait";
   }
