@@ -4,6 +4,7 @@
 #include "compiler/single_compile_screen.h"
 #include "hypertext/hypertext_utility.h"
 #include "music/music_editor.h"
+#include "voice/voice_utility.h"
 
 namespace tw::programs {
 
@@ -29,7 +30,7 @@ shell::KitMenu UtilitiesMenu() {
               {"Create a Music File ", 'C', music::MusicEditor},
               {"format a Text File ", 'T', nullptr},
               {"fOnt File Viewer ", 'O', nullptr},
-              {"WAV File Converter ", 'W', nullptr},
+              {"WAV File Converter ", 'W', voice::VoiceUtility},
               {"Quit", 'Q', nullptr},
           },
           1};
