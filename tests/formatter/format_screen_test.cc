@@ -147,6 +147,13 @@ TEST_F(FormatScreenTest, F1ShowsTheHelpOfEachField) {
     EXPECT_EQ(Shown(c.row, c.col, c.col + static_cast<int>(std::string(c.text).size()) - 1), c.text);
     EXPECT_EQ(pc_.console().Presented().Attr(c.col, c.row), 0x70);
   }
+  // On the input name F1 is the directory picker: ".." first, then in.txt; the picked path goes
+  // into the field.
+  FormatUntilWaiting("<F1><Down><Enter>");
+  const std::string field = Shown(6, 36, 79);
+  EXPECT_EQ(field.substr(0, field.find_last_not_of(' ') + 1).ends_with("in.txt"), true) << pc_.Dump();
+  Format("<F1><Down><Enter><Enter>picked<F10>");
+  EXPECT_EQ(ReadAll(dir_ / "picked.FMT"), " a b c dddddd\r\n");
   // The help closes on a key and the form goes on.
   Format("in.txt<Enter><F1>kout<F10>");
   EXPECT_EQ(ReadAll(dir_ / "out.FMT"), " a b c dddddd\r\n");
