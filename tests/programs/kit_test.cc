@@ -131,6 +131,16 @@ TEST_F(StartupTest, WavFileConverterOpensTheConverterMenuAndReturnsToTheUtilitie
   EXPECT_NE(shown.Text(9).find("Convert a WAV File"), std::string::npos) << pc_.Dump();
 }
 
+TEST_F(StartupTest, FormatATextFileShowsTheFormatParametersForm) {
+  pc_.Type(kThroughSplash);
+  pc_.Type("u");
+  pc_.Type("t");
+  EXPECT_THROW(Run(), platform::ScriptExhausted);
+  const platform::VideoMemory& shown = pc_.console().Presented();
+  EXPECT_NE(shown.Text(2).find("* * *  FORMAT  PARAMETERS  * * *"), std::string::npos) << pc_.Dump();
+  EXPECT_EQ(shown.Text(6, 6, 34), "   Name of Input Text file : ") << pc_.Dump();
+}
+
 TEST_F(StartupTest, ViewCompiledBookReportsAMissingBook) {
   pc_.Type(kThroughSplash);
   pc_.Type("v");
