@@ -193,6 +193,23 @@ TEST_F(FontViewerTest, AMissingFileIsReportedNotFatal) {
   EXPECT_TRUE(dir_.Names().empty()) << "the name check leaves no file behind";
 }
 
+TEST_F(FontViewerTest, AWildCardNameIsRefusedWithOneMessage) {
+  RecordingDisplay display(true);
+  Run(kView + "*.com<Enter>" + kSnap + " " + kSnap + kLeave, display);
+  EXPECT_NE(RowText(Snap(0), 19).find("Wild cards are not supported."), std::string::npos)
+      << DumpUtf8(Snap(0));
+  EXPECT_NE(RowText(Snap(1), 2).find("Tomewise FONT Viewer"), std::string::npos) << "no second message\n"
+                                                                                 << DumpUtf8(Snap(1));
+  EXPECT_TRUE(display.calls.empty());
+}
+
+TEST_F(FontViewerTest, ANameInAnotherCaseFindsTheFile) {
+  WriteFile("font.com", testing::FontFileBytes(Patterns()));
+  RecordingDisplay display(true);
+  Run(kView + "FONT.COM<Enter> " + kLeave, display);
+  EXPECT_EQ(display.calls, (std::vector<std::string>{"load", "restore"}));
+}
+
 TEST_F(FontViewerTest, EscapeAtTheNamePromptReturnsToTheMenu) {
   RecordingDisplay display(true);
   Run(kView + kSnap + "<Esc>" + kSnap + kLeave, display);
