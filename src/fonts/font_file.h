@@ -20,8 +20,7 @@ using FontPatterns = std::array<uint8_t, book::kFontSize>;
 inline constexpr int kGlyphWidth = 8;
 inline constexpr int kGlyphHeight = 16;
 
-// The one test a font file has to pass: its size. The program part cannot be
-// checked here.
+// The one test a font file has to pass: its size. Its installing code cannot be checked here.
 bool IsFontFileSize(uint64_t size);
 bool IsFontFile(platform::File &file);
 
