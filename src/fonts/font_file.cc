@@ -7,9 +7,9 @@ namespace tw::fonts {
 
 bool IsFontFileSize(uint64_t size) { return size == book::kFontFileSize; }
 
-bool IsFontFile(platform::File &file) { return IsFontFileSize(file.Size()); }
+bool IsFontFile(platform::File& file) { return IsFontFileSize(file.Size()); }
 
-FontPatterns ReadFontPatterns(platform::File &file) {
+FontPatterns ReadFontPatterns(platform::File& file) {
   FontPatterns font{};
   file.Seek(book::kFontFileFontAt);
   file.Read(font.data(), font.size());
@@ -23,15 +23,15 @@ FontPatterns FontPatternsFromBytes(std::string_view file_bytes) {
   return font;
 }
 
-bool PixelSet(const FontPatterns &font, uint8_t code, int x, int y) {
+bool PixelSet(const FontPatterns& font, uint8_t code, int x, int y) {
   uint8_t row = font[static_cast<size_t>(code) * kGlyphHeight + static_cast<size_t>(y)];
   return (row & (0x80 >> x)) != 0;
 }
 
-MagnifiedRows MagnifyGlyph(const FontPatterns &font, uint8_t code) {
+MagnifiedRows MagnifyGlyph(const FontPatterns& font, uint8_t code) {
   MagnifiedRows rows;
   for (int r = 0; r < kMagnifiedHeight; ++r) {
-    std::string &cells = rows[static_cast<size_t>(r)];
+    std::string& cells = rows[static_cast<size_t>(r)];
     cells.reserve(kMagnifiedWidth);
     for (int x = 0; x < kGlyphWidth; ++x) {
       bool upper = PixelSet(font, code, x, 2 * r);
@@ -43,7 +43,7 @@ MagnifiedRows MagnifyGlyph(const FontPatterns &font, uint8_t code) {
   return rows;
 }
 
-MagnifiedRows MagnifyText(const FontPatterns &font, std::string_view codes) {
+MagnifiedRows MagnifyText(const FontPatterns& font, std::string_view codes) {
   MagnifiedRows rows;
   for (char ch : codes) {
     MagnifiedRows glyph = MagnifyGlyph(font, static_cast<uint8_t>(ch));

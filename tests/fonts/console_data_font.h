@@ -1,8 +1,7 @@
 #pragma once
-// Font files for the font tests, built from Debian's CP437 8x16 console font
-// (console-data, installed by scripts/install-deps): a PSF1 file, gzipped,
-// whose 4-byte header is followed by the 256 glyphs of 16 bytes in the same
-// row-a-byte, bit-7-leftmost form as a VGA font file.
+// Font files for the font tests, built from Debian's CP437 8x16 console font (console-data,
+// installed by scripts/install-deps): a PSF1 file, gzipped, whose 4-byte header is followed by
+// the 256 glyphs of 16 bytes in the same row-a-byte, bit-7-leftmost form as a VGA font file.
 #include <cstdio>
 #include <string>
 
@@ -15,7 +14,7 @@ inline constexpr char kConsoleFontPath[] = "/usr/share/consolefonts/default8x16.
 // The 4096 bytes of the console font, or "" when it cannot be read.
 inline std::string ConsoleFontPatterns() {
   std::string command = std::string("gzip -dc ") + kConsoleFontPath + " 2>/dev/null";
-  FILE *pipe = ::popen(command.c_str(), "r");
+  FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return "";
   std::string psf;
   char buf[4096];
@@ -27,9 +26,9 @@ inline std::string ConsoleFontPatterns() {
   return psf.substr(4, book::kFontSize);
 }
 
-// A font file of size bytes: a 99-byte stand-in for the installing program, the
-// patterns, then padding (cut or stretched to size).
-inline std::string FontFileBytes(const std::string &patterns, size_t size = book::kFontFileSize) {
+// A font file of size bytes: a 99-byte stand-in for the installing program, the patterns, then
+// padding (cut or stretched to size).
+inline std::string FontFileBytes(const std::string& patterns, size_t size = book::kFontFileSize) {
   std::string bytes(book::kFontFileFontAt, '\x90');
   bytes += patterns;
   bytes.resize(size, '\0');

@@ -20,7 +20,7 @@ TEST(FontFileTest, OnlyAFileOf8291BytesIsAFontFile) {
     size_t size;
     bool accepted;
   } cases[] = {{8290, false}, {8291, true}, {8292, false}, {0, false}, {4096, false}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     std::string path = dir.Write("font.com", FontFileBytes(patterns, c.size));
     platform::File file(path, platform::File::Mode::kRead);
@@ -56,8 +56,7 @@ TEST(FontFileTest, GlyphOfCodeCIsBytes16CTo16CPlus15Bit7Leftmost) {
 
 TEST(FontFileTest, MagnifiedCellsPairPixelRowsIntoHalfBlocks) {
   FontPatterns font{};
-  // Rows 0 and 1 of code 1: the four combinations of upper and lower pixel in
-  // columns 0-3.
+  // Rows 0 and 1 of code 1: the four combinations of upper and lower pixel in columns 0-3.
   font[16 * 1 + 0] = 0b10100000;
   font[16 * 1 + 1] = 0b11000000;
   MagnifiedRows rows = MagnifyGlyph(font, 1);
@@ -67,8 +66,7 @@ TEST(FontFileTest, MagnifiedCellsPairPixelRowsIntoHalfBlocks) {
 
 // The letter A of the console font, as its bitmap shows it:
 //   row  2 ...##...   row  3 ..####..   row  4 .##..##.   row  5 ##....##
-//   rows 6-7 ##....##  row  8 ########  rows 9-12 ##....##   (rows 0-1 and
-//   13-15 empty)
+//   rows 6-7 ##....##  row  8 ########  rows 9-12 ##....##  (rows 0-1 and 13-15 empty).
 // Each cell row covers two pixel rows.
 TEST(FontFileTest, MagnifiedLetterAOfTheConsoleFontMatchesItsBitmap) {
   std::string patterns = ConsoleFontPatterns();
@@ -88,14 +86,14 @@ TEST(FontFileTest, MagnifiedLetterAOfTheConsoleFontMatchesItsBitmap) {
       EXPECT_EQ(static_cast<uint8_t>(rows[r][x]), want) << "cell row " << r << " column " << x;
     }
   }
-  // And as the eye reads it (U upper half, L lower half, # full block): apex,
-  // sides, bar.
-  const char *kPicture[8] = {"        ", "  L#L   ", "L#U U#L ", "##LLL## ",
+  // And as the eye reads it (U upper half, L lower half, # full block): apex, sides, bar.
+  const char* kPicture[8] = {"        ", "  L#L   ", "L#U U#L ", "##LLL## ",
                              "##   ## ", "##   ## ", "        ", "        "};
   for (int r = 0; r < kMagnifiedHeight; ++r) {
     std::string want;
-    for (const char *p = kPicture[r]; *p; ++p)
+    for (const char* p = kPicture[r]; *p; ++p) {
       want += *p == 'U' ? '\xDF' : *p == 'L' ? '\xDC' : *p == '#' ? '\xDB' : ' ';
+    }
     EXPECT_EQ(rows[r], want) << "cell row " << r;
   }
 }
