@@ -2,6 +2,7 @@
 
 #include "compiler/multi_compile_screen.h"
 #include "compiler/single_compile_screen.h"
+#include "fonts/font_viewer.h"
 #include "formatter/format_screen.h"
 #include "hypertext/hypertext_utility.h"
 #include "music/music_editor.h"
@@ -30,7 +31,7 @@ shell::KitMenu UtilitiesMenu() {
               {"HyperText Utilities ", 'H', hypertext::HypertextUtility},
               {"Create a Music File ", 'C', music::MusicEditor},
               {"format a Text File ", 'T', formatter::FormatTextFile},
-              {"fOnt File Viewer ", 'O', nullptr},
+              {"fOnt File Viewer ", 'O', [] { fonts::FontViewer(); }},
               {"WAV File Converter ", 'W', voice::VoiceUtility},
               {"Quit", 'Q', nullptr},
           },

@@ -141,6 +141,16 @@ TEST_F(StartupTest, FormatATextFileShowsTheFormatParametersForm) {
   EXPECT_EQ(shown.Text(6, 6, 34), "   Name of Input Text file : ") << pc_.Dump();
 }
 
+TEST_F(StartupTest, FontFileViewerOpensTheFontViewerMenu) {
+  pc_.Type(kThroughSplash);
+  pc_.Type("u");
+  pc_.Type("o");
+  EXPECT_THROW(Run(), platform::ScriptExhausted);
+  const platform::VideoMemory& shown = pc_.console().Presented();
+  EXPECT_NE(shown.Text(2).find("* * *  Tomewise FONT Viewer  * * *"), std::string::npos) << pc_.Dump();
+  EXPECT_NE(shown.Text(9).find("View a FONT File"), std::string::npos) << pc_.Dump();
+}
+
 TEST_F(StartupTest, ViewCompiledBookReportsAMissingBook) {
   pc_.Type(kThroughSplash);
   pc_.Type("v");
