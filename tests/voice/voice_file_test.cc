@@ -10,6 +10,7 @@
 #include "book/little_endian.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
+#include "wav_bytes.h"
 
 namespace tw::voice {
 namespace {
@@ -17,22 +18,7 @@ using tw::testing::Hex;
 using tw::testing::ReadAll;
 using tw::testing::TempDir;
 
-// A canonical 44-byte WAV header followed by data (the header's sizes follow the data).
-std::string Wav(uint16_t channels, uint32_t rate, uint16_t bits, const std::string& data) {
-  std::string w = "RIFF";
-  book::PutU32(w, static_cast<uint32_t>(36 + data.size()));
-  w += "WAVEfmt ";
-  book::PutU32(w, 16);
-  book::PutU16(w, 1);
-  book::PutU16(w, channels);
-  book::PutU32(w, rate);
-  book::PutU32(w, rate * channels * bits / 8);
-  book::PutU16(w, static_cast<uint16_t>(channels * bits / 8));
-  book::PutU16(w, bits);
-  w += "data";
-  book::PutU32(w, static_cast<uint32_t>(data.size()));
-  return w + data;
-}
+using testing::Wav;
 
 std::string Samples(size_t n) {
   std::string s(n, '\0');

@@ -14,6 +14,7 @@
 #include "support/env_scope.h"
 #include "support/snapping_console.h"
 #include "support/temp_dir.h"
+#include "wav_bytes.h"
 #include "voice/voice_file.h"
 
 namespace tw::voice {
@@ -38,21 +39,7 @@ class LaunchWatchingConsole : public tw::testing::SnappingConsole {
   std::vector<platform::VideoMemory> at_launch;
 };
 
-std::string Wav(uint16_t channels, uint32_t rate, uint16_t bits, const std::string& data) {
-  std::string w = "RIFF";
-  book::PutU32(w, static_cast<uint32_t>(36 + data.size()));
-  w += "WAVEfmt ";
-  book::PutU32(w, 16);
-  book::PutU16(w, 1);
-  book::PutU16(w, channels);
-  book::PutU32(w, rate);
-  book::PutU32(w, rate * channels * bits / 8);
-  book::PutU16(w, static_cast<uint16_t>(channels * bits / 8));
-  book::PutU16(w, bits);
-  w += "data";
-  book::PutU32(w, static_cast<uint32_t>(data.size()));
-  return w + data;
-}
+using testing::Wav;
 
 std::string Mdv(uint8_t time_constant, const std::string& samples) {
   auto h = MdvHeader(samples.size(), time_constant);
