@@ -1,0 +1,160 @@
+#include "medley/graphics_layer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace tw::medley {
+namespace {
+bool NonEmpty(const char* text) { return text != nullptr && text[0] != '\0'; }
+}  // namespace
+
+int WindowScale(const DisplayMode& mode, int desktop_w, int desktop_h) {
+  if (mode.width <= 0 || mode.height <= 0) return 1;
+  const int by_width = desktop_w * 3 / 4 / mode.width;
+  const int by_height = desktop_h * 3 / 4 / mode.height;
+  return std::max(1, std::min(by_width, by_height));
+}
+
+GraphicsLayer::~GraphicsLayer() { Close(); }
+
+int GraphicsLayer::Start() {
+  if (started_) return 0;
+  // The program's own break handling (SIGINT, SIGTERM) stays; SDL would turn them into events.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_EVENTS) != 0) return kLayerCannotStart;
+  started_ = true;
+  return 0;
+}
+
+bool GraphicsLayer::DisplayAvailable() {
+  if (!started_) return false;
+  // Unless a video driver is asked for by name, a picture needs a desktop: SDL would otherwise
+  // settle for its offscreen driver, which shows nobody anything.
+  const bool driver_named = NonEmpty(std::getenv("SDL_VIDEODRIVER"));
+  if (!driver_named && !NonEmpty(std::getenv("DISPLAY")) && !NonEmpty(std::getenv("WAYLAND_DISPLAY"))) return false;
+  if (!video_) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    video_ = true;
+  }
+  if (SDL_GetNumVideoDisplays() < 1) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver_named && driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    return false;
+  }
+  SDL_Window* probe = SDL_CreateWindow("medley", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+  if (probe == nullptr) return false;
+  SDL_DestroyWindow(probe);
+  return true;
+}
+
+bool GraphicsLayer::CanSet(const DisplayMode& mode) const {
+  if (!video_ || mode.width <= 0 || mode.height <= 0) return false;
+  SDL_DisplayMode desktop;
+  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return false;
+  return mode.width <= desktop.w && mode.height <= desktop.h;
+}
+
+int GraphicsLayer::OpenMode(const DisplayMode& mode, const std::string& title) {
+  CloseMode();
+  if (!video_) return kLayerNoWindow;
+  SDL_Rect usable{0, 0, mode.width, mode.height};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) usable = {0, 0, desktop.w, desktop.h};
+  }
+  scale_ = WindowScale(mode, usable.w, usable.h);
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, mode.width * scale_,
+                             mode.height * scale_, SDL_WINDOW_SHOWN);
+  if (window_ == nullptr) return kLayerNoWindow;
+  frame_ = SDL_CreateRGBSurfaceWithFormat(0, mode.width * scale_, mode.height * scale_, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (frame_ == nullptr) {
+    CloseMode();
+    return kLayerNoSurface;
+  }
+  mode_ = mode;
+  palette_ = DefaultPalette();
+  indexes_.assign(static_cast<size_t>(mode.width) * mode.height, 0);
+  rgb_.assign(mode.colour_bits > 8 ? indexes_.size() * 3 : 0, 0);
+  SDL_RaiseWindow(window_);
+  Redraw();
+  return 0;
+}
+
+void GraphicsLayer::SetPalette(const Palette& palette) {
+  palette_ = palette;
+  Redraw();
+}
+
+void GraphicsLayer::Draw(const Picture& picture) {
+  if (!mode_open()) return;
+  const int w = std::min(picture.width, mode_.width), h = std::min(picture.height, mode_.height);
+  for (int y = 0; y < h; ++y) {
+    const size_t from = static_cast<size_t>(y) * picture.width, to = static_cast<size_t>(y) * mode_.width;
+    if (picture.true_colour) {
+      if (rgb_.empty()) continue;
+      std::memcpy(&rgb_[to * 3], &picture.pixels[from * 3], static_cast<size_t>(w) * 3);
+    } else {
+      std::memcpy(&indexes_[to], &picture.pixels[from], static_cast<size_t>(w));
+    }
+  }
+  Redraw();
+}
+
+void GraphicsLayer::Redraw() {
+  if (!mode_open()) return;
+  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  if (target == nullptr) return;
+  uint32_t colours[256];
+  for (int i = 0; i < 256; ++i) {
+    colours[i] = 0xFF000000u | (uint32_t{palette_[i * 3]} << 16) | (uint32_t{palette_[i * 3 + 1]} << 8) |
+                 palette_[i * 3 + 2];
+  }
+  if (SDL_MUSTLOCK(frame_)) SDL_LockSurface(frame_);
+  const bool true_colour = !rgb_.empty();
+  std::vector<uint32_t> row(static_cast<size_t>(frame_->w));
+  for (int y = 0; y < mode_.height; ++y) {
+    const size_t line = static_cast<size_t>(y) * mode_.width;
+    for (int x = 0; x < mode_.width; ++x) {
+      uint32_t c;
+      if (true_colour) {
+        const uint8_t* p = &rgb_[(line + x) * 3];
+        c = 0xFF000000u | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+      } else {
+        c = colours[indexes_[line + x]];
+      }
+      std::fill_n(&row[static_cast<size_t>(x) * scale_], scale_, c);
+    }
+    for (int s = 0; s < scale_; ++s) {
+      auto* out = reinterpret_cast<uint8_t*>(frame_->pixels) + static_cast<size_t>(y * scale_ + s) * frame_->pitch;
+      std::memcpy(out, row.data(), row.size() * 4);
+    }
+  }
+  if (SDL_MUSTLOCK(frame_)) SDL_UnlockSurface(frame_);
+  SDL_BlitSurface(frame_, nullptr, target, nullptr);
+  SDL_UpdateWindowSurface(window_);
+  if (after_redraw_) after_redraw_(target);
+}
+
+void GraphicsLayer::CloseMode() {
+  if (frame_ != nullptr) SDL_FreeSurface(frame_);
+  frame_ = nullptr;
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  mode_ = {};
+  indexes_.clear();
+  rgb_.clear();
+}
+
+void GraphicsLayer::Close() {
+  CloseMode();
+  if (started_) SDL_Quit();
+  started_ = false;
+  video_ = false;
+}
+
+uint32_t GraphicsLayer::window_id() const { return window_ != nullptr ? SDL_GetWindowID(window_) : 0; }
+
+}  // namespace tw::medley

@@ -1,0 +1,74 @@
+#pragma once
+// The graphics layer medley shows pictures with: an SDL window stands for the graphics mode.
+// The window holds a frame of the mode's size (colour indexes and a 256-colour palette, or
+// red, green and blue for the true-colour modes), drawn scaled by a whole number to a size
+// that suits the desktop, the picture at the top left. Setting the palette redraws the
+// window, so a fade is seen pass by pass.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "medley/display_modes.h"
+#include "medley/pcx_file.h"
+
+struct SDL_Window;
+struct SDL_Surface;
+
+namespace tw::medley {
+
+class GraphicsLayer {
+ public:
+  GraphicsLayer() = default;
+  ~GraphicsLayer();
+  GraphicsLayer(const GraphicsLayer&) = delete;
+  GraphicsLayer& operator=(const GraphicsLayer&) = delete;
+
+  // Starts SDL's event part, which needs no display; kLayerCannotStart when it fails.
+  int Start();
+  bool started() const { return started_; }
+  // Whether a window can be shown at all: SDL's video starts and a window can be made.
+  // False without a display (no X server, no video driver).
+  bool DisplayAvailable();
+  // A mode can be set when the desktop holds a window of its size.
+  bool CanSet(const DisplayMode& mode) const;
+  // Opens the window of a mode, all colour 0 in the mode's own palette; 0 or the error.
+  int OpenMode(const DisplayMode& mode, const std::string& title);
+  bool mode_open() const { return window_ != nullptr; }
+  const DisplayMode& mode() const { return mode_; }
+  // Indexed modes keep a palette; true-colour modes have none to fade.
+  bool HasPalette() const { return mode_open() && mode_.colour_bits <= 8; }
+  void SetPalette(const Palette& palette);
+  const Palette& palette() const { return palette_; }
+  // Copies a decoded picture into the frame at (0, 0), cut to the mode's size, and redraws.
+  void Draw(const Picture& picture);
+  // Draws the frame into the window again (after it was covered, resized, ...).
+  void Redraw();
+  // Back to text: the window goes.
+  void CloseMode();
+  // Ends SDL.
+  void Close();
+
+  SDL_Window* window() const { return window_; }
+  uint32_t window_id() const;
+  int scale() const { return scale_; }
+  // Called after every redraw with the window's surface (tests read the pixels there).
+  void set_after_redraw(std::function<void(SDL_Surface*)> hook) { after_redraw_ = std::move(hook); }
+
+ private:
+  bool started_ = false;
+  bool video_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* frame_ = nullptr;  // the window's size, 32-bit
+  DisplayMode mode_;
+  int scale_ = 1;
+  Palette palette_{};
+  std::vector<uint8_t> indexes_;  // mode width x height
+  std::vector<uint8_t> rgb_;      // mode width x height x 3, for true colour
+  std::function<void(SDL_Surface*)> after_redraw_;
+};
+
+// The whole-number scale for a mode's window on a desktop of desktop_w x desktop_h: as large
+// as keeps the window within three quarters of the desktop, at least 1.
+int WindowScale(const DisplayMode& mode, int desktop_w, int desktop_h);
+
+}  // namespace tw::medley

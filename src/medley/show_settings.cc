@@ -1,0 +1,95 @@
+#include "medley/show_settings.h"
+
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/keys.h"
+
+namespace tw::medley {
+namespace {
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+// A plain decimal number: an optional sign, digits with an optional fraction, an optional
+// exponent. Nothing else (no blanks, no hex, no "inf").
+bool IsDecimal(std::string_view text) {
+  size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < text.size() && Digit(text[i])) ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    size_t fraction = 0;
+    while (i < text.size() && Digit(text[i])) ++i, ++fraction;
+    if (fraction == 0) return false;
+  }
+  if (digits == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    size_t exponent = 0;
+    while (i < text.size() && Digit(text[i])) ++i, ++exponent;
+    if (exponent == 0) return false;
+  }
+  return i == text.size();
+}
+
+}  // namespace
+
+int HoldMillis(std::string_view seconds) {
+  std::string text(seconds);
+  if (!text.empty() && text[0] == '.') text.insert(0, "0");
+  if (text.size() >= 2 && text[0] == '-' && text[1] == '.') text.insert(1, "0");
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  if (!IsDecimal(text)) return 0;
+  double ms = std::round(std::strtod(text.c_str(), nullptr) * 1000.0);
+  if (ms >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (ms <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(ms);
+}
+
+std::string ArgumentExtension(std::string_view arg) {
+  size_t slash = arg.find_last_of("/\\");
+  size_t dot = arg.rfind('.');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return "";
+  return Upper(arg.substr(dot + 1, 3));
+}
+
+ShowSettings ParseShowArguments(const std::vector<std::string>& args) {
+  ShowSettings s;
+  for (const std::string& arg : args) {
+    if (Upper(arg) == "/F") s.fade = true;
+    if (Upper(arg.substr(0, 2)) == "/D") s.hold_ms = HoldMillis(std::string_view(arg).substr(2));
+    const std::string ext = ArgumentExtension(arg);
+    if (ext == "PCX") {
+      s.picture = arg.substr(0, kPictureNameMax);
+      s.has_picture = true;
+    } else if (ext == "MDV") {
+      s.voice = arg.substr(0, kVoiceNameMax);
+      s.has_voice = true;
+    } else if (ext == "EXE" || ext == "BAT" || ext == "COM") {
+      s.speaker = arg.substr(0, kSpeakerNameMax);
+      s.has_speaker = true;
+    } else if (ext == "MUS") {
+      s.music = arg.substr(0, kMusicNameMax);
+      s.has_music = true;
+    }
+  }
+  return s;
+}
+
+bool EndsHold(int key) {
+  using namespace platform::keys;
+  return key == kEnter || key == kEscape || key == ' ' || (key >= 'C' && key <= 'Z') || (key >= 'a' && key <= 'z') ||
+         key == kMouseLeftButton || key == kMouseRightButton;
+}
+
+}  // namespace tw::medley
