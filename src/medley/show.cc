@@ -5,6 +5,7 @@
 #include "music/play_file.h"
 #include "platform/files.h"
 #include "platform/pc.h"
+#include "shell/exit_handler.h"
 #include "shell/launcher.h"
 #include "shell/prompts.h"
 #include "toolkit/cursor.h"
@@ -200,7 +201,11 @@ std::string SpeakerCommand(const std::string& path) {
 }
 
 int RunShow(const ShowSettings& settings, GraphicsLayer& layer, const ShowHooks& hooks) {
-  return Show(settings, layer, hooks).Run();
+  const int code = Show(settings, layer, hooks).Run();
+  // A non-zero code has been explained already: the program ends with it, without the error
+  // handler's line.
+  if (code != 0) throw shell::ProgramEnd{0, true, code};
+  return 0;
 }
 
 }  // namespace tw::medley

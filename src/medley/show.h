@@ -18,8 +18,9 @@ struct ShowHooks {
   std::function<void(const std::string&)> message;
 };
 
-// Runs the show and returns the exit code: 0, or 1 when a named file is missing or the
-// graphics layer does not start.
+// Runs the show in a program host and gives the exit code: 0, or 1 when a named file is
+// missing or the graphics layer does not start (ended quietly through shell::ProgramEnd, as
+// the message has been shown).
 int RunShow(const ShowSettings& settings, GraphicsLayer& layer, const ShowHooks& hooks = {});
 
 // The command line that runs a speaker program: the file itself, quoted for the command

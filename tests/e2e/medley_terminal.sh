@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# medley in a real terminal: its help stays on the screen after it ends with the cursor on
+# row 24; /F alone shows nothing; a tune plays in text mode and medley ends by itself; a
+# missing file is reported in the message box and ends with exit code 1; a picture without a
+# display is reported before any sound.
+set -euo pipefail
+bin="$1"
+src="$2"
+source "$(dirname "$0")/lib.bash"
+work=$(mktemp -d)
+trap 'tw_cleanup; rm -rf "$work"' EXIT
+cp "$src/examples/fanfare.MUS" "$work/"
+/usr/bin/convert -size 320x200 gradient:red-blue -colors 256 -type Palette "PCX:$work/pic.pcx"
+printf '#!/bin/sh\necho spoken > "%s/spoken"\n' "$work" > "$work/say.exe"
+chmod +x "$work/say.exe"
+
+row() { tw_screen | sed -n "${1}p"; }
+
+# No arguments: the help screen, left on the terminal; the shell's next output lands on row 24.
+tw_start "cd $work && $bin/medley; echo EXIT=\$?; exec sleep 120"
+tw_wait_for "EXIT=0"
+row 3 | grep -qF "MEDLEY can show a graphic (.PCX) file, play a Voice file in .MDV or .EXE" || tw_fail "help row 3"
+row 11 | grep -qF "  Example:  MEDLEY monkey.pcx mkmydy.mdv myvoice.exe starsp.mus /F /D5" || tw_fail "help row 11"
+row 23 | grep -qF "Use MUSIC.EXE to create .MUS files." || tw_fail "help row 23"
+row 2 | grep -qF "╔══" || tw_fail "the frame's top on row 2"
+[ "$(row 24 | cut -c1-6)" = "EXIT=0" ] || tw_fail "the cursor was not left at column 1, row 24"
+
+# Only /F: nothing to see, exit code 0.
+tw_start "cd $work && clear && $bin/medley /F; echo EXIT=\$?; exec sleep 120"
+tw_wait_for "EXIT=0"
+[ "$(tw_screen | grep -c .)" -eq 1 ] || tw_fail "something was shown"
+
+# A tune: played in text mode, and medley ends without a key.
+tw_start "cd $work && TOMEWISE_SPEAKER_WAV=$work/tune.wav $bin/medley fanfare.MUS; echo EXIT=\$?; exec sleep 120"
+sleep 1
+tw_screen | grep -q "EXIT" && tw_fail "ended before the tune had played"
+for i in $(seq 1 100); do tw_screen | grep -q "EXIT=" && break; sleep 0.1; done
+tw_wait_for "EXIT=0"
+python3 - "$work/tune.wav" <<'PY'
+import sys, wave
+w = wave.open(sys.argv[1])
+seconds = w.getnframes() / w.getframerate()
+print("the tune lasted %.2f s" % seconds)
+assert abs(seconds - 3.174) < 0.3, "the fanfare lasts 3.17 s, not %.2f" % seconds
+PY
+
+# A missing file: the message box, one key, exit code 1; nothing played or run.
+tw_start "cd $work && $bin/medley nothere.pcx say.exe fanfare.MUS; echo EXIT=\$?; exec sleep 120"
+tw_wait_for "nothere.pcx was not found."
+row 19 | grep -qF "nothere.pcx was not found." || tw_fail "the message is not on row 19"
+row 18 | grep -qF "╔═" || tw_fail "no box on row 18"
+tw_keys x
+tw_wait_for "EXIT=1"
+[ ! -e "$work/spoken" ] || tw_fail "the speaker program ran after a missing file"
+
+# A picture without a display: reported, exit code 0, the speaker program not run.
+tw_start "cd $work && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER $bin/medley pic.pcx say.exe; echo EXIT=\$?; exec sleep 120"
+tw_wait_for "Unable to display the graphic image."
+tw_keys x
+tw_wait_for "EXIT=0"
+[ ! -e "$work/spoken" ] || tw_fail "the speaker program ran though the picture could not be shown"
+
+# The speaker program alone runs in the terminal, and medley ends after it.
+tw_start "cd $work && $bin/medley say.exe; echo EXIT=\$?; exec sleep 120"
+tw_wait_for "EXIT=0"
+[ -e "$work/spoken" ] || tw_fail "the speaker program did not run"
+echo "medley in the terminal: ok"
