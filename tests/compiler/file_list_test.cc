@@ -299,7 +299,7 @@ TEST(SampleBook, ListAndSettingsCompile) {
   hypertext::IndexResult index =
       hypertext::ReadHypertextIndex(file, book.index.hypertext_offset, file.Size() - book.index.hypertext_offset, "");
   ASSERT_TRUE(index.ok()) << index.error;
-  for (const char* word : {"almanac", "keeper's mark", "North Point"}) {
+  for (const char* word : {"almanac", "keeper's mark", "North Point", "lamp"}) {
     EXPECT_NE(hypertext::FindButton(index.index, word), 0) << word << " has a definition";
   }
 }

@@ -212,3 +212,21 @@ TEST(Pcx, AHugeSizeInTheHeaderTakesNoMoreThanTheSizeAsked) {
 
 }  // namespace
 }  // namespace tw::medley
+
+namespace tw::medley {
+namespace {
+
+TEST(Pcx, TheSampleBooksPictureIs320x200In256Colours) {
+  std::vector<uint8_t> file = Bytes(ReadAll(std::string(TW_SOURCE_DIR) + "/examples/lighthouse.pcx"));
+  PcxHeader h;
+  ASSERT_EQ(ParsePcxHeader(file, &h), kPictureOk);
+  EXPECT_EQ(h.ColourBits(), 8);
+  Picture p;
+  ASSERT_EQ(DecodePcx(file, 320, 200, &p), kPictureOk);
+  EXPECT_EQ(p.width, 320);
+  EXPECT_EQ(p.height, 200);
+  EXPECT_NE(p.palette, DefaultPalette()) << "it carries its own palette";
+}
+
+}  // namespace
+}  // namespace tw::medley
