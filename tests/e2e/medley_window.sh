@@ -2,7 +2,7 @@
 # medley on a real X display (Xvfb): a 256-colour 320 x 200 picture made by ImageMagick is
 # shown in a window of the 320 x 200 mode's shape, scaled by a whole number, its pixels the
 # picture's own from the top left; with /D1 and a tune the window closes by itself after the
-# tune and the second.
+# tune and the second; on a desktop too small for any mode the hardware is not suitable.
 set -euo pipefail
 bin="$1"
 work=$(mktemp -d)
@@ -70,4 +70,7 @@ import wave
 w = wave.open("tune.wav")
 assert abs(w.getnframes() / w.getframerate() - 3.174) < 0.3, "the tune did not play whole"
 PY
+# A desktop smaller than the smallest mode: no mode can be set, nothing is held, exit code 0.
+out=$(xvfb-run -a -s "-screen 0 300x180x24" "$bin/medley" pic.pcx 2>&1) || { echo "FAIL: exit $?" >&2; exit 1; }
+echo "$out" | grep -qF "medley: Hardware not suitable for this Graphics file." || { echo "FAIL: $out" >&2; exit 1; }
 echo "medley window: ok"
