@@ -24,7 +24,8 @@ void SetColour(Picture& p, int index, int r, int g, int b) {
 void Fill(Picture& p, int x1, int y1, int x2, int y2, uint8_t index) {
   for (int y = y1; y <= y2; ++y) {
     for (int x = x1; x <= x2; ++x) {
-      if (x >= 0 && x < p.width && y >= 0 && y < p.height) p.pixels[static_cast<size_t>(y) * p.width + x] = index;
+      if (x >= 0 && x < p.width && y >= 0 && y < p.height)
+        p.pixels[static_cast<size_t>(y) * p.width + x] = index;
     }
   }
 }

@@ -34,14 +34,16 @@ bool GraphicsLayer::DisplayAvailable() {
   // Unless a video driver is asked for by name, a picture needs a desktop: SDL would otherwise
   // settle for its offscreen driver, which shows nobody anything.
   const bool driver_named = NonEmpty(std::getenv("SDL_VIDEODRIVER"));
-  if (!driver_named && !NonEmpty(std::getenv("DISPLAY")) && !NonEmpty(std::getenv("WAYLAND_DISPLAY"))) return false;
+  if (!driver_named && !NonEmpty(std::getenv("DISPLAY")) && !NonEmpty(std::getenv("WAYLAND_DISPLAY")))
+    return false;
   if (!video_) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     video_ = true;
   }
   if (SDL_GetNumVideoDisplays() < 1) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver_named && driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+  if (!driver_named && driver != nullptr &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
     return false;
   }
   SDL_Window* probe = SDL_CreateWindow("medley", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
@@ -66,10 +68,11 @@ int GraphicsLayer::OpenMode(const DisplayMode& mode, const std::string& title) {
     if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) usable = {0, 0, desktop.w, desktop.h};
   }
   scale_ = WindowScale(mode, usable.w, usable.h);
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, mode.width * scale_,
-                             mode.height * scale_, SDL_WINDOW_SHOWN);
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             mode.width * scale_, mode.height * scale_, SDL_WINDOW_SHOWN);
   if (window_ == nullptr) return kLayerNoWindow;
-  frame_ = SDL_CreateRGBSurfaceWithFormat(0, mode.width * scale_, mode.height * scale_, 32, SDL_PIXELFORMAT_ARGB8888);
+  frame_ = SDL_CreateRGBSurfaceWithFormat(0, mode.width * scale_, mode.height * scale_, 32,
+                                          SDL_PIXELFORMAT_ARGB8888);
   if (frame_ == nullptr) {
     CloseMode();
     return kLayerNoSurface;
@@ -128,7 +131,8 @@ void GraphicsLayer::Redraw() {
       std::fill_n(&row[static_cast<size_t>(x) * scale_], scale_, c);
     }
     for (int s = 0; s < scale_; ++s) {
-      auto* out = reinterpret_cast<uint8_t*>(frame_->pixels) + static_cast<size_t>(y * scale_ + s) * frame_->pitch;
+      auto* out =
+          reinterpret_cast<uint8_t*>(frame_->pixels) + static_cast<size_t>(y * scale_ + s) * frame_->pitch;
       std::memcpy(out, row.data(), row.size() * 4);
     }
   }

@@ -15,10 +15,10 @@ void PutWord(std::vector<uint8_t>& b, size_t at, int value) {
 }
 
 // The 16 colours of the EGA and VGA text and 16-colour modes.
-constexpr uint8_t kStandard16[48] = {
-    0,   0,   0,   0,   0,   170, 0,   170, 0,   0,   170, 170, 170, 0,   0,   170, 0,   170,
-    170, 85,  0,   170, 170, 170, 85,  85,  85,  85,  85,  255, 85,  255, 85,  85,  255, 255,
-    255, 85,  85,  255, 85,  255, 255, 255, 85,  255, 255, 255};
+constexpr uint8_t kStandard16[48] = {0,   0,  0,  0,   0,  170, 0,   170, 0,  0,   170, 170,
+                                     170, 0,  0,  170, 0,  170, 170, 85,  0,  170, 170, 170,
+                                     85,  85, 85, 85,  85, 255, 85,  255, 85, 85,  255, 255,
+                                     255, 85, 85, 255, 85, 255, 255, 255, 85, 255, 255, 255};
 
 bool IndexedLayout(int bpp, int planes) {
   if (planes == 1) return bpp == 1 || bpp == 2 || bpp == 4 || bpp == 8;
@@ -153,7 +153,8 @@ PictureError DecodePcx(const std::vector<uint8_t>& file, int max_width, int max_
     } else if (colour_bits == 1) {
       pic.palette[0] = pic.palette[1] = pic.palette[2] = 0;
       pic.palette[3] = pic.palette[4] = pic.palette[5] = 255;
-    } else if (std::any_of(h.header_palette.begin(), h.header_palette.end(), [](uint8_t b) { return b != 0; })) {
+    } else if (std::any_of(h.header_palette.begin(), h.header_palette.end(),
+                           [](uint8_t b) { return b != 0; })) {
       std::copy(h.header_palette.begin(), h.header_palette.end(), pic.palette.begin());
     }
   }

@@ -20,13 +20,13 @@ namespace tw::medley {
 // The numbers the picture code reports failures with (the "Error: N." of the messages).
 enum PictureError : int {
   kPictureOk = 0,
-  kPictureUnreadable = 2,    // the file cannot be opened or read
-  kPictureNotPcx = 3,        // too short for a header, or not a ZSoft PCX header
-  kPictureUnsupported = 4,   // an encoding or pixel layout that is not taken
-  kPictureDamaged = 5,       // the picture data or its size fields do not hold together
-  kLayerCannotStart = 10,    // the window system does not start
-  kLayerNoWindow = 11,       // a window of the mode cannot be made
-  kLayerNoSurface = 12,      // the window has no surface to draw on
+  kPictureUnreadable = 2,   // the file cannot be opened or read
+  kPictureNotPcx = 3,       // too short for a header, or not a ZSoft PCX header
+  kPictureUnsupported = 4,  // an encoding or pixel layout that is not taken
+  kPictureDamaged = 5,      // the picture data or its size fields do not hold together
+  kLayerCannotStart = 10,   // the window system does not start
+  kLayerNoWindow = 11,      // a window of the mode cannot be made
+  kLayerNoSurface = 12,     // the window has no surface to draw on
 };
 
 // 256 colours of red, green and blue, 0-255 each.

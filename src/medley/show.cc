@@ -62,8 +62,10 @@ class Show {
 
  private:
   std::string FirstMissing() const {
-    const std::vector<std::pair<bool, const std::string*>> named = {
-        {s_.has_picture, &s_.picture}, {s_.has_voice, &s_.voice}, {s_.has_speaker, &s_.speaker}, {s_.has_music, &s_.music}};
+    const std::vector<std::pair<bool, const std::string*>> named = {{s_.has_picture, &s_.picture},
+                                                                    {s_.has_voice, &s_.voice},
+                                                                    {s_.has_speaker, &s_.speaker},
+                                                                    {s_.has_music, &s_.music}};
     for (const auto& [has, name] : named) {
       if (has && !Exists(*name)) return *name;
     }

@@ -88,8 +88,8 @@ ShowSettings ParseShowArguments(const std::vector<std::string>& args) {
 
 bool EndsHold(int key) {
   using namespace platform::keys;
-  return key == kEnter || key == kEscape || key == ' ' || (key >= 'C' && key <= 'Z') || (key >= 'a' && key <= 'z') ||
-         key == kMouseLeftButton || key == kMouseRightButton;
+  return key == kEnter || key == kEscape || key == ' ' || (key >= 'C' && key <= 'Z') ||
+         (key >= 'a' && key <= 'z') || key == kMouseLeftButton || key == kMouseRightButton;
 }
 
 }  // namespace tw::medley

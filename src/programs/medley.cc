@@ -32,7 +32,8 @@ void ShowHelp() {
     rows = ws.ws_row;
   }
   const char* no_color = std::getenv("NO_COLOR");
-  std::cout << tw::medley::HelpScreenText(no_color != nullptr && no_color[0] != '\0', cols, rows) << std::flush;
+  std::cout << tw::medley::HelpScreenText(no_color != nullptr && no_color[0] != '\0', cols, rows)
+            << std::flush;
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ Picture Pattern(int width, int height, int colour_bits) {
   }
   const int colours = 1 << colour_bits;
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) p.pixels.push_back(static_cast<uint8_t>((x * 7 + y * 3 + x / 5) % colours));
+    for (int x = 0; x < width; ++x)
+      p.pixels.push_back(static_cast<uint8_t>((x * 7 + y * 3 + x / 5) % colours));
   }
   for (int i = 0; i < 256; ++i) {
     p.palette[i * 3] = static_cast<uint8_t>(i * 5 + 1);
@@ -159,8 +160,8 @@ TEST(Pcx, RunsMayGoOnIntoTheNextLineAndThePictureIsCutToTheSizeAsked) {
 
 TEST(Pcx, TheRealSizeCountsFromXminAndYmin) {
   std::vector<uint8_t> file = EncodePcx(Pattern(10, 4, 8), 8, 1);
-  file[4] = 2;   // Xmin 2: 8 wide
-  file[6] = 1;   // Ymin 1: 3 high
+  file[4] = 2;  // Xmin 2: 8 wide
+  file[6] = 1;  // Ymin 1: 3 high
   PcxHeader h;
   ASSERT_EQ(ParsePcxHeader(file, &h), kPictureOk);
   EXPECT_EQ(h.Width(), 8);
@@ -189,7 +190,13 @@ TEST(Pcx, DamagedAndForeignFilesAreRefusedWithTheirNumbers) {
       {"no planes", with(65, 0), kPictureUnsupported},
       {"8 bits in 2 planes", with(65, 2), kPictureUnsupported},
       {"Xmax below Xmin", with(4, 200), kPictureDamaged},
-      {"no bytes per line", [&] { auto f = with(66, 0); f[67] = 0; return f; }(), kPictureDamaged},
+      {"no bytes per line",
+       [&] {
+         auto f = with(66, 0);
+         f[67] = 0;
+         return f;
+       }(),
+       kPictureDamaged},
       {"lines too short for the width", with(66, 10), kPictureDamaged},
       {"the data cut short", cut, kPictureDamaged},
       {"a header alone", std::vector<uint8_t>(good.begin(), good.begin() + 128), kPictureDamaged},
@@ -202,8 +209,8 @@ TEST(Pcx, DamagedAndForeignFilesAreRefusedWithTheirNumbers) {
 
 TEST(Pcx, AHugeSizeInTheHeaderTakesNoMoreThanTheSizeAsked) {
   std::vector<uint8_t> file = EncodePcx(Pattern(4, 2, 8), 8, 1);
-  file[8] = file[9] = 0xFF;    // 65536 wide
-  file[10] = file[11] = 0xFF;  // 65536 high
+  file[8] = file[9] = 0xFF;          // 65536 wide
+  file[10] = file[11] = 0xFF;        // 65536 high
   file[66] = 0x00, file[67] = 0x80;  // 32768 bytes a line
   Picture out;
   EXPECT_EQ(DecodePcx(file, 320, 200, &out), kPictureDamaged) << "the data ends long before";

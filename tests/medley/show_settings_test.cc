@@ -16,10 +16,10 @@ TEST(HoldMillis, SecondsWithTheirShortForms) {
     const char* text;
     int ms;
   } cases[] = {
-      {"2.5", 2500}, {".5", 500},   {"-.5", -500}, {"5.", 5000},  {"5", 5000},       {"0", 0},
-      {"x", 0},      {"", 0},       {".", 0},      {"-.", 0},     {"2.5x", 0},       {"1.0005", 1001},
-      {"0.0004", 0}, {"+1.5", 1500}, {"1e1", 10000}, {"0x10", 0},  {"inf", 0},        {"1..5", 0},
-      {"1e12", INT_MAX}, {"-1e12", INT_MIN},
+      {"2.5", 2500}, {".5", 500},      {"-.5", -500}, {"5.", 5000},      {"5", 5000},
+      {"0", 0},      {"x", 0},         {"", 0},       {".", 0},          {"-.", 0},
+      {"2.5x", 0},   {"1.0005", 1001}, {"0.0004", 0}, {"+1.5", 1500},    {"1e1", 10000},
+      {"0x10", 0},   {"inf", 0},       {"1..5", 0},   {"1e12", INT_MAX}, {"-1e12", INT_MIN},
   };
   for (const Case& c : cases) EXPECT_EQ(HoldMillis(c.text), c.ms) << '"' << c.text << '"';
 }
@@ -29,9 +29,16 @@ TEST(ArgumentExtension, AtMostThreeUpperCasedAfterTheLastDot) {
     const char* arg;
     const char* ext;
   } cases[] = {
-      {"pic.pcx", "PCX"}, {"PIC.PcX", "PCX"}, {"a.b.mus", "MUS"},     {"song.muse", "MUS"},
-      {"noext", ""},      {"../pic", ""},     {"../dir/pic.pcx", "PCX"}, {"dir.d/pic", ""},
-      {"C:\\PICS\\A.PCX", "PCX"}, {"x.", ""},
+      {"pic.pcx", "PCX"},
+      {"PIC.PcX", "PCX"},
+      {"a.b.mus", "MUS"},
+      {"song.muse", "MUS"},
+      {"noext", ""},
+      {"../pic", ""},
+      {"../dir/pic.pcx", "PCX"},
+      {"dir.d/pic", ""},
+      {"C:\\PICS\\A.PCX", "PCX"},
+      {"x.", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(ArgumentExtension(c.arg), c.ext) << c.arg;
 }
@@ -47,11 +54,19 @@ TEST(ParseShowArguments, KindsFlagsAndReplacements) {
   } cases[] = {
       {"nothing named", {"/x", "readme.txt"}, {}},
       {"a picture", {"pic.pcx"}, {.picture = "pic.pcx", .has_picture = true}},
-      {"a later picture replaces an earlier one", {"A.PCX", "B.PCX"}, {.picture = "B.PCX", .has_picture = true}},
+      {"a later picture replaces an earlier one",
+       {"A.PCX", "B.PCX"},
+       {.picture = "B.PCX", .has_picture = true}},
       {"all four kinds, stored as typed",
        {"dir/Pic.Pcx", "v.mdv", "say.exe", "tune.MUS"},
-       {.picture = "dir/Pic.Pcx", .voice = "v.mdv", .speaker = "say.exe", .music = "tune.MUS", .has_picture = true,
-        .has_voice = true, .has_speaker = true, .has_music = true}},
+       {.picture = "dir/Pic.Pcx",
+        .voice = "v.mdv",
+        .speaker = "say.exe",
+        .music = "tune.MUS",
+        .has_picture = true,
+        .has_voice = true,
+        .has_speaker = true,
+        .has_music = true}},
       {"COM and BAT are speaker programs too", {"a.com", "b.bat"}, {.speaker = "b.bat", .has_speaker = true}},
       {"a voice name is cut to 30", {voice31}, {.voice = voice31.substr(0, 30), .has_voice = true}},
       {"a music name is cut to 50", {long_music}, {.music = long_music.substr(0, 50), .has_music = true}},

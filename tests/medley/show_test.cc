@@ -177,7 +177,8 @@ TEST_F(ShowTest, WithFadesThePictureComesUpFromBlackAndGoesDownToIt) {
   while (dark < b.size() && b[dark] > 0) ++dark;
   ASSERT_LT(dark, b.size());
   EXPECT_LE(dark, 6u) << "the fade out with step 16 takes a few passes";
-  const size_t peak = static_cast<size_t>(std::max_element(b.begin() + static_cast<long>(dark), b.end()) - b.begin());
+  const size_t peak =
+      static_cast<size_t>(std::max_element(b.begin() + static_cast<long>(dark), b.end()) - b.begin());
   for (size_t i = dark; i < peak; ++i) ASSERT_LE(b[i], b[i + 1]) << "fading in, pass " << i;
   EXPECT_GE(peak - dark, 60u) << "the fade in with step 1 takes many passes";
   EXPECT_EQ(frames_[peak].At(20, 40), (Rgb{200, 100, 48}));
@@ -220,8 +221,15 @@ TEST_F(ShowTest, TheHoldEndsOnlyOnItsKeys) {
     const char* keys;
     size_t left;  // keys still waiting after the show
   } cases[] = {
-      {"AB1<F1><Up>a", 0}, {"aZ", 1}, {"Z", 0}, {"C", 0}, {"<Space>x", 1}, {"<Esc>x", 1},
-      {"<LeftButton>x", 1}, {"<RightButton>x", 1}, {"A<Enter>", 0},
+      {"AB1<F1><Up>a", 0},
+      {"aZ", 1},
+      {"Z", 0},
+      {"C", 0},
+      {"<Space>x", 1},
+      {"<Esc>x", 1},
+      {"<LeftButton>x", 1},
+      {"<RightButton>x", 1},
+      {"A<Enter>", 0},
   };
   for (const Case& c : cases) {
     pc_.Type(c.keys);
@@ -246,8 +254,9 @@ TEST_F(ShowTest, PictureFailuresAreReportedAndTheShowGoesOnWithoutTheHold) {
   std::vector<uint8_t> damaged = EncodePcx(TestPicture(), 8, 1);
   damaged.resize(400);
   dir_.Write("damaged.pcx", Text(damaged));
-  dir_.Write("text.pcx", "not a picture at all, but long enough to hold a header of 128 bytes......"
-                         "..........................................................................");
+  dir_.Write("text.pcx",
+             "not a picture at all, but long enough to hold a header of 128 bytes......"
+             "..........................................................................");
   dir_.Write("empty.pcx", "");
   std::vector<uint8_t> odd = EncodePcx(TestPicture(16, 16), 8, 1);
   odd[65] = 2;  // 8 bits in 2 planes: 64K colours that the decoder does not take
