@@ -29,7 +29,8 @@ tw_wait_for "Main Menu"
 tw_keys q
 tw_wait_for "EXIT=0"
 
-tw_start "cd $work && DISPLAY=$display TOMEWISE_SPEAKER_WAV=$work/tune.wav PATH=$bin:\$PATH ./LIGHTHOUSE.EXE; echo EXIT=\$?; exec sleep 120"
+# (What the X client libraries keep to the end is no leak of ours: see medley_window.sh.)
+tw_start "cd $work && ASAN_OPTIONS=detect_leaks=0 DISPLAY=$display TOMEWISE_SPEAKER_WAV=$work/tune.wav PATH=$bin:\$PATH ./LIGHTHOUSE.EXE; echo EXIT=\$?; exec sleep 120"
 tw_wait_for "Keeper's Almanac"
 tw_keys Down Down Enter
 tw_wait_for "Top= 1/"

@@ -8,6 +8,10 @@ bin="$1"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+# The X client libraries SDL loads keep some memory to the end of the process (the D-Bus
+# connection, the display's); in a sanitizer build that is no leak of ours. medley's own code
+# is checked for leaks by its in-process tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 /usr/bin/convert -size 320x200 plasma:red-yellow -seed 3 -colors 256 -type Palette PCX:pic.pcx
 cp "$2/examples/fanfare.MUS" .
 
