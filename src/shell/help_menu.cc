@@ -1,6 +1,6 @@
 #include "shell/help_menu.h"
 
-#include <string>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/keys.h"

@@ -183,7 +183,10 @@ void DrawListItem(const NestedMenu& nm, const NestedMenuList& list, const ListFr
     int base = nm.style >= 5 ? nm.style - 5 : nm.style;
     bool double_sides = base == 2 || base == 3;
     std::string line(static_cast<size_t>(f.inner), '\xC4');
-    if (base != 0) line = std::string(1, double_sides ? '\xC7' : '\xC3') + line + (double_sides ? '\xB6' : '\xB4');
+    // Joined to the sides of the frame: double sides take the double-to-single tees.
+    if (base != 0) {
+      line = std::string(1, double_sides ? '\xC7' : '\xC3') + line + (double_sides ? '\xB6' : '\xB4');
+    }
     FastWrite(base != 0 ? f.x1 : f.x1 + 1, row, MakeAttr(c.frame_fg, c.frame_bg), line);
     return;
   }
@@ -196,7 +199,8 @@ void DrawListItem(const NestedMenu& nm, const NestedMenuList& list, const ListFr
   WriteAt(f.x2 - 1, row, marker_fg, bg, marked ? "\x11" : " ");
   size_t hot = FirstCapital(item.text);
   if (hot != std::string::npos && static_cast<int>(hot) < f.inner - 4) {
-    WriteAt(f.x1 + 3 + static_cast<int>(hot), row, lit ? c.lit_hot_fg : c.hot_fg, bg, std::string(1, item.text[hot]));
+    WriteAt(f.x1 + 3 + static_cast<int>(hot), row, lit ? c.lit_hot_fg : c.hot_fg, bg,
+            std::string(1, item.text[hot]));
   }
 }
 
