@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "book/little_endian.h"
+#include "platform/files.h"
 #include "platform/signals.h"
 #include "support/env_scope.h"
 #include "support/headless_pc.h"
@@ -142,6 +143,18 @@ TEST_F(CardVoiceTest, PiecesOfOtherRatesAndFormatsSoundForTheirOwnTime) {
   for (size_t i = at + level_frames; i < recorded.size(); ++i) ASSERT_EQ(recorded[i], 0) << "frame " << i;
 }
 
+TEST_F(CardVoiceTest, AMonoPieceAfterStereoSoundsOnBothChannels) {
+  UseDisk();
+  const std::string stereo = Ramp(200);
+  const std::string mono = Ramp(300, 0x21);
+  const std::string path = dir_.Write("two.voc", VocHeader(0x0114) + Sound120Block(8000, 8, 2, 0, stereo) +
+                                                     SoundBlock(131, 0, mono) + kTerminator);
+  EXPECT_EQ(Play(path).result, CardVoiceResult::kPlayed);
+  std::string both;
+  for (char c : mono) both += std::string(2, c);
+  ExpectRecordingIs(stereo + both, '\x80');
+}
+
 TEST_F(CardVoiceTest, WithoutAnAudioDeviceThereIsNoCardWhateverTheFile) {
   EnvScope driver("SDL_AUDIODRIVER", "nonexistent");
   const std::string good = dir_.Write("good.mdv", VocHeader() + SoundBlock(131, 0, Ramp(100)) + kTerminator);
@@ -152,6 +165,31 @@ TEST_F(CardVoiceTest, WithoutAnAudioDeviceThereIsNoCardWhateverTheFile) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << path;
     EXPECT_EQ(outcome.result, CardVoiceResult::kNoCard) << path;
     EXPECT_EQ(outcome.device_rate, 0u);
+  }
+}
+
+// The loader reads LD_LIBRARY_PATH when a process starts, so this test runs itself again in a
+// child started with the folder of a libSDL2-2.0.so.0 first on that path; the child plays with
+// SDL's dummy driver, which gives a card wherever SDL itself loads.
+constexpr char kChildVariable[] = "TW_CARD_VOICE_CHILD";
+
+TEST_F(CardVoiceTest, WhereSdlCannotBeLoadedThereIsNoCard) {
+  if (std::getenv(kChildVariable) != nullptr) {
+    EnvScope driver("SDL_AUDIODRIVER", "dummy");
+    const std::string path =
+        dir_.Write("good.mdv", VocHeader() + SoundBlock(131, 0, Ramp(100)) + kTerminator);
+    EXPECT_EQ(Play(path).result, CardVoiceResult::kNoCard);
+    return;
+  }
+  const std::string self = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  const std::string out = dir_ / "child.out";
+  for (const char* folder : {TW_TESTS_BUILD_DIR "/nosdl", TW_TESTS_BUILD_DIR "/nosdl-partial"}) {
+    SCOPED_TRACE(folder);
+    std::string cmd = std::string("env ") + kChildVariable + "=1 LD_LIBRARY_PATH='" + folder + "' '" +
+                      platform::OwnExecutablePath() + "' --gtest_filter='CardVoiceTest." + self + "' > '" +
+                      out + "' 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadAll(out);
+    EXPECT_NE(ReadAll(out).find("[  PASSED  ] 1 test"), std::string::npos) << ReadAll(out);
   }
 }
 

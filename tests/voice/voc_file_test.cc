@@ -51,8 +51,8 @@ TEST(ReadVoc, TurnsEachBlockTypeIntoWhatItSounds) {
       {"silence: frames - 1 and a time constant", VocHeader() + SilenceBlock(100, 156) + kTerminator,
        "rest 10000:100"},
       {"markers and texts sound nothing",
-       VocHeader() + Block(4, std::string("\x01\x00", 2)) + Block(5, std::string("hello\0", 6)) + SoundBlock(131, 0, s100) +
-           kTerminator,
+       VocHeader() + Block(4, std::string("\x01\x00", 2)) + Block(5, std::string("hello\0", 6)) +
+           SoundBlock(131, 0, s100) + kTerminator,
        "8000/1/u8:100"},
       {"a repeat plays count + 1 times",
        VocHeader() + SoundBlock(131, 0, s100) + RepeatBlock(2) + SilenceBlock(10, 156) +
