@@ -21,16 +21,18 @@
 //
 // How the reader plays what the format leaves open or the kit cannot decode:
 // - The samples of pack 0 (8-bit unsigned) and of the 1.20 codecs 0 (8-bit unsigned) and
-//   4 (16-bit signed) sound as they are. The card's packed forms (4, 2.6 and 2-bit ADPCM:
-//   pack 1 to 3) and the 1.20 block's other codecs (ADPCM, a-law, mu-law) are not decoded:
-//   they are kept as silence of the time their samples would take. A pack or a channel count
-//   whose time is not known is left out.
+//   4 (16-bit signed), in one or two channels, sound as they are. The card's packed forms
+//   (4, 2.6 and 2-bit ADPCM: pack 1 to 3), the 1.20 block's other codecs (ADPCM, a-law,
+//   mu-law) and more than two channels are not decoded: they are kept as a silence of the
+//   time their samples would take. A pack, or a 1.20 block of 0 bits or 0 channels, whose
+//   time is not known is left out.
 // - The blocks between a repeat start and its end play count + 1 times; an endless repeat
 //   (count FFFFh) plays them once, so a show always ends. A repeat start inside a repeat
-//   closes the one before; a repeat end without a start, and a repeat the file ends in, are
-//   taken as if the loop were closed there.
+//   closes the one before; a repeat end without a start is nothing, and a repeat still open
+//   where the voice ends closes there.
 // - More samples (2) before any sound block, and unknown block types, are skipped by their
-//   length. The file may end without a terminator block, but not inside a block.
+//   length. The file may end without a terminator block, but not inside a block: a block
+//   whose header or length runs past the end makes the whole file damaged.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
