@@ -100,7 +100,10 @@ std::string EditText::FileBytes() const {
   return out;
 }
 
-void EditText::SetCursor(size_t pos) { MoveTo(std::min(pos, text_.size())); }
+void EditText::SetCursor(size_t pos) {
+  MoveTo(std::min(pos, text_.size()));
+  FollowCursor();
+}
 
 size_t EditText::NextChar(size_t pos) const {
   if (pos >= text_.size()) return text_.size();
@@ -214,6 +217,7 @@ bool EditText::Insert(size_t at, std::string_view bytes, EditorHost* host) {
   shift(block_end_);
   for (size_t& m : markers_) shift(m);
   shift(previous_);
+  shift(pos_);
   if (top_ > at) top_ += bytes.size();
   return true;
 }
@@ -233,6 +237,7 @@ void EditText::Erase(size_t at, size_t n) {
   shift(block_end_);
   for (size_t& m : markers_) shift(m);
   shift(previous_);
+  shift(pos_);
   if (top_ > at) top_ = LineStart(top_ >= at + n ? top_ - n : at);
 }
 
