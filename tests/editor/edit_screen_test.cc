@@ -289,6 +289,45 @@ TEST_F(EditScreenTest, CtrlCIsPageDownInTheEditorAndTheBreakKeyAfter) {
   EXPECT_EQ(pc_.Run([] { return platform::ThePc().ReadKey(); }), 1);
 }
 
+TEST_F(EditScreenTest, SearchQuestionsAreAskedOnTheStatusLine) {
+  dir_.Write("ch.txt", "the lamp and the lamp\r\n");
+  EditUntilIdle("ch.txt", "<Ctrl-Q>flamp");
+  EXPECT_EQ(Shown().Text(2, 1, 11), " Find: lamp");
+  EditUntilIdle("ch.txt", "<Ctrl-Q>flamp<Enter>");
+  EXPECT_EQ(Shown().Text(2, 1, 21), " Options (B G U W n):");
+  Edit("ch.txt", "<Ctrl-Q>flamp<Enter><Enter>X<F10>");
+  EXPECT_EQ(ReadAll(dir_ / "ch.txt"), "the lampX and the lamp\r\n");
+  Edit("ch.txt", "<Ctrl-Q>alamp<Enter>light<Enter>gn<Enter><F10>");
+  EXPECT_EQ(ReadAll(dir_ / "ch.txt"), "the lightX and the light\r\n");
+  // Escape abandons the question and the text stays as it was.
+  Edit("ch.txt", "<Ctrl-Q>alight<Esc>Y<F10>");
+  EXPECT_EQ(ReadAll(dir_ / "ch.txt"), "Ythe lightX and the light\r\n");
+  // A search that finds nothing says so in the message box.
+  Edit("ch.txt", "<Ctrl-Q>fzebra<Enter><Enter>x<F9>");
+  EXPECT_NE(Shown().Text(19).find("Search text not found."), std::string::npos) << Shown().Text(19);
+}
+
+class FakePrinter : public platform::Printer {
+ public:
+  bool Ready() override { return ready; }
+  void Print(std::string_view text) override { printed += text; }
+  bool ready = true;
+  std::string printed;
+};
+
+TEST_F(EditScreenTest, TheBlockIsPrintedOnTheMachinesPrinter) {
+  FakePrinter printer;
+  pc_.pc().set_printer(&printer);
+  dir_.Write("ch.txt", "one\r\ntwo\r\n");
+  Edit("ch.txt", "<F7><Down><F8><Ctrl-K>p<F9>");
+  EXPECT_EQ(printer.printed, "one\r\n");
+  printer.ready = false;
+  Edit("ch.txt", "<F7><Down><F8><Ctrl-K>px<F9>");
+  EXPECT_NE(Shown().Text(19).find("Printer not ready."), std::string::npos) << Shown().Text(19);
+  EXPECT_EQ(printer.printed, "one\r\n");
+  pc_.pc().set_printer(nullptr);
+}
+
 TEST_F(EditScreenTest, TheMenuItemAsksForTheNameAndChecksIt) {
   pc_.Type("story.txt<Enter>Once<F10>");
   CreateEditChapter();
