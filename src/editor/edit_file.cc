@@ -1,6 +1,7 @@
 #include "editor/edit_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -40,7 +41,11 @@ int SaveEditFile(const std::string& path, const EditText& text) {
     if (::realpath(path.c_str(), real) != nullptr) target = real;
   }
   unsigned mode;
-  if (::stat(target.c_str(), &st) == 0) {
+  const bool existed = ::stat(target.c_str(), &st) == 0;
+  if (existed) {
+    // The rename would replace a file its owner made read-only; that is refused as writing it
+    // in place would be.
+    if (::access(target.c_str(), W_OK) != 0) return 1;
     mode = st.st_mode & 07777;
   } else {
     const mode_t mask = ::umask(0);
@@ -51,6 +56,10 @@ int SaveEditFile(const std::string& path, const EditText& text) {
     platform::ReplaceFile(target, text.FileBytes(), mode);
   } catch (const platform::RunError&) {
     return 1;
+  }
+  // The new file belongs to whoever the old one did, where that may be given (as root).
+  if (existed && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
+    [[maybe_unused]] int ignored = ::chown(target.c_str(), st.st_uid, st.st_gid);
   }
   return 0;
 }

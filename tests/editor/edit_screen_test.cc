@@ -230,6 +230,18 @@ TEST_F(EditScreenTest, AFailedSaveSaysSoAndLeavesTheFileAsItWas) {
   ::chmod(dir_.path().c_str(), 0755);
   EXPECT_EQ(ReadAll(path), "original\r\n");
   EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"ch.txt"}));
+
+  // A file made read-only in a directory that could take a new one is not replaced either.
+  ::chmod(path.c_str(), 0444);
+  ::chmod(dir_.path().c_str(), 0777);
+  AsOrdinaryUser([&] {
+    pc_.Type("changed <F10>x");
+    EditTextFile("ch.txt");
+    EXPECT_NE(Shown().Text(19).find("Error - Unable to save file."), std::string::npos) << Shown().Text(19);
+  });
+  ::chmod(dir_.path().c_str(), 0755);
+  EXPECT_EQ(ReadAll(path), "original\r\n");
+  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"ch.txt"}));
 }
 
 TEST_F(EditScreenTest, TheClockIsDrawnOnTheFirstStatusCallThenEvery2501st) {

@@ -83,7 +83,7 @@ std::string Marked(const EditText& t) {
   return out;
 }
 
-struct Case {
+struct CommandCase {
   const char* command;
   const char* before;
   const char* keys;  // a key script: "<Ctrl-K>b", "<Left>", plain text types itself
@@ -97,8 +97,8 @@ int TopLine(const EditText& t) {
   return static_cast<int>(std::count(t.text().begin(), t.text().begin() + static_cast<long>(t.top()), '\n'));
 }
 
-void RunCases(const std::vector<Case>& cases, int rows = 22) {
-  for (const Case& c : cases) {
+void RunCases(const std::vector<CommandCase>& cases, int rows = 22) {
+  for (const CommandCase& c : cases) {
     SCOPED_TRACE(std::string(c.command) + ": " + c.before + " + " + c.keys);
     EditText t(kBufferSize, rows, 80);
     ScriptHost host;
@@ -110,7 +110,9 @@ void RunCases(const std::vector<Case>& cases, int rows = 22) {
     }
     EXPECT_EQ(Marked(t), c.after);
     EXPECT_EQ(t.prefix(), 0) << "a two-key command was left unfinished";
-    if (c.top_line >= 0) EXPECT_EQ(TopLine(t), c.top_line);
+    if (c.top_line >= 0) {
+      EXPECT_EQ(TopLine(t), c.top_line);
+    }
   }
 }
 
