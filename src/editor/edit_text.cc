@@ -550,7 +550,10 @@ void EditText::RunSearch(EditorHost& host, bool first) {
     if (ask) {
       MoveTo(o.backwards ? at : at + search_text_.size());
       FollowCursor();
+      asked_begin_ = at;
+      asked_end_ = at + search_text_.size();
       int answer = SecondKey(host.AskKey("Replace (Y/N/A, Esc stops)? "));
+      asked_begin_ = asked_end_ = 0;
       if (answer == keys::kEscape) break;
       if (answer == 'A') ask = false;
       if (answer != 'Y' && answer != 'A') {

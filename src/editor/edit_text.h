@@ -81,6 +81,9 @@ class EditText {
   bool BlockShown() const;
   size_t block_begin() const { return block_begin_; }
   size_t block_end() const { return block_end_; }
+  // The text a replace is asking about, [begin, end); begin == end when it asks nothing.
+  size_t asked_begin() const { return asked_begin_; }
+  size_t asked_end() const { return asked_end_; }
   // The first key of a two-key command waiting for its second ('K', 'Q' or 'P'), or 0.
   char prefix() const { return prefix_; }
 
@@ -145,6 +148,7 @@ class EditText {
   static constexpr size_t kUnset = static_cast<size_t>(-1);
   size_t block_begin_ = kUnset, block_end_ = kUnset;
   bool block_hidden_ = false;
+  size_t asked_begin_ = 0, asked_end_ = 0;
   std::array<size_t, 4> markers_{kUnset, kUnset, kUnset, kUnset};
   size_t previous_ = 0;
   // The last search, for find next: its text (the text's bytes), replacement and options.

@@ -22,6 +22,7 @@ constexpr uint8_t kTextAttr = platform::MakeAttr(15, 1);
 constexpr uint8_t kBlockAttr = platform::MakeAttr(1, 7);
 constexpr uint8_t kControlAttr = platform::MakeAttr(12, 1);
 constexpr uint8_t kControlBlockAttr = platform::MakeAttr(4, 7);
+constexpr uint8_t kAskedAttr = platform::MakeAttr(14, 4);
 constexpr uint8_t kStatusAttr = platform::MakeAttr(0, 3);
 constexpr uint8_t kPromptAttr = platform::MakeAttr(14, 3);
 constexpr uint8_t kFieldAttr = platform::MakeAttr(14, 0);
@@ -161,8 +162,10 @@ void EditorComponent::Draw() {
           const bool in_block = block && p >= bb && p < be;
           const auto byte = static_cast<unsigned char>(bytes[p]);
           const bool control = byte < 32 || byte == 127;
-          const uint8_t attr = control ? (in_block ? kControlBlockAttr : kControlAttr)
-                                       : (in_block ? kBlockAttr : kTextAttr);
+          const bool asked = p >= t.asked_begin() && p < t.asked_end();
+          const uint8_t attr = asked     ? kAskedAttr
+                               : control ? (in_block ? kControlBlockAttr : kControlAttr)
+                                         : (in_block ? kBlockAttr : kTextAttr);
           vm.Put(col1_ + col - t.left(), row, ShownByte(t, p, next), attr);
         }
         ++col;

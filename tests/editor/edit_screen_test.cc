@@ -311,6 +311,14 @@ TEST_F(EditScreenTest, SearchQuestionsAreAskedOnTheStatusLine) {
   EXPECT_EQ(ReadAll(dir_ / "ch.txt"), "the lampX and the lamp\r\n");
   Edit("ch.txt", "<Ctrl-Q>alamp<Enter>light<Enter>gn<Enter><F10>");
   EXPECT_EQ(ReadAll(dir_ / "ch.txt"), "the lightX and the light\r\n");
+  // A replace that asks shows the text it asks about in yellow on red.
+  EditUntilIdle("ch.txt", "<Ctrl-Q>alight<Enter>lamp<Enter>g<Enter>n");
+  EXPECT_EQ(Shown().Text(2, 1, 28), " Replace (Y/N/A, Esc stops)?");
+  EXPECT_EQ(Shown().Text(3, 1, 26), "the lightX and the light  ");
+  for (int col = 1; col <= 24; ++col) {
+    const bool asked = col >= 20 && col <= 24;
+    EXPECT_EQ(Shown().Attr(col, 3), asked ? platform::MakeAttr(14, 4) : platform::MakeAttr(15, 1)) << col;
+  }
   // Escape abandons the question and the text stays as it was.
   Edit("ch.txt", "<Ctrl-Q>alight<Esc>Y<F10>");
   EXPECT_EQ(ReadAll(dir_ / "ch.txt"), "Ythe lightX and the light\r\n");
