@@ -16,6 +16,9 @@ tw_keys story.txt Enter
 tw_wait_for "* * *   EDITOR   * * *"
 tw_wait_for "F10-Quit"
 [ ! -e "$work/story.txt" ] || tw_fail "a new name made a file before any save"
+# Ctrl-S (character left) and Ctrl-G (delete) reach the editor: the terminal's flow control
+# does not take Ctrl-S.
+tw_keys X C-s C-g
 tw_keys C-k b
 tw_keys "The keeper climbed the stairs" Enter "and lit the lamp." Enter
 tw_keys C-k k
