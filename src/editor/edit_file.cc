@@ -32,7 +32,7 @@ int LoadEditFile(const std::string& path, EditText& text) {
   return text.SetFileBytes(WithoutEndOfFileMark(bytes)) ? kLoaded : kTooLarge;
 }
 
-int SaveEditFile(const std::string& path, const EditText& text) {
+bool ReplaceKeepingMode(const std::string& path, std::string_view bytes) {
   // A link stays a link: the file it leads to is the one replaced.
   std::string target = path;
   struct stat st {};
@@ -45,7 +45,7 @@ int SaveEditFile(const std::string& path, const EditText& text) {
   if (existed) {
     // The rename would replace a file its owner made read-only; that is refused as writing it
     // in place would be.
-    if (::access(target.c_str(), W_OK) != 0) return 1;
+    if (::access(target.c_str(), W_OK) != 0) return false;
     mode = st.st_mode & 07777;
   } else {
     const mode_t mask = ::umask(0);
@@ -53,15 +53,19 @@ int SaveEditFile(const std::string& path, const EditText& text) {
     mode = 0666 & ~mask;
   }
   try {
-    platform::ReplaceFile(target, text.FileBytes(), mode);
+    platform::ReplaceFile(target, bytes, mode);
   } catch (const platform::RunError&) {
-    return 1;
+    return false;
   }
   // The new file belongs to whoever the old one did, where that may be given (as root).
   if (existed && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
     [[maybe_unused]] int ignored = ::chown(target.c_str(), st.st_uid, st.st_gid);
   }
-  return 0;
+  return true;
+}
+
+int SaveEditFile(const std::string& path, const EditText& text) {
+  return ReplaceKeepingMode(path, text.FileBytes()) ? 0 : 1;
 }
 
 }  // namespace tw::editor

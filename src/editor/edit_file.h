@@ -20,6 +20,11 @@ enum LoadResult : int {
 // The bytes of a file up to its end-of-file mark.
 std::string_view WithoutEndOfFileMark(std::string_view bytes);
 
+// Writes bytes as the whole of a file through a temporary file renamed over it; an existing
+// file keeps its permission bits (and its owner where that may be given), and one its owner
+// made read-only is refused. false when nothing was written.
+bool ReplaceKeepingMode(const std::string& path, std::string_view bytes);
+
 int LoadEditFile(const std::string& path, EditText& text);
 // 0 when saved, 1 when the file could not be written.
 int SaveEditFile(const std::string& path, const EditText& text);

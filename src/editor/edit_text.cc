@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "editor/edit_file.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/keys.h"
@@ -636,6 +637,11 @@ void EditText::ReadBlock(EditorHost& host) {
   const std::string path = platform::ResolveName(name);
   std::string bytes;
   try {
+    // A file that cannot fit is refused unread (the end-of-file mark cuts 512 bytes at most).
+    if (platform::File(path, platform::File::Mode::kRead).Size() > capacity_ + 512) {
+      host.Notice("Text buffer full.");
+      return;
+    }
     bytes = platform::ReadWholeFile(path);
   } catch (const platform::RunError&) {
     host.Notice("Unable to read " + name);
@@ -667,11 +673,7 @@ void EditText::WriteBlock(EditorHost& host) {
   if (platform::FileExists(path)) {
     if (SecondKey(host.AskKey("File exists. Overwrite (Y/N)? ")) != 'Y') return;
   }
-  try {
-    platform::ReplaceFile(path, BlockFileBytes());
-  } catch (const platform::RunError&) {
-    host.Notice("Unable to write " + name);
-  }
+  if (!ReplaceKeepingMode(path, BlockFileBytes())) host.Notice("Unable to write " + name);
 }
 
 void EditText::PrintBlock(EditorHost& host) {

@@ -308,6 +308,22 @@ TEST(EditTextBlocks, ReadWriteAndPrint) {
     t.Key('R', host);
     ASSERT_EQ(host.notices.size(), 1u);
     EXPECT_NE(host.notices[0].find("Unable to read"), std::string::npos);
+    // A block written over a file keeps that file's permissions.
+    ::chmod((dir / "out.txt").c_str(), 0600);
+    host.lines = {dir / "out.txt"};
+    host.keys = {'y'};
+    t.Key(11, host);
+    t.Key('W', host);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "out.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    // A file larger than the buffer is not read in.
+    dir.Write("huge.txt", std::string(kBufferSize + 600, 'h'));
+    host.lines = {dir / "huge.txt"};
+    t.Key(11, host);
+    t.Key('R', host);
+    EXPECT_EQ(host.notices.back(), "Text buffer full.");
+    EXPECT_EQ(t.text(), "new");
   }
   {
     EditText t;
