@@ -55,8 +55,12 @@ SearchOptions ParseSearchOptions(std::string_view text) {
   return o;
 }
 
+// The buffer is taken whole at the start, so running out of memory shows then and not in the
+// middle of an edit.
 EditText::EditText(size_t capacity, int rows, int columns)
-    : capacity_(capacity), rows_(std::max(rows, 1)), columns_(std::max(columns, 1)) {}
+    : capacity_(capacity), rows_(std::max(rows, 1)), columns_(std::max(columns, 1)) {
+  text_.reserve(capacity_);
+}
 
 bool EditText::SetFileBytes(std::string_view bytes) {
   bool bom = bytes.substr(0, 3) == platform::kUtf8ByteOrderMark;
@@ -75,7 +79,7 @@ bool EditText::SetFileBytes(std::string_view bytes) {
   }
   const bool crlf = saw_crlf || !saw_lf;
   if (text.size() + (crlf ? breaks : 0) + (bom ? 3 : 0) > capacity_) return false;
-  text_ = std::move(text);
+  text_.assign(text);
   line_breaks_ = breaks;
   crlf_ = crlf;
   bom_ = bom;

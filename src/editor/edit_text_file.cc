@@ -1,7 +1,9 @@
 #include "editor/edit_text_file.h"
 
+#include <cstdio>
 #include <ctime>
 #include <string_view>
+#include <vector>
 
 #include "book/names.h"
 #include "editor/editor_component.h"
