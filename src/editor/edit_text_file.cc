@@ -121,10 +121,9 @@ void EditTextFile(const std::string& name) {
     const int result = editor.Edit(pending);
     pending.clear();
     switch (result) {
-      case 0:
+      case 0:  // the help puts the screen back as it was, clock and lamps included
         shell::ShowHelpMenu();
         editor.Show();
-        DrawFrame();
         break;
       case 1: Save(editor); break;
       case 2: pending = "\x11I"; break;  // Ctrl-Q I: indent mode
