@@ -1,6 +1,7 @@
 #pragma once
 // A display with its keyboard and mouse. The terminal backend draws through curses; the
 // headless backend keeps what was presented and plays keys from a script, for tests.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ class Console {
   // waiting. Mouse button presses count as input.
   virtual bool WaitInput(int timeout_ms) = 0;
   virtual bool MouseButtonDown() { return false; }
+  // The keyboard's lock states as the BIOS shift-state bits: 10h Scroll Lock, 20h Num Lock,
+  // 40h Caps Lock. 0 where the display cannot tell them.
+  static constexpr uint8_t kScrollLock = 0x10, kNumLock = 0x20, kCapsLock = 0x40;
+  virtual uint8_t LockFlags() { return 0; }
   virtual void FlushInput() = 0;
   virtual void Beep() {}
   // Hands the terminal to a child program and takes it back.

@@ -40,6 +40,9 @@ class HeadlessConsole : public Console {
   // type-ahead to throw away.
   void FlushInput() override {}
   void Beep() override { ++beeps_; }
+  uint8_t LockFlags() override { return lock_flags_; }
+  // The lock keys as a test presses them (Console::kCapsLock, ...).
+  void set_lock_flags(uint8_t flags) { lock_flags_ = flags; }
   void Suspend() override { ++suspends_; }
   void Resume() override { ++resumes_; }
   // Takes the next scripted key, as the terminal takes one from the keyboard.
@@ -59,6 +62,7 @@ class HeadlessConsole : public Console {
   std::deque<int> queue_;
   VideoMemory presented_;
   CursorState cursor_;
+  uint8_t lock_flags_ = 0;
   int presents_ = 0, beeps_ = 0, suspends_ = 0, resumes_ = 0;
   std::vector<std::string> suspended_waits_;
 };

@@ -3,7 +3,9 @@
 #include <curses.h>
 #include <term.h>
 #include <langinfo.h>
+#include <linux/kd.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -254,6 +256,18 @@ bool TerminalConsole::WaitInput(int timeout_ms) {
     }
     ReadAvailable(slice);
   }
+}
+
+// The lock states are known on the Linux console (its keyboard's LED flags); a terminal emulator
+// or a remote terminal does not tell them, and they read as off.
+uint8_t TerminalConsole::LockFlags() {
+  char leds = 0;
+  if (::ioctl(STDIN_FILENO, KDGKBLED, &leds) != 0) return 0;
+  uint8_t flags = 0;
+  if ((leds & LED_SCR) != 0) flags |= kScrollLock;
+  if ((leds & LED_NUM) != 0) flags |= kNumLock;
+  if ((leds & LED_CAP) != 0) flags |= kCapsLock;
+  return flags;
 }
 
 bool TerminalConsole::MouseButtonDown() { return fits_ && (decoder_.LeftDown() || decoder_.RightDown()); }

@@ -36,6 +36,7 @@ class TerminalConsole : public Console {
   int PollKey(bool remove) override;
   bool WaitInput(int timeout_ms) override;
   bool MouseButtonDown() override;
+  uint8_t LockFlags() override;
   void FlushInput() override;
   void Beep() override;
   void Suspend() override;

@@ -2,6 +2,7 @@
 
 #include "compiler/multi_compile_screen.h"
 #include "compiler/single_compile_screen.h"
+#include "editor/edit_text_file.h"
 #include "fonts/font_viewer.h"
 #include "formatter/format_screen.h"
 #include "hypertext/hypertext_utility.h"
@@ -14,7 +15,7 @@ shell::KitMenu MainMenu() {
   return {"Main Menu",
           {
               {"Information ", 'I', shell::ShowInformation},
-              {"create/Edit Chapter ", 'E', nullptr},
+              {"create/Edit Chapter ", 'E', editor::CreateEditChapter},
               {"Create New E-Book ", 'C', [] { compiler::CreateNewEBook(); }},
               {"compile a File List ", 'F', [] { compiler::CompileFileList(); }},
               {"View Compiled E-Book ", 'V', shell::ViewCompiledBook},

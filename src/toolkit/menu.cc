@@ -147,4 +147,160 @@ int DisplayMenu(const MenuRecord& m, int& highlight) {
   return chosen;
 }
 
+namespace {
+// One list of a nested menu on the screen: its frame and the width inside it.
+struct ListFrame {
+  int x1, y1, x2, y2;
+  int inner;
+};
+
+bool IsDivider(const NestedMenuItem& item) { return item.text == kMenuDivider; }
+
+// Inside the frame an item row is a marker cell, a space, the text padded to the longest one, a
+// space and a marker cell; the title needs a space each side and a frame cell beyond.
+ListFrame PlaceList(const NestedMenuList& list, int x, int y, int style) {
+  int longest = 0;
+  for (const auto& item : list.items)
+    if (!IsDivider(item)) longest = std::max(longest, static_cast<int>(item.text.size()));
+  int inner = std::max(longest + 4, list.title.empty() ? 0 : static_cast<int>(list.title.size()) + 4);
+  inner = std::min(inner, 78);
+  int width = inner + 2;
+  int height = std::min(static_cast<int>(list.items.size()), 23) + 2;
+  bool shadow = style >= 5;
+  // Kept on the screen, shadow included: pushed left or up when it would run off.
+  int x1 = std::clamp(x, shadow ? 2 : 1, 81 - width);
+  int y1 = std::clamp(y, 1, (shadow ? 25 : 26) - height);
+  return {x1, y1, x1 + width - 1, y1 + height - 1, inner};
+}
+
+int ItemRow(const ListFrame& f, int index) { return f.y1 + 1 + index; }
+
+void DrawListItem(const NestedMenu& nm, const NestedMenuList& list, const ListFrame& f, int index, bool lit) {
+  const NestedMenuColours& c = nm.colours;
+  const NestedMenuItem& item = list.items[static_cast<size_t>(index)];
+  int row = ItemRow(f, index);
+  if (IsDivider(item)) {
+    int base = nm.style >= 5 ? nm.style - 5 : nm.style;
+    bool double_sides = base == 2 || base == 3;
+    std::string line(static_cast<size_t>(f.inner), '\xC4');
+    // Joined to the sides of the frame: double sides take the double-to-single tees.
+    if (base != 0) {
+      line = std::string(1, double_sides ? '\xC7' : '\xC3') + line + (double_sides ? '\xB6' : '\xB4');
+    }
+    FastWrite(base != 0 ? f.x1 : f.x1 + 1, row, MakeAttr(c.frame_fg, c.frame_bg), line);
+    return;
+  }
+  int bg = lit ? c.lit_bg : c.item_bg;
+  WriteAt(f.x1 + 2, row, lit ? c.lit_fg : c.item_fg, bg,
+          " " + PadRight(item.text, static_cast<size_t>(f.inner - 4)) + " ");
+  bool marked = lit && c.markers;
+  int marker_fg = marked ? c.marker_fg : lit ? c.lit_fg : c.item_fg;
+  WriteAt(f.x1 + 1, row, marker_fg, bg, marked ? "\x10" : " ");
+  WriteAt(f.x2 - 1, row, marker_fg, bg, marked ? "\x11" : " ");
+  size_t hot = FirstCapital(item.text);
+  if (hot != std::string::npos && static_cast<int>(hot) < f.inner - 4) {
+    WriteAt(f.x1 + 3 + static_cast<int>(hot), row, lit ? c.lit_hot_fg : c.hot_fg, bg,
+            std::string(1, item.text[hot]));
+  }
+}
+
+// The next item from `from` in direction step (+1 or -1) that is not a divider, wrapping; from
+// itself when there is no other.
+int NextSelectable(const NestedMenuList& list, int from, int step) {
+  int n = static_cast<int>(list.items.size());
+  for (int k = 1; k <= n; ++k) {
+    int i = ((from + step * k) % n + n) % n;
+    if (!IsDivider(list.items[static_cast<size_t>(i)])) return i;
+  }
+  return from;
+}
+
+// The item whose hot letter is letter (either case), searching from the highlighted one on.
+int FindListHot(const NestedMenuList& list, int from, int letter) {
+  if (letter < 0 || letter > 127 || !std::isalpha(letter)) return -1;
+  char want = static_cast<char>(std::toupper(letter));
+  int n = static_cast<int>(list.items.size());
+  for (int k = 0; k < n; ++k) {
+    int i = (std::max(from, 0) + k) % n;
+    const NestedMenuItem& item = list.items[static_cast<size_t>(i)];
+    size_t hot = FirstCapital(item.text);
+    if (!IsDivider(item) && hot != std::string::npos && item.text[hot] == want) return i;
+  }
+  return -1;
+}
+
+void RunList(const NestedMenu& nm, int index, int x, int y, const std::function<void(int)>& choose) {
+  const NestedMenuList& list = nm.menus[static_cast<size_t>(index)];
+  const NestedMenuColours& c = nm.colours;
+  ListFrame f = PlaceList(list, x, y, nm.style);
+  if (!MakeWindow(f.x1, f.y1, f.x2, f.y2, c.frame_fg, c.item_bg, nm.style)) return;
+  if (!list.title.empty()) {
+    std::string title = " " + list.title + " ";
+    if (static_cast<int>(title.size()) > f.inner) title.resize(static_cast<size_t>(f.inner));
+    WriteBetween(f.x1 + 1, f.x2 - 1, f.y1, c.frame_fg, c.frame_bg, title);
+  }
+  int n = std::min(static_cast<int>(list.items.size()), f.y2 - f.y1 - 1);
+  int cur = n > 0 ? NextSelectable(list, -1, 1) : -1;  // -1 when it holds only dividers
+  for (int i = 0; i < n; ++i) DrawListItem(nm, list, f, i, i == cur);
+  HideCursor();
+  for (;;) {
+    int key = GetKey();
+    if (key == keys::kEscape || key == keys::kMouseRightButton) break;
+    if (cur < 0) continue;
+    int next = cur;
+    bool chosen = false;
+    switch (key) {
+      case keys::kEnter:
+      case keys::kMouseLeftButton:
+        chosen = true;
+        break;
+      case keys::kUp:
+      case keys::kMouseUp:
+        next = NextSelectable(list, cur, -1);
+        break;
+      case keys::kDown:
+      case keys::kMouseDown:
+        next = NextSelectable(list, cur, 1);
+        break;
+      case keys::kHome:
+        next = NextSelectable(list, -1, 1);
+        break;
+      case keys::kEnd:
+        next = NextSelectable(list, 0, -1);
+        break;
+      default: {
+        int hot = FindListHot(list, cur, key);
+        if (hot >= 0 && hot < n) {
+          next = hot;
+          chosen = true;
+        }
+        break;
+      }
+    }
+    if (next >= n) next = cur;  // an item past the bottom of a list too long for the screen
+    if (next != cur) {
+      DrawListItem(nm, list, f, cur, false);
+      DrawListItem(nm, list, f, next, true);
+      cur = next;
+    }
+    if (!chosen) continue;
+    const NestedMenuItem& item = list.items[static_cast<size_t>(cur)];
+    if (item.opens >= 0 && item.opens < static_cast<int>(nm.menus.size())) {
+      // The list it opens stands to the right of this one, its top on the chosen item's row,
+      // so the way down stays in sight.
+      RunList(nm, item.opens, f.x2 + 1, ItemRow(f, cur), choose);
+    } else {
+      choose(item.id);
+    }
+    HideCursor();
+  }
+  RemoveWindow();
+}
+}  // namespace
+
+void RunNestedMenu(const NestedMenu& menu, const std::function<void(int id)>& choose) {
+  if (menu.menus.empty()) return;
+  RunList(menu, 0, menu.x, menu.y, choose);
+}
+
 }  // namespace tw::toolkit

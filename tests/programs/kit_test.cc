@@ -72,7 +72,8 @@ TEST_F(StartupTest, EscapeGoesToQuitAndHotLettersChooseAtOnce) {
   pc_.Type(kThroughSplash);
   pc_.Type("<Esc>");
   pc_.Type("z");  // no item carries z: nothing happens
-  pc_.Type("e");  // create/Edit Chapter: chosen at once; not built yet, so back to the menu
+  pc_.Type("e");      // create/Edit Chapter: chosen at once, it asks for a file name
+  pc_.Type("<Esc>");  // no name: back to the menu
   EXPECT_THROW(Run(), platform::ScriptExhausted);
   EXPECT_TRUE(Lit("create/Edit Chapter ")) << "the highlight is remembered after the action";
 }

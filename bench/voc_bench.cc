@@ -1,0 +1,60 @@
+// Reading voice files: the largest MDV the converter writes (one block of 16,777,213 samples),
+// and a file of as many small blocks as fit in 16 MB (sound blocks of 16 samples between
+// silences, about 1.16 million blocks in all). Throughput is counted in file bytes.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "book/little_endian.h"
+#include "voice/voc_file.h"
+#include "voice/voice_file.h"
+
+namespace {
+
+using namespace tw::voice;
+
+std::string LargestMdv() {
+  auto h = MdvHeader(kMostSampleBytes, 166);
+  std::string file(reinterpret_cast<const char*>(h.data()), h.size());
+  file.append(kMostSampleBytes, '\x90');
+  file.append(2, '\0');
+  return file;
+}
+
+std::string ManyBlocks() {
+  std::string file("Creative Voice File\x1A", 20);
+  tw::book::PutU16(file, 26);
+  tw::book::PutU16(file, 0x010A);
+  tw::book::PutU16(file, 0x1129);
+  while (file.size() < (16u << 20) - 40) {
+    file += std::string("\x01\x12\x00\x00\xA6\x00", 6) + std::string(16, '\x90');
+    file += std::string("\x03\x03\x00\x00\x0F\x00\xA6", 7);
+  }
+  file += '\0';
+  return file;
+}
+
+void Read(benchmark::State& state, const std::string& file) {
+  for (auto _ : state) {
+    VocRead read = ReadVoc(file);
+    benchmark::DoNotOptimize(read.voice.segments.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+}
+
+void BM_ReadLargestMdv(benchmark::State& state) {
+  static const std::string file = LargestMdv();
+  Read(state, file);
+}
+BENCHMARK(BM_ReadLargestMdv);
+
+void BM_ReadManySmallBlocks(benchmark::State& state) {
+  static const std::string file = ManyBlocks();
+  Read(state, file);
+  state.counters["pieces"] = static_cast<double>(ReadVoc(file).voice.segments.size());
+}
+BENCHMARK(BM_ReadManySmallBlocks)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,156 @@
+#include "editor/edit_text_file.h"
+
+#include <cstdio>
+#include <ctime>
+#include <string_view>
+#include <vector>
+
+#include "book/names.h"
+#include "editor/editor_component.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/keys.h"
+#include "platform/pc.h"
+#include "shell/help_menu.h"
+#include "shell/prompts.h"
+#include "toolkit/cursor.h"
+#include "toolkit/screen.h"
+
+namespace tw::editor {
+namespace keys = platform::keys;
+using platform::Console;
+
+namespace {
+constexpr int kYellow = 14, kWhite = 15, kBlue = 1, kRed = 4, kBlack = 0;
+constexpr std::string_view kKeyBar =
+    "  F2-Save F3-Indent F4-HideBlk F5-Copy F6-Move F7-Beg F8-End F9-Abort F10-Quit  ";
+
+void DrawKeyBar() {
+  toolkit::WriteAt(1, 25, kYellow, kBlack, kKeyBar);
+  static constexpr struct {
+    int col;
+    const char* name;
+  } kNames[] = {{3, "F2"}, {11, "F3"}, {21, "F4"}, {32, "F5"}, {40, "F6"},
+                {48, "F7"}, {55, "F8"}, {62, "F9"}, {71, "F10"}};
+  for (const auto& n : kNames) toolkit::WriteAt(n.col, 25, kYellow, kRed, n.name);
+}
+
+void DrawFrame() {
+  toolkit::WriteAt(1, 1, kYellow, kBlue, std::string(80, ' '));
+  toolkit::WriteAt(2, 1, kYellow, kRed, "F1");
+  toolkit::WriteAt(4, 1, kYellow, kBlue, "-Help");
+  toolkit::WriteAt(28, 1, kWhite, kBlue, "* * *   EDITOR   * * *");
+  DrawKeyBar();
+}
+
+// The clock at column 65 and the lock lamps at column 72 of the header.
+void ShowClockAndLamps(int changed, uint8_t lock_flags) {
+  uint16_t& calls = platform::ThePc().Local<EditorClockCounter>().calls;
+  if (calls < 2500) {
+    ++calls;
+  } else {
+    calls = 0;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char clock[8];
+    std::snprintf(clock, sizeof(clock), " %02d:%02d ", local.tm_hour, local.tm_min);
+    toolkit::WriteAt(65, 1, kYellow, kBlue, clock);
+  }
+  if (changed == 1) {
+    std::string lamps = (lock_flags & Console::kCapsLock) != 0 ? "CL" : "  ";
+    lamps += (lock_flags & Console::kNumLock) != 0 ? " NL" : "   ";
+    lamps += (lock_flags & Console::kScrollLock) != 0 ? " SL" : "   ";
+    toolkit::WriteAt(72, 1, kYellow, kBlue, lamps);
+  }
+}
+
+void Save(EditorComponent& editor) {
+  toolkit::WriteAt(1, 25, kYellow, kRed, toolkit::CenterText("Saving File...", 80));
+  platform::ThePc().Present();
+  if (editor.Save(false) != 0) shell::ShowMessage("Error - Unable to save file.");
+  DrawKeyBar();
+}
+
+void Leave() {
+  toolkit::SetTextColors(7, 0);
+  toolkit::ClearScreen();
+}
+
+// Whether a file of this name could be made: made with no file of the name there, and removed.
+bool CanCreate(const std::string& path) {
+  try {
+    { platform::File probe(path, platform::File::Mode::kCreate); }
+    platform::RemoveFile(path);
+    return true;
+  } catch (const platform::RunError&) {
+    return false;
+  }
+}
+}  // namespace
+
+void EditTextFile(const std::string& name) {
+  EditorComponent editor;
+  std::vector<int> exit_keys = {keys::kF1, keys::kF2, keys::kF3, keys::kF4, keys::kF5,
+                                keys::kF6, keys::kF7, keys::kF8, keys::kF9, keys::kF10};
+  const int ready = editor.Initialise(65504, 1, 2, 80, 24, exit_keys, ShowClockAndLamps);
+  if (ready != 0) {
+    shell::ShowMessage(ready == 1 ? "Insufficient heap space for text buffer" : "Unknown load error");
+    Leave();
+    return;
+  }
+  const int loaded = editor.Load(name);
+  std::string refusal;
+  if (loaded == 1) {
+    if (!CanCreate(platform::ResolveName(name))) refusal = book::MessageWithName("Illegal file name ", name, "");
+  } else if (loaded == 2) {
+    refusal = "Insufficient text buffer size";
+  } else if (loaded != 0) {
+    refusal = "Unknown read error";
+  }
+  if (!refusal.empty()) {
+    shell::ShowMessage(refusal);
+    editor.Release();
+    Leave();
+    return;
+  }
+  editor.Show();
+  DrawFrame();
+  std::string pending;
+  for (bool editing = true; editing;) {
+    const int result = editor.Edit(pending);
+    pending.clear();
+    switch (result) {
+      case 0:  // the help puts the screen back as it was, clock and lamps included
+        shell::ShowHelpMenu();
+        editor.Show();
+        break;
+      case 1: Save(editor); break;
+      case 2: pending = "\x11I"; break;  // Ctrl-Q I: indent mode
+      case 3: pending = "\x0BH"; break;  // Ctrl-K H: hide the block
+      case 4: pending = "\x0B" "C"; break;  // Ctrl-K C: copy the block
+      case 5: pending = "\x0BV"; break;  // Ctrl-K V: move the block
+      case 6: pending = "\x0B" "B"; break;  // Ctrl-K B: the block's beginning
+      case 7: pending = "\x0BK"; break;  // Ctrl-K K: the block's end
+      case 8: editing = false; break;
+      default:  // F10, Ctrl-K D: a failed save still leaves
+        Save(editor);
+        editing = false;
+        break;
+    }
+  }
+  editor.Release();
+}
+
+void CreateEditChapter() {
+  toolkit::SetTextColors(toolkit::TextAttr() & 0x0F, 0);
+  toolkit::ClearScreen();
+  shell::DrawTitleScreen(15, 1, "* * *  EDIT  A  TEXT  FILE  * * *");
+  const std::string name = shell::PromptFileName("TEXT", "*.*", true);
+  toolkit::HideCursor();
+  if (name.empty()) return;
+  if (!shell::IsLegalFileName(name)) return;
+  EditTextFile(name);
+}
+
+}  // namespace tw::editor

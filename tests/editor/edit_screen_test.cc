@@ -1,0 +1,367 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/edit_text_file.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/pc.h"
+#include "support/headless_pc.h"
+#include "support/temp_dir.h"
+#include "toolkit/windows.h"
+
+namespace tw::editor {
+namespace {
+
+using platform::Console;
+using testing::ReadAll;
+
+class EditScreenTest : public ::testing::Test {
+ protected:
+  EditScreenTest() : dir_(true) {}
+  void Edit(const std::string& name, const std::string& keys) {
+    pc_.Type(keys);
+    // An editor still waiting a minute after the keys ran out fails the case instead of hanging.
+    pc_.At(pc_.clock().Millis() + 60000, [] { throw platform::ScriptExhausted(); });
+    EditTextFile(name);
+    EXPECT_EQ(pc_.console().Pending(), 0u) << "keys left over";
+  }
+  // Edits until the keys run out and the editor has waited a second for more; the presented
+  // screen is then what the author sees waiting.
+  void EditUntilIdle(const std::string& name, const std::string& keys) {
+    pc_.Type(keys);
+    pc_.At(pc_.clock().Millis() + 1000, [] { throw platform::ScriptExhausted(); });
+    EXPECT_THROW(EditTextFile(name), platform::ScriptExhausted);
+    while (toolkit::WindowCount() > 0) toolkit::RemoveWindow();
+  }
+  const platform::VideoMemory& Shown() { return pc_.console().Presented(); }
+  uint16_t& ClockCalls() { return pc_.pc().Local<EditorClockCounter>().calls; }
+
+  testing::TempDir dir_;
+  testing::HeadlessPc pc_;
+};
+
+TEST_F(EditScreenTest, F9LeavesWithoutSavingAndF10F2CtrlKDSave) {
+  struct Case {
+    const char* keys;
+    const char* file;
+  } cases[] = {
+      {"xyz<F9>", "one\r\ntwo\r\n"},
+      {"X<F10>", "Xone\r\ntwo\r\n"},
+      {"X<Ctrl-K>d", "Xone\r\ntwo\r\n"},
+      {"X<F2>Y<F9>", "Xone\r\ntwo\r\n"},
+      {"<Down>X<F2><F2><F9>", "one\r\nXtwo\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    dir_.Write("ch.txt", "one\r\ntwo\r\n");
+    Edit("ch.txt", c.keys);
+    EXPECT_EQ(ReadAll(dir_ / "ch.txt"), c.file);
+    EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"ch.txt"})) << "no temporary file left";
+  }
+}
+
+// The function keys do what the component's own keys do.
+TEST_F(EditScreenTest, FunctionKeysActAsTheirCommands) {
+  struct Case {
+    const char* function_keys;
+    const char* command_keys;
+    const char* file;
+  } cases[] = {
+      {"<End><F3><Enter>x<F10>", "<End><Ctrl-Q>i<Enter>x<F10>", "  ab\r\n  x\r\n"},
+      {"<End><F3><F3><Enter>x<F10>", "<End><Ctrl-Q>i<Ctrl-Q>i<Enter>x<F10>", "  ab\r\nx\r\n"},
+      {"<Home><F7><Right><Right><Right><F8><F5><F10>", "<Home><Ctrl-K>b<Right><Right><Right><Ctrl-K>k<Ctrl-K>c<F10>",
+       "  a  ab\r\n"},
+      {"<Home><F7><Right><F8><End><F6><F10>", "<Home><Ctrl-K>b<Right><Ctrl-K>k<End><Ctrl-K>v<F10>", " ab \r\n"},
+      {"<Home><F7><Right><F8><F4><F5><F10>", "<Home><Ctrl-K>b<Right><Ctrl-K>k<Ctrl-K>h<Ctrl-K>c<F10>", "  ab\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.function_keys);
+    dir_.Write("a.txt", "  ab\r\n");
+    Edit("a.txt", c.function_keys);
+    const std::string by_function_keys = ReadAll(dir_ / "a.txt");
+    dir_.Write("a.txt", "  ab\r\n");
+    Edit("a.txt", c.command_keys);
+    EXPECT_EQ(by_function_keys, ReadAll(dir_ / "a.txt"));
+    EXPECT_EQ(by_function_keys, c.file);
+  }
+  // The help key opens the help and comes back to the text.
+  dir_.Write("a.txt", "  ab\r\n");
+  Edit("a.txt", "<F1>x<F10>");
+  EXPECT_EQ(ReadAll(dir_ / "a.txt"), "x  ab\r\n");
+}
+
+TEST_F(EditScreenTest, TheFrameAndTheStatusLine) {
+  dir_.Write("ch.txt", "first line\r\nsecond\r\n");
+  ClockCalls() = 0;
+  Edit("ch.txt", "<Down><Right><Ins><F3><F9>");
+  const std::string row1 = pc_.Row(1);
+  EXPECT_EQ(row1.substr(1, 2), "F1");
+  EXPECT_EQ(row1.substr(3, 5), "-Help");
+  EXPECT_EQ(row1.substr(27, 22), "* * *   EDITOR   * * *");
+  for (int col = 1; col <= 80; ++col) {
+    SCOPED_TRACE(col);
+    const int fg = col >= 28 && col <= 49 ? 15 : 14;
+    const int bg = col == 2 || col == 3 ? 4 : 1;
+    EXPECT_EQ(pc_.Fg(col, 1), fg);
+    EXPECT_EQ(pc_.Bg(col, 1), bg);
+  }
+  EXPECT_EQ(pc_.Row(25), "  F2-Save F3-Indent F4-HideBlk F5-Copy F6-Move F7-Beg F8-End F9-Abort F10-Quit  ");
+  const std::vector<std::pair<int, int>> names = {{3, 2}, {11, 2}, {21, 2}, {32, 2}, {40, 2},
+                                                  {48, 2}, {55, 2}, {62, 2}, {71, 3}};
+  for (int col = 1; col <= 80; ++col) {
+    bool is_name = false;
+    for (auto [at, len] : names) is_name = is_name || (col >= at && col < at + len);
+    SCOPED_TRACE(col);
+    EXPECT_EQ(pc_.Fg(col, 25), 14);
+    EXPECT_EQ(pc_.Bg(col, 25), is_name ? 4 : 0);
+  }
+  // The component's own status line on row 2, the text from row 3.
+  const std::string status = pc_.Row(2);
+  EXPECT_NE(status.find("Line 2"), std::string::npos) << status;
+  EXPECT_NE(status.find("Col 2"), std::string::npos) << status;
+  EXPECT_NE(status.find("Overwrite"), std::string::npos) << status;
+  EXPECT_NE(status.find("Indent"), std::string::npos) << status;
+  EXPECT_NE(status.find("ch.txt"), std::string::npos) << status;
+  EXPECT_EQ(pc_.Row(3, 1, 12), "first line  ");
+  EXPECT_EQ(pc_.Row(4, 1, 8), "second  ");
+  EXPECT_EQ(pc_.pc().Cursor().col, 2);
+  EXPECT_EQ(pc_.pc().Cursor().row, 4);
+}
+
+TEST_F(EditScreenTest, SavingFileIsShownCentredOnRow25) {
+  dir_.Write("ch.txt", "one\r\n");
+  // The picture the terminal is given while the file is written.
+  pc_.Type("<F2><F9>");
+  EditTextFile("ch.txt");
+  const platform::VideoMemory& s = Shown();
+  EXPECT_EQ(s.Text(25), std::string(33, ' ') + "Saving File..." + std::string(33, ' '));
+  for (int col : {1, 40, 80}) {
+    EXPECT_EQ(s.Attr(col, 25), platform::MakeAttr(14, 4)) << col;
+  }
+  // Then the key bar is back.
+  EditUntilIdle("ch.txt", "<F2>");
+  EXPECT_EQ(Shown().Text(25, 1, 10), "  F2-Save ");
+}
+
+TEST_F(EditScreenTest, LoadRefusalsAndNewFiles) {
+  // A new name opens an empty text and makes no file until it is saved.
+  Edit("new.txt", "typed<F9>");
+  EXPECT_EQ(dir_.Names(), std::vector<std::string>{});
+  Edit("new.txt", "typed<Enter><F10>");
+  EXPECT_EQ(ReadAll(dir_ / "new.txt"), "typed\r\n");
+
+  struct Case {
+    std::string name;
+    std::string message;
+  } cases[] = {
+      {"big.txt", "Insufficient text buffer size"},
+      {"nodir/x.txt", "Illegal file name nodir/x.txt"},
+      {"adir", "Unknown read error"},
+  };
+  dir_.Write("big.txt", std::string(65505, 'x'));
+  ::mkdir((dir_ / "adir").c_str(), 0755);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit(c.name, "x");  // the key that closes the message
+    EXPECT_NE(Shown().Text(19).find(c.message), std::string::npos) << Shown().Text(19);
+    EXPECT_EQ(Shown().Attr(40, 19), platform::MakeAttr(14, 4));
+  }
+  EXPECT_EQ(ReadAll(dir_ / "big.txt"), std::string(65505, 'x'));
+  // A file that fits exactly is edited.
+  dir_.Write("fits.txt", std::string(65504, 'y'));
+  Edit("fits.txt", "<Ctrl-Q>cz<Enter><F10>");  // Enter closes the notice
+  EXPECT_EQ(ReadAll(dir_ / "fits.txt"), std::string(65504, 'y')) << "the full buffer takes no more";
+}
+
+TEST_F(EditScreenTest, TheTextEndsAtAnEndOfFileMarkNearItsEnd) {
+  dir_.Write("z.txt", "kept\r\n\x1A" "dropped\r\n");
+  Edit("z.txt", "<F10>");
+  EXPECT_EQ(ReadAll(dir_ / "z.txt"), "kept\r\n");
+}
+
+TEST_F(EditScreenTest, LongLinesScrollSideways) {
+  std::string line;
+  for (int i = 0; i < 10; ++i) line += "0123456789";
+  dir_.Write("w.txt", line + "\r\n");
+  Edit("w.txt", "<End><F9>");
+  EXPECT_EQ(pc_.Row(3, 1, 60), line.substr(40));
+  EXPECT_EQ(pc_.pc().Cursor().col, 61);
+  Edit("w.txt", "<End><Home><F9>");
+  EXPECT_EQ(pc_.Row(3), line.substr(0, 80));
+}
+
+// Root writes into a read-only directory; as root the case runs in a child that gave it up.
+template <typename Body>
+void AsOrdinaryUser(Body body) {
+  if (::geteuid() != 0) {
+    body();
+    return;
+  }
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+    body();
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the case failed in the child (see its output above)";
+}
+
+TEST_F(EditScreenTest, AFailedSaveSaysSoAndLeavesTheFileAsItWas) {
+  const std::string path = dir_.Write("ch.txt", "original\r\n");
+  ::chmod(path.c_str(), 0644);
+  ::chmod(dir_.path().c_str(), 0555);
+  AsOrdinaryUser([&] {
+    // F2 stays in the editor after the message; F10 leaves after it.
+    pc_.Type("changed <F2>x<F10>x");
+    EditTextFile("ch.txt");
+    EXPECT_EQ(pc_.console().Pending(), 0u);
+    EXPECT_NE(Shown().Text(19).find("Error - Unable to save file."), std::string::npos) << Shown().Text(19);
+    EXPECT_EQ(ReadAll(path), "original\r\n");
+  });
+  ::chmod(dir_.path().c_str(), 0755);
+  EXPECT_EQ(ReadAll(path), "original\r\n");
+  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"ch.txt"}));
+
+  // A file made read-only in a directory that could take a new one is not replaced either.
+  ::chmod(path.c_str(), 0444);
+  ::chmod(dir_.path().c_str(), 0777);
+  AsOrdinaryUser([&] {
+    pc_.Type("changed <F10>x");
+    EditTextFile("ch.txt");
+    EXPECT_NE(Shown().Text(19).find("Error - Unable to save file."), std::string::npos) << Shown().Text(19);
+  });
+  ::chmod(dir_.path().c_str(), 0755);
+  EXPECT_EQ(ReadAll(path), "original\r\n");
+  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"ch.txt"}));
+}
+
+TEST_F(EditScreenTest, TheClockIsDrawnOnTheFirstStatusCallThenEvery2501st) {
+  dir_.Write("ch.txt", "x\r\n");
+  ClockCalls() = 0;
+  Edit("ch.txt", "ab<F9>");
+  EXPECT_EQ(pc_.Row(1, 65, 71), "       ") << "no clock before the count reaches 2500";
+  EXPECT_EQ(ClockCalls(), 3) << "one call a look at the keyboard";
+
+  ClockCalls() = 2499;
+  Edit("ch.txt", "ab<F9>");
+  const std::string clock = pc_.Row(1, 65, 71);
+  ASSERT_EQ(clock.size(), 7u);
+  EXPECT_EQ(clock[0], ' ');
+  EXPECT_EQ(clock[3], ':');
+  EXPECT_EQ(clock[6], ' ');
+  for (int i : {1, 2, 4, 5}) EXPECT_TRUE(clock[static_cast<size_t>(i)] >= '0' && clock[static_cast<size_t>(i)] <= '9') << clock;
+  EXPECT_EQ(ClockCalls(), 1) << "2499, 2500 (drawn, back to 0), 1";
+  for (int col = 65; col <= 71; ++col) EXPECT_EQ(pc_.Attr(col, 1), platform::MakeAttr(14, 1));
+
+  // The count lives as long as the program: the next edit goes on from it.
+  Edit("ch.txt", "<F9>");
+  EXPECT_EQ(ClockCalls(), 2);
+}
+
+TEST_F(EditScreenTest, LockLampsShowAtOnceWhenTheyChange) {
+  dir_.Write("ch.txt", "x\r\n");
+  pc_.console().set_lock_flags(Console::kCapsLock | Console::kScrollLock);
+  Edit("ch.txt", "<F9>");
+  EXPECT_EQ(pc_.Row(1, 72, 79), "CL    SL");
+  for (int col = 72; col <= 79; ++col) EXPECT_EQ(pc_.Attr(col, 1), platform::MakeAttr(14, 1));
+
+  // Caps Lock pressed while the editor waits: the lamps change at the next look.
+  pc_.console().set_lock_flags(0);
+  const uint64_t now = pc_.clock().Millis();
+  pc_.At(now + 50, [&] { pc_.console().set_lock_flags(Console::kCapsLock | Console::kNumLock); });
+  pc_.At(now + 100, [&] {
+    EXPECT_EQ(pc_.Row(1, 72, 79), "CL NL   ");
+    pc_.Type("<F9>");
+  });
+  Edit("ch.txt", "");
+  EXPECT_EQ(pc_.Row(1, 72, 79), "CL NL   ");
+  pc_.console().set_lock_flags(Console::kNumLock);
+  Edit("ch.txt", "<F9>");
+  EXPECT_EQ(pc_.Row(1, 72, 79), "   NL   ");
+}
+
+TEST_F(EditScreenTest, CtrlCIsPageDownInTheEditorAndTheBreakKeyAfter) {
+  std::string text;
+  for (int i = 1; i <= 40; ++i) text += "line " + std::to_string(i) + "\r\n";
+  dir_.Write("long.txt", text);
+  Edit("long.txt", "<Ctrl-C>X<F10>");
+  EXPECT_EQ(ReadAll(dir_ / "long.txt").substr(0, 40), text.substr(0, 40));
+  EXPECT_NE(ReadAll(dir_ / "long.txt").find("Xline 22\r\n"), std::string::npos);
+  // Back at the menus Ctrl-C breaks again.
+  pc_.Type("<Ctrl-C>");
+  EXPECT_EQ(pc_.Run([] { return platform::ThePc().ReadKey(); }), 1);
+}
+
+TEST_F(EditScreenTest, SearchQuestionsAreAskedOnTheStatusLine) {
+  dir_.Write("ch.txt", "the lamp and the lamp\r\n");
+  EditUntilIdle("ch.txt", "<Ctrl-Q>flamp");
+  EXPECT_EQ(Shown().Text(2, 1, 11), " Find: lamp");
+  EditUntilIdle("ch.txt", "<Ctrl-Q>flamp<Enter>");
+  EXPECT_EQ(Shown().Text(2, 1, 21), " Options (B G U W n):");
+  Edit("ch.txt", "<Ctrl-Q>flamp<Enter><Enter>X<F10>");
+  EXPECT_EQ(ReadAll(dir_ / "ch.txt"), "the lampX and the lamp\r\n");
+  Edit("ch.txt", "<Ctrl-Q>alamp<Enter>light<Enter>gn<Enter><F10>");
+  EXPECT_EQ(ReadAll(dir_ / "ch.txt"), "the lightX and the light\r\n");
+  // A replace that asks shows the text it asks about in yellow on red.
+  EditUntilIdle("ch.txt", "<Ctrl-Q>alight<Enter>lamp<Enter>g<Enter>n");
+  EXPECT_EQ(Shown().Text(2, 1, 28), " Replace (Y/N/A, Esc stops)?");
+  EXPECT_EQ(Shown().Text(3, 1, 26), "the lightX and the light  ");
+  for (int col = 1; col <= 24; ++col) {
+    const bool asked = col >= 20 && col <= 24;
+    EXPECT_EQ(Shown().Attr(col, 3), asked ? platform::MakeAttr(14, 4) : platform::MakeAttr(15, 1)) << col;
+  }
+  // Escape abandons the question and the text stays as it was.
+  Edit("ch.txt", "<Ctrl-Q>alight<Esc>Y<F10>");
+  EXPECT_EQ(ReadAll(dir_ / "ch.txt"), "Ythe lightX and the light\r\n");
+  // A search that finds nothing says so in the message box.
+  Edit("ch.txt", "<Ctrl-Q>fzebra<Enter><Enter>x<F9>");
+  EXPECT_NE(Shown().Text(19).find("Search text not found."), std::string::npos) << Shown().Text(19);
+}
+
+class FakePrinter : public platform::Printer {
+ public:
+  bool Ready() override { return ready; }
+  void Print(std::string_view text) override { printed += text; }
+  bool ready = true;
+  std::string printed;
+};
+
+TEST_F(EditScreenTest, TheBlockIsPrintedOnTheMachinesPrinter) {
+  FakePrinter printer;
+  pc_.pc().set_printer(&printer);
+  dir_.Write("ch.txt", "one\r\ntwo\r\n");
+  Edit("ch.txt", "<F7><Down><F8><Ctrl-K>p<F9>");
+  EXPECT_EQ(printer.printed, "one\r\n");
+  printer.ready = false;
+  Edit("ch.txt", "<F7><Down><F8><Ctrl-K>px<F9>");
+  EXPECT_NE(Shown().Text(19).find("Printer not ready."), std::string::npos) << Shown().Text(19);
+  EXPECT_EQ(printer.printed, "one\r\n");
+  pc_.pc().set_printer(nullptr);
+}
+
+TEST_F(EditScreenTest, TheMenuItemAsksForTheNameAndChecksIt) {
+  pc_.Type("story.txt<Enter>Once<F10>");
+  CreateEditChapter();
+  EXPECT_EQ(ReadAll(dir_ / "story.txt"), "Once");
+  pc_.Type("<Esc>");
+  CreateEditChapter();
+  EXPECT_NE(Shown().Text(2).find("* * *  EDIT  A  TEXT  FILE  * * *"), std::string::npos) << Shown().Text(2);
+  EXPECT_NE(Shown().Text(15).find("Enter name of TEXT file."), std::string::npos) << Shown().Text(15);
+  pc_.Type("*.txt<Enter>x");
+  CreateEditChapter();
+  EXPECT_NE(Shown().Text(19).find("Wild cards are not supported."), std::string::npos);
+  EXPECT_EQ(pc_.console().Pending(), 0u);
+  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"story.txt"}));
+}
+
+}  // namespace
+}  // namespace tw::editor
