@@ -2,7 +2,8 @@
 # medley in a real terminal: its help stays on the screen after it ends with the cursor on
 # row 24; /F alone shows nothing; a tune plays in text mode and medley ends by itself; a
 # missing file is reported in the message box and ends with exit code 1; a picture without a
-# display is reported before any sound.
+# display is reported before any sound; a voice plays on the card, or without one the speaker
+# program speaks.
 set -euo pipefail
 bin="$1"
 src="$2"
@@ -59,6 +60,21 @@ tw_wait_for "Unable to display the graphic image."
 tw_keys x
 tw_wait_for "EXIT=0"
 [ ! -e "$work/spoken" ] || tw_fail "the speaker program ran though the picture could not be shown"
+
+# A voice through the sound card (SDL's disk driver records what it plays): 4000 samples at
+# 10 kHz; the speaker program is left out.
+python3 - "$work/hello.mdv" <<'PY'
+import struct, sys
+samples = bytes(128 + (40 if (i // 10) % 2 else -40) for i in range(4000))
+body = bytes([156, 0]) + samples
+block = bytes([1]) + struct.pack("<I", len(body))[:3] + body
+header = b"Creative Voice File\x1a" + struct.pack("<HHH", 26, 0x010A, 0x1233 - 0x010A)
+open(sys.argv[1], "wb").write(header + block + b"\0")
+PY
+tw_start "cd $work && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/card.raw $bin/medley hello.mdv say.exe; echo EXIT=\$?; exec sleep 120"
+tw_wait_for "EXIT=0"
+[ -s "$work/card.raw" ] || tw_fail "nothing was played on the card"
+[ ! -e "$work/spoken" ] || tw_fail "the speaker program ran though the card played the voice"
 
 # The speaker program alone runs in the terminal, and medley ends after it.
 tw_start "cd $work && $bin/medley say.exe; echo EXIT=\$?; exec sleep 120"

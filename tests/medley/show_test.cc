@@ -14,6 +14,7 @@
 #include "support/env_scope.h"
 #include "support/headless_pc.h"
 #include "support/temp_dir.h"
+#include "voice/voc_bytes.h"
 
 namespace tw::medley {
 namespace {
@@ -320,6 +321,46 @@ TEST_F(ShowTest, WithoutASoundCardTheSpeakerProgramSpeaks) {
   EXPECT_EQ(Show({"it's here.bat"}), 0);
   EXPECT_EQ(Ran(), "./it's here.bat\n") << "a name is run as it stands, whatever it holds";
   EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(ShowTest, AVoicePlayedOnTheCardLeavesTheSpeakerProgramOut) {
+  EnvScope card("SDL_AUDIODRIVER", "dummy");
+  const std::string voice =
+      voice::testing::VocHeader() + voice::testing::SoundBlock(156, 0, std::string(200, '\x80')) + '\0';
+  dir_.Write("HELLO.MDV", voice);
+  SpeakerProgram("SAY.EXE");
+  EXPECT_EQ(Show({"HELLO.MDV", "SAY.EXE"}), 0);
+  EXPECT_TRUE(messages_.empty()) << messages_[0];
+  EXPECT_EQ(Ran(), "");
+}
+
+TEST_F(ShowTest, AVoiceThatFailsTakesThePictureDownFirstAndSkipsTheHold) {
+  EnvScope card("SDL_AUDIODRIVER", "dummy");
+  dir_.Write("PIC.PCX", Text(EncodePcx(TestPicture(), 8, 1)));
+  dir_.Write("BAD.MDV", voice::testing::VocHeader(0x010A, 0x1234) + '\0');
+  dir_.Write("EMPTY.MDV", "");
+  SpeakerProgram("SAY.EXE");
+  std::vector<bool> picture_up;
+  hooks_.message = [&](const std::string& text) {
+    messages_.push_back(text);
+    picture_up.push_back(layer_.mode_open());
+  };
+  struct Case {
+    const char* voice;
+    const char* message;
+  } cases[] = {
+      {"BAD.MDV", "Error: 2. Unable to load VOC File BAD.MDV"},
+      {"EMPTY.MDV", "Cannot load Voice file EMPTY.MDV"},
+  };
+  for (const Case& c : cases) {
+    messages_.clear();
+    picture_up.clear();
+    // No key is typed: a hold would run out of keys and fail the test.
+    EXPECT_EQ(Show({"PIC.PCX", c.voice, "SAY.EXE", "/F"}), 0);
+    EXPECT_EQ(messages_, std::vector<std::string>{c.message});
+    EXPECT_EQ(picture_up, std::vector<bool>{false}) << "the message shows on the text screen";
+    EXPECT_EQ(Ran(), "") << "a card that fails does not fall back to the speaker program";
+  }
 }
 
 TEST_F(ShowTest, OnlyTheFadeShowsNothing) {
