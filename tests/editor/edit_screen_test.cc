@@ -91,8 +91,29 @@ TEST_F(EditScreenTest, FunctionKeysActAsTheirCommands) {
   }
   // The help key opens the help and comes back to the text.
   dir_.Write("a.txt", "  ab\r\n");
-  Edit("a.txt", "<F1>x<F10>");
+  Edit("a.txt", "<F1><Esc>x<F10>");
   EXPECT_EQ(ReadAll(dir_ / "a.txt"), "x  ab\r\n");
+}
+
+// F1, into "Tomewise Help", Escape back to "Help Menu", Escape again: the editor's screen is
+// as it was, cell for cell (the clock aside), and the keys go to the text again.
+TEST_F(EditScreenTest, HelpEscapeStepsBackToTheEditorWithItsScreenIntact) {
+  dir_.Write("h.txt", "help me\r\nsecond line\r\n");
+  EditUntilIdle("h.txt", "<Down><End>");
+  const platform::VideoMemory before = Shown();
+  const platform::CursorState cursor_before = pc_.console().PresentedCursor();
+  EditUntilIdle("h.txt", "<Down><End><F1>h<Esc><Esc>");
+  const platform::VideoMemory after = Shown();
+  for (int row = 1; row <= 25; ++row)
+    for (int col = 1; col <= 80; ++col) {
+      if (row == 1 && col >= 65 && col <= 71) continue;  // the clock
+      EXPECT_EQ(after.Char(col, row), before.Char(col, row)) << "column " << col << " row " << row;
+      EXPECT_EQ(after.Attr(col, row), before.Attr(col, row)) << "column " << col << " row " << row;
+    }
+  EXPECT_EQ(pc_.console().PresentedCursor().row, cursor_before.row);
+  EXPECT_EQ(pc_.console().PresentedCursor().col, cursor_before.col);
+  Edit("h.txt", "<F1>e<Esc><Esc>x<F10>");
+  EXPECT_EQ(ReadAll(dir_ / "h.txt"), "xhelp me\r\nsecond line\r\n");
 }
 
 TEST_F(EditScreenTest, TheFrameAndTheStatusLine) {
