@@ -1,6 +1,5 @@
 #include "compiler/book_writer.h"
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,20 +83,41 @@ File BookWriter::OpenBook() {
   return book;
 }
 
-BookWriter::PackedStore::~PackedStore() {
-  if (data_ != nullptr) ::munmap(data_, size_);
+namespace {
+
+// The packed chapters are written to the book in pieces of about a quarter of a megabyte (large
+// writes cost the system much less a byte than one write a chapter). The piece being gathered
+// always has room for the encoder's worst case of a chapter of 790 lines of 80 characters and
+// CR LF (a larger text is packed through the encoder's own scratch buffer, and one that packs
+// to more than this room packs to more than the 50000 bytes a chapter may take).
+constexpr size_t kWritePiece = size_t{1} << 18;
+constexpr size_t kLargestPlainChapter = size_t{book::kMaxChapterLines} * (book::kMaxLineText + 2);
+constexpr size_t kPendingSize = kWritePiece + book::EncodeBufferSize(kLargestPlainChapter);
+static_assert(kPendingSize - kWritePiece >= book::kPackedBufferSize);
+
+}  // namespace
+
+void BookWriter::CreateTemporaryBook() {
+  if (!temp_path_.empty() && !sealed_) ::unlink(temp_path_.c_str());
+  temp_path_.clear();
+  create_errno_ = 0;
+  std::string tmpl = DirectoryOf(request_.output_name) + "/.tw-book-XXXXXX";
+  int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) {
+    create_errno_ = errno;
+    return;
+  }
+  ::close(fd);
+  temp_path_ = tmpl;
+  temp_book_ = File(temp_path_, File::Mode::kReadWrite);
+  // The chapters follow the reader, the chapter count, the offsets and the settings, which
+  // BeginBook writes in front of them.
+  temp_book_.Seek(reader_.length + book::kChapterDataAt);
 }
 
-void BookWriter::PackedStore::Reserve(size_t size) {
-  if (data_ != nullptr) ::munmap(data_, size_);
-  data_ = nullptr;
-  size_ = 0;
-  void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) throw std::bad_alloc();
-  // Huge pages where the system offers them on request: far fewer page faults for megabytes.
-  ::madvise(p, size, MADV_HUGEPAGE);
-  data_ = static_cast<uint8_t*>(p);
-  size_ = size;
+void BookWriter::FlushPacked() {
+  if (temp_book_.IsOpen() && pending_size_ > 0) temp_book_.Write(pending_.get(), pending_size_);
+  pending_size_ = 0;
 }
 
 void BookWriter::PrepareFrequencyTables() {
@@ -116,13 +136,25 @@ void BookWriter::PrepareFrequencyTables() {
   for (const std::string& name : request_.chapter_files) {
     if (std::string refused = CheckNotDirectory(name); !refused.empty()) throw BookRefused(refused);
   }
-  // Each chapter packs to at most 50000 bytes, and the one being packed is given room for the
-  // encoder's worst case of a chapter of 790 lines of 80 characters and CR LF after those
-  // before it (a larger text is packed through the encoder's own scratch buffer).
-  constexpr size_t kLargestPlainChapter = size_t{book::kMaxChapterLines} * (book::kMaxLineText + 2);
-  packed_.Reserve(n * book::kPackedBufferSize + book::EncodeBufferSize(kLargestPlainChapter));
+  CreateTemporaryBook();
+  if (!pending_) pending_.reset(new uint8_t[kPendingSize]);
+  pending_size_ = 0;
   packed_start_.assign(1, 0);
   unshown_.clear();
+  try {
+    PackChapters();
+  } catch (...) {
+    // A refused chapter or a failing file leaves no temporary book behind.
+    temp_book_ = File();
+    if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
+    temp_path_.clear();
+    packed_start_.clear();
+    throw;
+  }
+}
+
+void BookWriter::PackChapters() {
+  const size_t n = request_.chapter_files.size();
   book::ChapterSource source;
   for (size_t k = 0; k < n; ++k) {
     if (progress_) progress_({ChapterProgress::Step::kPacking, k + 1, n});
@@ -137,25 +169,30 @@ void BookWriter::PrepareFrequencyTables() {
     }
     const book::FrequencyTable table = book::BuildFrequencyTable(source);
     request_.chapter_entries[k].frequency_table = table;
-    // Each chapter is packed here, once, and kept for WriteChapters: so a chapter that cannot
-    // be packed is refused before the book is begun, and no file is read twice.
-    const size_t start = packed_start_.back();
+    // Each chapter is packed here, once, and goes straight to where it lies in the book: so a
+    // chapter that cannot be packed is refused before the book is begun (and the temporary
+    // book removed), and no file is read twice.
     std::optional<size_t> packed =
-        book::EncodeChapter(source, table, {packed_.data() + start, packed_.size() - start});
+        book::EncodeChapter(source, table, {pending_.get() + pending_size_, kPendingSize - pending_size_});
     if (!packed || *packed > book::kPackedBufferSize) {
       throw BookRefused(book::MessageWithName("", name, " is too large: it packs to more than 50000 bytes."));
     }
-    packed_start_.push_back(start + *packed);
+    pending_size_ += *packed;
+    packed_start_.push_back(packed_start_.back() + *packed);
+    if (pending_size_ >= kWritePiece) FlushPacked();
   }
+  FlushPacked();
+  if (temp_book_.IsOpen()) temp_book_.Close();
 }
 
 void BookWriter::BeginBook() {
-  std::string tmpl = DirectoryOf(request_.output_name) + "/.tw-book-XXXXXX";
-  int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) FailErrno(request_.output_name);
-  ::close(fd);
-  temp_path_ = tmpl;
+  if (packed_start_.empty()) throw std::logic_error("BeginBook must follow PrepareFrequencyTables");
+  if (create_errno_ != 0) {
+    errno = create_errno_;
+    FailErrno(request_.output_name);
+  }
 
+  // The packed chapters are in place already, from kChapterDataAt on.
   File book(temp_path_, File::Mode::kReadWrite);
   File kit(reader_.path, File::Mode::kRead);
   kit.Seek(reader_.offset);
@@ -173,13 +210,9 @@ void BookWriter::BeginBook() {
   } else {
     header += book::SerialiseBookSettings(request_.settings);
   }
+  if (header.size() != book::kChapterDataAt) throw std::logic_error("the book's header is not its fixed size");
   book.Write(header);
   book.Close();
-}
-
-void BookWriter::WritePackedChapters(File& out, size_t first, size_t last) {
-  if (last >= packed_start_.size()) throw std::logic_error("WriteChapters must follow PrepareFrequencyTables");
-  out.Write(packed_.data() + packed_start_[first], packed_start_[last] - packed_start_[first]);
 }
 
 void BookWriter::WriteChapters() {
@@ -187,21 +220,15 @@ void BookWriter::WriteChapters() {
   const uint64_t r = reader_.length;
   const size_t n = request_.chapter_entries.size();
   if (packed_start_.size() != n + 1) throw std::logic_error("WriteChapters must follow PrepareFrequencyTables");
-  // The packed chapters lie one after another as they go into the book, so they are written in
-  // pieces of about a megabyte (large writes cost the system much less a byte than one write a
-  // chapter); each chapter's offset is where it lands.
-  constexpr size_t kWritePiece = size_t{1} << 20;
-  const uint64_t base = book.Tell();
-  size_t first = 0;
+  // PrepareFrequencyTables wrote the packed chapters one after another from kChapterDataAt on;
+  // each chapter's offset is where it landed.
+  const uint64_t base = r + book::kChapterDataAt;
+  if (book.Tell() != base + packed_start_.back()) throw std::logic_error("the packed chapters are not all there");
   for (size_t k = 0; k < n; ++k) {
     if (progress_) progress_({ChapterProgress::Step::kWriting, k + 1, n});
     book::ChapterEntry& entry = request_.chapter_entries[k];
     entry.data_offset = static_cast<uint32_t>(base + packed_start_[k]);
     entry.packed_length = static_cast<uint16_t>(packed_start_[k + 1] - packed_start_[k]);
-    if (k + 1 == n || packed_start_[k + 1] - packed_start_[first] >= kWritePiece) {
-      WritePackedChapters(book, first, k + 1);
-      first = k + 1;
-    }
   }
 
   if (request_.chapter_entries.size() == 1) {

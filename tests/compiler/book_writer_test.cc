@@ -354,6 +354,19 @@ TEST(BookWriter, FailedCompileLeavesTheOldBookAndNoHalfBook) {
   EXPECT_EQ(ReadAll(f.dir / "book.exe"), "the old book");
 }
 
+// A book that cannot be created where it is to go is a failing disk, reported once the writer
+// begins the book: a chapter it refuses is still the first thing the author hears of.
+TEST(BookWriter, AnOutputThatCannotBeCreatedFailsAfterTheChaptersAreChecked) {
+  Fixture f;
+  f.dir.Write("toolong.txt", std::string(791 * 2, '\n'));
+  BookRequest request = f.Request({"ch1.txt", "ch2.txt"}, false, false);
+  request.output_name = f.dir / "missing/book.exe";
+  EXPECT_THROW(CompileBook(request, f.source), platform::RunError);
+  request.chapter_files.back() = f.dir / "toolong.txt";
+  EXPECT_THROW(CompileBook(request, f.source), BookRefused);
+  EXPECT_FALSE(std::filesystem::exists(f.dir / "missing"));
+}
+
 TEST(BookWriter, NamesAreFoundWhateverTheirCase) {
   Fixture f;
   BookRequest request = f.Request({"CH1.TXT", "Ch2.Txt  "}, false, true);
