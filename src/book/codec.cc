@@ -5,6 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TW_CODEC_SSSE3 1
+#endif
+
 #include "book/text_file.h"
 
 namespace tw::book {
@@ -400,37 +405,180 @@ class LineSink {
   size_t length_ = 0;
 };
 
+// Produced bytes go to the sink in blocks of the output of this many packed bytes (at most two
+// produced bytes each); a multiple of the four bytes the vector decoder takes a step.
+constexpr size_t kBlockInput = 4096;
+// Room after a block's produced bytes for whole-vector stores.
+constexpr size_t kBlockSlack = 16;
+
+// The automaton's decoder, a packed byte a step: for any input, and for the input's last bytes.
+class ByteDecoder {
+ public:
+  explicit ByteDecoder(const FrequencyTable& table) : table_(table), steps_(StepsOf(table)) {}
+
+  // Decodes n packed bytes to dst; returns the end of the produced bytes.
+  uint8_t* Run(const uint8_t* in, size_t n, uint8_t* dst) {
+    size_t i = 0;
+    if (skip_ != 0 && n > 0) {
+      // The first byte's high half, or the whole byte, already went into a literal; a low half
+      // left is a code of its own.
+      const uint32_t low = in[0] & 0x0F;
+      if (skip_ == 1) {
+        if (low == EscapeNibble) {
+          state_ = kWantHigh;
+        } else {
+          *dst++ = table_[low];
+        }
+      }
+      skip_ = 0;
+      i = 1;
+    }
+    for (; i < n; ++i) {
+      const uint32_t b = in[i];
+      // The three candidate steps are loaded before the state is known, so only a select
+      // waits for the previous byte.
+      const uint32_t plain = steps_[b], want_high = steps_[256 + b], want_low = steps_[512 + b];
+      const uint32_t step = state_ == kPlain ? plain : state_ == kWantHigh ? want_high : want_low;
+      dst[0] = static_cast<uint8_t>(step | held_);
+      dst[1] = static_cast<uint8_t>(step >> 8);
+      dst += (step >> 16) & 3;
+      state_ = step >> 24;
+      // Entering kWantLow, the low half of this byte is the literal's high half.
+      held_ = (b << 4 & 0xF0) & (0u - static_cast<uint32_t>(state_ == kWantLow));
+    }
+    return dst;
+  }
+
+  // Goes on after the vector decoder, with no escape open: the next packed byte starts with
+  // `codes_done` (0 to 2) of its halves already taken into a literal produced before it.
+  void ContinueAfter(uint32_t codes_done) {
+    skip_ = codes_done;
+    state_ = kPlain;
+    held_ = 0;
+  }
+
+ private:
+  const FrequencyTable& table_;
+  DecodeSteps steps_;
+  uint32_t state_ = kPlain, held_ = 0, skip_ = 0;
+};
+
+#ifdef TW_CODEC_SSSE3
+
+// The vector decoder takes the codes of four packed bytes, eight halves, a step. Where the codes
+// stand among them depends only on which halves are the escape code and on how many of the
+// first halves the previous step's last literal took (0 to 2); for each of those 3 x 256 cases
+// a fixed table holds the halves where codes start, as a byte shuffle, and their number; and
+// how many halves of the next step the last literal takes.
+struct VectorSteps {
+  alignas(16) std::array<std::array<uint8_t, 16>, 3 * 256> starts{};
+  std::array<uint8_t, 3 * 256> count{};
+  // The carry into the next step for each carry into this one, as a shift: carry c's field is
+  // at bits 8c and holds the next carry times 8, the shift to its own field in the next step.
+  // So the steps wait on each other only through a shift and a mask.
+  std::array<uint32_t, 256> next_carry{};
+
+  VectorSteps() {
+    for (uint32_t carry = 0; carry < 3; ++carry) {
+      for (uint32_t escapes = 0; escapes < 256; ++escapes) {
+        std::array<uint8_t, 16>& lanes = starts[carry * 256 + escapes];
+        lanes.fill(0x80);
+        uint32_t at = carry, count_of = 0;
+        while (at < 8) {
+          lanes[count_of++] = static_cast<uint8_t>(at);
+          at += (escapes >> at & 1) != 0 ? 3 : 1;
+        }
+        count[carry * 256 + escapes] = static_cast<uint8_t>(count_of);
+        next_carry[escapes] |= (at - 8) * 8 << (carry * 8);
+      }
+    }
+  }
+};
+
+const VectorSteps& TheVectorSteps() {
+  static const VectorSteps steps;
+  return steps;
+}
+
+// Which build of the vector decoder the processor runs: none (0), SSSE3 (1) or the same with
+// AVX's three-operand forms (2), which save the register copies.
+int VectorLevel() {
+  static const int level = __builtin_cpu_supports("avx") ? 2 : __builtin_cpu_supports("ssse3") ? 1 : 0;
+  return level;
+}
+
+// Decodes the packed bytes from in while eight of them can be read (each step's four and the
+// four after them, where its last literal may end), carry halves already taken at the start;
+// returns the end of the produced bytes and leaves in and carry where it stopped. At most n
+// bytes, a multiple of 4, are taken.
+__attribute__((target("ssse3"), always_inline)) inline uint8_t* DecodeVectors(
+    const uint8_t*& in, size_t n, const uint8_t* in_end, const __m128i codes_table, uint32_t& carry, uint8_t* dst) {
+  const VectorSteps& steps = TheVectorSteps();
+  const __m128i low_halves = _mm_set1_epi8(0x0F);
+  const __m128i escape = _mm_set1_epi8(static_cast<char>(EscapeNibble));
+  const uint8_t* p = in;
+  const uint8_t* const stop = in_end - p >= 8 ? p + std::min<size_t>(n, static_cast<size_t>(in_end - p) - 4) : p;
+  uint32_t shift = carry * 8;
+  for (; p + 4 <= stop; p += 4) {
+    // The eight packed bytes' sixteen halves, one a lane, in the order they are read.
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    const __m128i halves = _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 4), low_halves),
+                                             _mm_and_si128(bytes, low_halves));
+    const __m128i is_escape = _mm_cmpeq_epi8(halves, escape);
+    const uint32_t escapes = static_cast<uint32_t>(_mm_movemask_epi8(is_escape)) & 0xFF;
+    // Each lane as a code (its table entry) and as an escape (the literal of the next two).
+    const __m128i coded = _mm_shuffle_epi8(codes_table, halves);
+    const __m128i literal = _mm_or_si128(_mm_slli_epi16(_mm_srli_si128(halves, 1), 4), _mm_srli_si128(halves, 2));
+    const __m128i produced = _mm_or_si128(_mm_and_si128(is_escape, literal), _mm_andnot_si128(is_escape, coded));
+    const uint32_t at = shift * 32 + escapes;
+    const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(steps.starts[at].data()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_shuffle_epi8(produced, lanes));
+    dst += steps.count[at];
+    shift = (steps.next_carry[escapes] >> shift) & 0x18;
+  }
+  in = p;
+  carry = shift / 8;
+  return dst;
+}
+
+__attribute__((target("ssse3"))) uint8_t* DecodeVectorsSsse3(const uint8_t*& in, size_t n, const uint8_t* in_end,
+                                                             const uint8_t* codes, uint32_t& carry, uint8_t* dst) {
+  return DecodeVectors(in, n, in_end, _mm_load_si128(reinterpret_cast<const __m128i*>(codes)), carry, dst);
+}
+
+__attribute__((target("avx"))) uint8_t* DecodeVectorsAvx(const uint8_t*& in, size_t n, const uint8_t* in_end,
+                                                         const uint8_t* codes, uint32_t& carry, uint8_t* dst) {
+  return DecodeVectors(in, n, in_end, _mm_load_si128(reinterpret_cast<const __m128i*>(codes)), carry, dst);
+}
+
+#endif
+
 }  // namespace
 
 uint16_t DecodeChapter(std::span<const uint8_t> packed, const FrequencyTable& table,
                        ChapterLines& lines) {
-  const DecodeSteps steps = StepsOf(table);
   LineSink sink(lines);
-  // Produced bytes go through a small block; each packed byte gives at most two.
-  constexpr size_t kBlockInput = 2048;
-  uint8_t block[2 * kBlockInput];
-  uint32_t state = kPlain, held = 0;
+  ByteDecoder bytes(table);
+  uint8_t block[2 * kBlockInput + kBlockSlack];
   const uint8_t* in = packed.data();
-  size_t left = packed.size();
-  while (left > 0 && !sink.full()) {
-    size_t n = std::min(left, kBlockInput);
-    uint8_t* dst = block;
-    for (size_t i = 0; i < n; ++i) {
-      const uint32_t b = in[i];
-      // The three candidate steps are loaded before the state is known, so only a select
-      // waits for the previous byte.
-      const uint32_t plain = steps[b], want_high = steps[256 + b], want_low = steps[512 + b];
-      const uint32_t step = state == kPlain ? plain : state == kWantHigh ? want_high : want_low;
-      dst[0] = static_cast<uint8_t>(step | held);
-      dst[1] = static_cast<uint8_t>(step >> 8);
-      dst += (step >> 16) & 3;
-      state = step >> 24;
-      // Entering kWantLow, the low half of this byte is the literal's high half.
-      held = (b << 4 & 0xF0) & (0u - static_cast<uint32_t>(state == kWantLow));
+  const uint8_t* const end = in + packed.size();
+#ifdef TW_CODEC_SSSE3
+  if (const int level = VectorLevel(); level > 0) {
+    alignas(16) uint8_t codes[16] = {};
+    std::copy(table.begin(), table.end(), codes);
+    uint32_t carry = 0;
+    while (end - in >= 8 && !sink.full()) {
+      uint8_t* dst = level == 2 ? DecodeVectorsAvx(in, kBlockInput, end, codes, carry, block)
+                                : DecodeVectorsSsse3(in, kBlockInput, end, codes, carry, block);
+      sink.Feed(block, static_cast<size_t>(dst - block));
     }
-    sink.Feed(block, static_cast<size_t>(dst - block));
+    bytes.ContinueAfter(carry);
+  }
+#endif
+  while (in < end && !sink.full()) {
+    const size_t n = std::min(static_cast<size_t>(end - in), kBlockInput);
+    sink.Feed(block, static_cast<size_t>(bytes.Run(in, n, block) - block));
     in += n;
-    left -= n;
   }
   return sink.count();
 }
