@@ -507,34 +507,70 @@ int VectorLevel() {
   return level;
 }
 
+#define TW_VECTOR_CODE __attribute__((target("ssse3"), always_inline)) inline
+
+// The halves of packed bytes, one a lane, in the order they are read: of the low eight bytes of
+// `bytes`, and of the high eight.
+TW_VECTOR_CODE __m128i LowBytesHalves(__m128i bytes) {
+  const __m128i low_halves = _mm_set1_epi8(0x0F);
+  return _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 4), low_halves), _mm_and_si128(bytes, low_halves));
+}
+TW_VECTOR_CODE __m128i HighBytesHalves(__m128i bytes) {
+  const __m128i low_halves = _mm_set1_epi8(0x0F);
+  return _mm_unpackhi_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 4), low_halves), _mm_and_si128(bytes, low_halves));
+}
+
+// Each lane as a code (its table entry) or, where it holds the escape code, as the literal of
+// the two halves after it; `next` holds the halves after those of `halves`.
+TW_VECTOR_CODE __m128i Produce(__m128i codes_table, __m128i halves, __m128i next, __m128i is_escape) {
+  const __m128i coded = _mm_shuffle_epi8(codes_table, halves);
+  const __m128i literal =
+      _mm_or_si128(_mm_slli_epi16(_mm_alignr_epi8(next, halves, 1), 4), _mm_alignr_epi8(next, halves, 2));
+  return _mm_or_si128(_mm_and_si128(is_escape, literal), _mm_andnot_si128(is_escape, coded));
+}
+
+// Stores one group of eight halves, whose codes are the lanes from `first` on of `produced`,
+// through the shuffle of its case, and moves the carry (as a shift, 8 a half) on.
+TW_VECTOR_CODE void Put(const VectorSteps& steps, __m128i produced, uint32_t escapes, __m128i first,
+                        uint32_t& shift, uint8_t*& dst) {
+  const uint32_t at = shift * 32 + escapes;
+  const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(steps.starts[at].data()));
+  // Unused lanes hold 80h and stay at or above it, so they still give 0.
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_shuffle_epi8(produced, _mm_add_epi8(lanes, first)));
+  dst += steps.count[at];
+  shift = (steps.next_carry[escapes] >> shift) & 0x18;
+}
+
 // Decodes the packed bytes from in while eight of them can be read (each step's four and the
 // four after them, where its last literal may end), carry halves already taken at the start;
 // returns the end of the produced bytes and leaves in and carry where it stopped. At most n
 // bytes, a multiple of 4, are taken.
-__attribute__((target("ssse3"), always_inline)) inline uint8_t* DecodeVectors(
+TW_VECTOR_CODE uint8_t* DecodeVectors(
     const uint8_t*& in, size_t n, const uint8_t* in_end, const __m128i codes_table, uint32_t& carry, uint8_t* dst) {
   const VectorSteps& steps = TheVectorSteps();
-  const __m128i low_halves = _mm_set1_epi8(0x0F);
   const __m128i escape = _mm_set1_epi8(static_cast<char>(EscapeNibble));
   const uint8_t* p = in;
-  const uint8_t* const stop = in_end - p >= 8 ? p + std::min<size_t>(n, static_cast<size_t>(in_end - p) - 4) : p;
+  const uint8_t* const limit = p + std::min<size_t>(n, static_cast<size_t>(in_end - p));
   uint32_t shift = carry * 8;
-  for (; p + 4 <= stop; p += 4) {
-    // The eight packed bytes' sixteen halves, one a lane, in the order they are read.
-    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-    const __m128i halves = _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 4), low_halves),
-                                             _mm_and_si128(bytes, low_halves));
+  const __m128i from_0 = _mm_setzero_si128(), from_8 = _mm_set1_epi8(8);
+  // Two groups a step while sixteen bytes can be read: the sixteen halves of their eight bytes
+  // give the codes of both.
+  for (; p + 16 <= in_end && p + 8 <= limit; p += 8) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i halves = LowBytesHalves(bytes);
+    const __m128i is_escape = _mm_cmpeq_epi8(halves, escape);
+    const uint32_t escapes = static_cast<uint32_t>(_mm_movemask_epi8(is_escape));
+    const __m128i produced = Produce(codes_table, halves, HighBytesHalves(bytes), is_escape);
+    Put(steps, produced, escapes & 0xFF, from_0, shift, dst);
+    Put(steps, produced, escapes >> 8, from_8, shift, dst);
+  }
+  // Then one group a step while eight bytes can be read: the group's four and the four after
+  // them, where its last literal may end.
+  for (; p + 8 <= in_end && p + 4 <= limit; p += 4) {
+    const __m128i halves = LowBytesHalves(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
     const __m128i is_escape = _mm_cmpeq_epi8(halves, escape);
     const uint32_t escapes = static_cast<uint32_t>(_mm_movemask_epi8(is_escape)) & 0xFF;
-    // Each lane as a code (its table entry) and as an escape (the literal of the next two).
-    const __m128i coded = _mm_shuffle_epi8(codes_table, halves);
-    const __m128i literal = _mm_or_si128(_mm_slli_epi16(_mm_srli_si128(halves, 1), 4), _mm_srli_si128(halves, 2));
-    const __m128i produced = _mm_or_si128(_mm_and_si128(is_escape, literal), _mm_andnot_si128(is_escape, coded));
-    const uint32_t at = shift * 32 + escapes;
-    const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(steps.starts[at].data()));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_shuffle_epi8(produced, lanes));
-    dst += steps.count[at];
-    shift = (steps.next_carry[escapes] >> shift) & 0x18;
+    Put(steps, Produce(codes_table, halves, _mm_setzero_si128(), is_escape), escapes, from_0, shift, dst);
   }
   in = p;
   carry = shift / 8;
@@ -551,6 +587,7 @@ __attribute__((target("avx"))) uint8_t* DecodeVectorsAvx(const uint8_t*& in, siz
   return DecodeVectors(in, n, in_end, _mm_load_si128(reinterpret_cast<const __m128i*>(codes)), carry, dst);
 }
 
+#undef TW_VECTOR_CODE
 #endif
 
 }  // namespace
