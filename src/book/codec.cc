@@ -1,6 +1,7 @@
 #include "book/codec.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -414,26 +415,11 @@ constexpr size_t kBlockSlack = 16;
 // The automaton's decoder, a packed byte a step: for any input, and for the input's last bytes.
 class ByteDecoder {
  public:
-  explicit ByteDecoder(const FrequencyTable& table) : table_(table), steps_(StepsOf(table)) {}
+  explicit ByteDecoder(const FrequencyTable& table) : steps_(StepsOf(table)) {}
 
   // Decodes n packed bytes to dst; returns the end of the produced bytes.
   uint8_t* Run(const uint8_t* in, size_t n, uint8_t* dst) {
-    size_t i = 0;
-    if (skip_ != 0 && n > 0) {
-      // The first byte's high half, or the whole byte, already went into a literal; a low half
-      // left is a code of its own.
-      const uint32_t low = in[0] & 0x0F;
-      if (skip_ == 1) {
-        if (low == EscapeNibble) {
-          state_ = kWantHigh;
-        } else {
-          *dst++ = table_[low];
-        }
-      }
-      skip_ = 0;
-      i = 1;
-    }
-    for (; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i) {
       const uint32_t b = in[i];
       // The three candidate steps are loaded before the state is known, so only a select
       // waits for the previous byte.
@@ -449,19 +435,35 @@ class ByteDecoder {
     return dst;
   }
 
-  // Goes on after the vector decoder, with no escape open: the next packed byte starts with
-  // `codes_done` (0 to 2) of its halves already taken into a literal produced before it.
-  void ContinueAfter(uint32_t codes_done) {
-    skip_ = codes_done;
-    state_ = kPlain;
-    held_ = 0;
-  }
-
  private:
-  const FrequencyTable& table_;
   DecodeSteps steps_;
-  uint32_t state_ = kPlain, held_ = 0, skip_ = 0;
+  uint32_t state_ = kPlain, held_ = 0;
 };
+
+// Decodes the last few packed bytes after the vector decoder, code by code, the first `skip`
+// halves (0 to 2) already taken into a literal produced before them; returns the end of the
+// produced bytes.
+uint8_t* DecodeLastBytes(const uint8_t* in, size_t n, const FrequencyTable& table, uint32_t skip, uint8_t* dst) {
+  uint32_t escape = 0, high = 0;  // escape: 0 none open, 1 waiting for the high half, 2 the low
+  for (size_t i = 0; i < 2 * n; ++i) {
+    const uint32_t code = i % 2 == 0 ? in[i / 2] >> 4 : in[i / 2] & 0x0F;
+    if (i < skip) continue;
+    if (escape == 1) {
+      high = code << 4;
+      escape = 2;
+    } else if (escape == 2) {
+      *dst++ = static_cast<uint8_t>(high | code);
+      escape = 0;
+    } else if (code == EscapeNibble) {
+      escape = 1;
+    } else {
+      *dst++ = table[code];
+    }
+  }
+  return dst;
+}
+
+std::atomic<bool> vector_decoding_allowed{true};
 
 #ifdef TW_CODEC_SSSE3
 
@@ -504,7 +506,7 @@ const VectorSteps& TheVectorSteps() {
 // AVX's three-operand forms (2), which save the register copies.
 int VectorLevel() {
   static const int level = __builtin_cpu_supports("avx") ? 2 : __builtin_cpu_supports("ssse3") ? 1 : 0;
-  return level;
+  return vector_decoding_allowed.load(std::memory_order_relaxed) ? level : 0;
 }
 
 #define TW_VECTOR_CODE __attribute__((target("ssse3"), always_inline)) inline
@@ -592,10 +594,11 @@ __attribute__((target("avx"))) uint8_t* DecodeVectorsAvx(const uint8_t*& in, siz
 
 }  // namespace
 
+void AllowVectorDecoding(bool allowed) { vector_decoding_allowed.store(allowed, std::memory_order_relaxed); }
+
 uint16_t DecodeChapter(std::span<const uint8_t> packed, const FrequencyTable& table,
                        ChapterLines& lines) {
   LineSink sink(lines);
-  ByteDecoder bytes(table);
   uint8_t block[2 * kBlockInput + kBlockSlack];
   const uint8_t* in = packed.data();
   const uint8_t* const end = in + packed.size();
@@ -609,9 +612,14 @@ uint16_t DecodeChapter(std::span<const uint8_t> packed, const FrequencyTable& ta
                                 : DecodeVectorsSsse3(in, kBlockInput, end, codes, carry, block);
       sink.Feed(block, static_cast<size_t>(dst - block));
     }
-    bytes.ContinueAfter(carry);
+    if (!sink.full()) {
+      uint8_t* dst = DecodeLastBytes(in, static_cast<size_t>(end - in), table, carry, block);
+      sink.Feed(block, static_cast<size_t>(dst - block));
+    }
+    return sink.count();
   }
 #endif
+  ByteDecoder bytes(table);
   while (in < end && !sink.full()) {
     const size_t n = std::min(static_cast<size_t>(end - in), kBlockInput);
     sink.Feed(block, static_cast<size_t>(bytes.Run(in, n, block) - block));

@@ -71,7 +71,16 @@ std::vector<std::string> Decode(const std::string& packed, const FrequencyTable&
   return out;
 }
 
-TEST(Decoder, MatchesTheModelOnPackedBytesOfEveryKind) {
+// Whatever way DecodeChapter decodes (several packed bytes a step, or one), the same.
+class Decoder : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { AllowVectorDecoding(GetParam()); }
+  void TearDown() override { AllowVectorDecoding(true); }
+};
+INSTANTIATE_TEST_SUITE_P(BothWays, Decoder, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& param) { return param.param ? "Vector" : "Bytes"; });
+
+TEST_P(Decoder, MatchesTheModelOnPackedBytesOfEveryKind) {
   std::mt19937 random(5);
   std::array<FrequencyTable, 4> tables{};
   // Line ends under a code of their own, under two codes, nowhere (only literals end lines),
@@ -105,7 +114,7 @@ TEST(Decoder, MatchesTheModelOnPackedBytesOfEveryKind) {
   }
 }
 
-TEST(Decoder, SampleChaptersComeBackAsTheirLines) {
+TEST_P(Decoder, SampleChaptersComeBackAsTheirLines) {
   int chapters = 0;
   for (const auto& entry : std::filesystem::directory_iterator(std::string(TW_SOURCE_DIR) + "/examples")) {
     if (entry.path().extension() != ".txt") continue;
