@@ -173,10 +173,15 @@ class CodeWriter {
       held &= 7;
     };
     for (; i + 4 <= n; i += 4) {
-      add(p[i]);
-      add(p[i + 1]);
-      add(p[i + 2]);
-      add(p[i + 3]);
+      // The four bytes' bits joined first, apart from what is held, so that the bytes wait on
+      // each other only once a group. Every length field but the first lands below bit 4 or
+      // is shifted out, as in add.
+      const uint64_t e0 = bits_of[p[i]], e1 = bits_of[p[i + 1]], e2 = bits_of[p[i + 2]], e3 = bits_of[p[i + 3]];
+      const uint32_t l0 = static_cast<uint32_t>(e0 & 15), l01 = l0 + static_cast<uint32_t>(e1 & 15);
+      const uint32_t l012 = l01 + static_cast<uint32_t>(e2 & 15), l0123 = l012 + static_cast<uint32_t>(e3 & 15);
+      const uint64_t group = e0 | e1 >> l0 | e2 >> l01 | e3 >> l012;
+      acc |= group >> held;
+      held += l0123;
       flush();
     }
     for (; i < n; ++i) {
