@@ -4,7 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -97,6 +102,91 @@ static_assert(kPendingSize - kWritePiece >= book::kPackedBufferSize);
 
 }  // namespace
 
+namespace {
+
+// Reads the chapters, in order, on a thread of its own while the writer packs those before:
+// each chapter's text, its lines and its table, or the error reading it. The writer takes them
+// in order; the reader stays at most a few chapters ahead, and stops at an error.
+class ChapterReader {
+ public:
+  struct Chapter {
+    std::string text;
+    book::UnshownCharacters unshown;
+    book::ChapterSource source;
+    book::FrequencyTable table{};
+    std::exception_ptr error;
+  };
+
+  explicit ChapterReader(const std::vector<std::string>& names) : names_(names), thread_([this] { Run(); }) {}
+  ~ChapterReader() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  ChapterReader(const ChapterReader&) = delete;
+  ChapterReader& operator=(const ChapterReader&) = delete;
+
+  // The next chapter, once it is read; what Next gave before may then be reused. A chapter that
+  // could not be read raises its error.
+  Chapter& Next() {
+    std::unique_lock lock(mutex_);
+    ++taken_;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return read_ >= taken_; });
+    Chapter& chapter = slots_[(taken_ - 1) % kSlots];
+    if (chapter.error) std::rethrow_exception(chapter.error);
+    return chapter;
+  }
+
+ private:
+  static constexpr size_t kSlots = 4;
+
+  void Run() {
+    for (size_t k = 0; k < names_.size(); ++k) {
+      {
+        // Chapter k goes where chapter k - kSlots was, which the writer is done with once it
+        // has taken the chapter after that.
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stop_ || k + 1 < taken_ + kSlots; });
+        if (stop_) return;
+      }
+      Chapter& chapter = slots_[k % kSlots];
+      bool failed = false;
+      try {
+        chapter.text = book::ReadTextFile(names_[k], &chapter.unshown);
+        chapter.source.Assign(chapter.text);
+        // A chapter that is too long is refused without a table.
+        if (chapter.source.lines.size() <= static_cast<size_t>(book::kMaxChapterLines)) {
+          chapter.table = book::BuildFrequencyTable(chapter.source);
+        }
+      } catch (...) {
+        chapter.error = std::current_exception();
+        failed = true;
+      }
+      {
+        std::lock_guard lock(mutex_);
+        read_ = k + 1;
+      }
+      changed_.notify_all();
+      if (failed) return;
+    }
+  }
+
+  const std::vector<std::string>& names_;
+  std::array<Chapter, kSlots> slots_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  size_t taken_ = 0;  // chapters the writer has asked for
+  size_t read_ = 0;   // chapters read (or failed)
+  bool stop_ = false;
+  std::thread thread_;  // last, so that it starts once everything else is there
+};
+
+}  // namespace
+
 void BookWriter::CreateTemporaryBook() {
   if (!temp_path_.empty() && !sealed_) ::unlink(temp_path_.c_str());
   temp_path_.clear();
@@ -155,19 +245,21 @@ void BookWriter::PrepareFrequencyTables() {
 
 void BookWriter::PackChapters() {
   const size_t n = request_.chapter_files.size();
-  book::ChapterSource source;
+  ChapterReader reader(request_.chapter_files);
   for (size_t k = 0; k < n; ++k) {
     if (progress_) progress_({ChapterProgress::Step::kPacking, k + 1, n});
     const std::string& name = request_.chapter_files[k];
-    std::string text = book::ReadTextFile(name, &unshown_.emplace_back());
-    source.Assign(text);
+    book::UnshownCharacters& unshown = unshown_.emplace_back();
+    ChapterReader::Chapter& chapter = reader.Next();
+    unshown = chapter.unshown;
+    const book::ChapterSource& source = chapter.source;
     if (request_.check_chapters) {
       if (std::string refused = CheckChapterLines(name, source.lines); !refused.empty()) throw BookRefused(refused);
     }
     if (source.lines.size() > static_cast<size_t>(book::kMaxChapterLines)) {
       throw BookRefused(book::MessageWithName("", name, " is longer than 790 lines."));
     }
-    const book::FrequencyTable table = book::BuildFrequencyTable(source);
+    const book::FrequencyTable table = chapter.table;
     request_.chapter_entries[k].frequency_table = table;
     // Each chapter is packed here, once, and goes straight to where it lies in the book: so a
     // chapter that cannot be packed is refused before the book is begun (and the temporary
