@@ -128,6 +128,14 @@ std::array<uint32_t, 256> CodesOf(const FrequencyTable& table) {
 
 
 
+// The encoder's shifts by a held count are single instructions with BMI2; a build for
+// processors that have it is chosen when the program starts, where the system supports that.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__ELF__) && !defined(__clang__)
+#define TW_ENCODER_CLONES __attribute__((target_clones("bmi2", "default")))
+#else
+#define TW_ENCODER_CLONES
+#endif
+
 // Each byte's codes as a bit string at the top of a 64-bit word, first code highest, and the
 // string's length in bits (4 for one code, 12 for the escape code and the byte's two halves)
 // in bits 0-3, which lie below any code bits.
@@ -249,7 +257,7 @@ std::optional<LineEnds> UniformLineEnds(const ChapterSource& chapter) {
 // (its LF, given no bits, stands for nothing) or for the LF of a text whose lines end with LF
 // alone, and a last line without a line end is ended too. Only for a text of at most 790 lines
 // whose lines all end the way ends says and are at most 80 characters (so that none is cut).
-size_t EncodeText(std::string_view text, LineEnds ends, const FrequencyTable& table, uint8_t* out) {
+TW_ENCODER_CLONES size_t EncodeText(std::string_view text, LineEnds ends, const FrequencyTable& table, uint8_t* out) {
   std::array<uint64_t, 256> bits_of = BitsOf(table);
   if (ends == LineEnds::kCr) {
     bits_of['\r'] = bits_of[LineEndByte];
@@ -267,7 +275,7 @@ size_t EncodeText(std::string_view text, LineEnds ends, const FrequencyTable& ta
 
 // Packs any chapter: its first 790 lines, each cut to 80 characters and ended with the
 // LineEndByte, are laid out one after another and packed from there.
-size_t EncodeLaidOut(const ChapterSource& chapter, const FrequencyTable& table, uint8_t* out) {
+TW_ENCODER_CLONES size_t EncodeLaidOut(const ChapterSource& chapter, const FrequencyTable& table, uint8_t* out) {
   thread_local std::vector<uint8_t> laid_out;
   const size_t count = std::min<size_t>(chapter.lines.size(), kMaxChapterLines);
   laid_out.clear();

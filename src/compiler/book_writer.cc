@@ -104,9 +104,9 @@ static_assert(kPendingSize - kWritePiece >= book::kPackedBufferSize);
 
 namespace {
 
-// Reads the chapters, in order, on a thread of its own while the writer packs those before:
-// each chapter's text, its lines and its table, or the error reading it. The writer takes them
-// in order; the reader stays at most a few chapters ahead, and stops at an error.
+// Reads the chapters on two threads of their own while the writer packs those before: each
+// chapter's text, its lines and its table, or the error reading it. The writer takes them in
+// order; the readers stay at most a few chapters ahead, and each stops at an error.
 class ChapterReader {
  public:
   struct Chapter {
@@ -117,14 +117,16 @@ class ChapterReader {
     std::exception_ptr error;
   };
 
-  explicit ChapterReader(const std::vector<std::string>& names) : names_(names), thread_([this] { Run(); }) {}
+  explicit ChapterReader(const std::vector<std::string>& names) : names_(names) {
+    for (size_t t = 0; t < kThreads; ++t) threads_[t] = std::thread([this, t] { Run(t); });
+  }
   ~ChapterReader() {
     {
       std::lock_guard lock(mutex_);
       stop_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    for (std::thread& thread : threads_) thread.join();
   }
   ChapterReader(const ChapterReader&) = delete;
   ChapterReader& operator=(const ChapterReader&) = delete;
@@ -133,19 +135,21 @@ class ChapterReader {
   // could not be read raises its error.
   Chapter& Next() {
     std::unique_lock lock(mutex_);
-    ++taken_;
+    const size_t k = taken_++;
     changed_.notify_all();
-    changed_.wait(lock, [this] { return read_ >= taken_; });
-    Chapter& chapter = slots_[(taken_ - 1) % kSlots];
+    changed_.wait(lock, [&] { return held_[k % kSlots] == k + 1; });
+    Chapter& chapter = slots_[k % kSlots];
     if (chapter.error) std::rethrow_exception(chapter.error);
     return chapter;
   }
 
  private:
+  static constexpr size_t kThreads = 2;
   static constexpr size_t kSlots = 4;
 
-  void Run() {
-    for (size_t k = 0; k < names_.size(); ++k) {
+  // Thread t reads chapters t, t + kThreads, ...
+  void Run(size_t t) {
+    for (size_t k = t; k < names_.size(); k += kThreads) {
       {
         // Chapter k goes where chapter k - kSlots was, which the writer is done with once it
         // has taken the chapter after that.
@@ -156,7 +160,7 @@ class ChapterReader {
       Chapter& chapter = slots_[k % kSlots];
       bool failed = false;
       try {
-        chapter.text = book::ReadTextFile(names_[k], &chapter.unshown);
+        book::ReadTextFileInto(names_[k], chapter.text, &chapter.unshown);
         chapter.source.Assign(chapter.text);
         // A chapter that is too long is refused without a table.
         if (chapter.source.lines.size() <= static_cast<size_t>(book::kMaxChapterLines)) {
@@ -168,7 +172,7 @@ class ChapterReader {
       }
       {
         std::lock_guard lock(mutex_);
-        read_ = k + 1;
+        held_[k % kSlots] = k + 1;
       }
       changed_.notify_all();
       if (failed) return;
@@ -179,10 +183,10 @@ class ChapterReader {
   std::array<Chapter, kSlots> slots_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  size_t taken_ = 0;  // chapters the writer has asked for
-  size_t read_ = 0;   // chapters read (or failed)
+  size_t taken_ = 0;                   // chapters the writer has asked for
+  std::array<size_t, kSlots> held_{};  // 1 + the chapter each slot holds once it is read; 0 before
   bool stop_ = false;
-  std::thread thread_;  // last, so that it starts once everything else is there
+  std::array<std::thread, kThreads> threads_;
 };
 
 }  // namespace
