@@ -184,9 +184,12 @@ class CodeWriter {
       // The four bytes' bits joined first, apart from what is held, so that the bytes wait on
       // each other only once a group. Every length field but the first lands below bit 4 or
       // is shifted out, as in add.
-      const uint64_t e0 = bits_of[p[i]], e1 = bits_of[p[i + 1]], e2 = bits_of[p[i + 2]], e3 = bits_of[p[i + 3]];
-      const uint32_t l0 = static_cast<uint32_t>(e0 & 15), l01 = l0 + static_cast<uint32_t>(e1 & 15);
-      const uint32_t l012 = l01 + static_cast<uint32_t>(e2 & 15), l0123 = l012 + static_cast<uint32_t>(e3 & 15);
+      const uint64_t e0 = bits_of[p[i]], e1 = bits_of[p[i + 1]];
+      const uint64_t e2 = bits_of[p[i + 2]], e3 = bits_of[p[i + 3]];
+      const uint32_t l0 = static_cast<uint32_t>(e0 & 15);
+      const uint32_t l01 = l0 + static_cast<uint32_t>(e1 & 15);
+      const uint32_t l012 = l01 + static_cast<uint32_t>(e2 & 15);
+      const uint32_t l0123 = l012 + static_cast<uint32_t>(e3 & 15);
       const uint64_t group = e0 | e1 >> l0 | e2 >> l01 | e3 >> l012;
       acc |= group >> held;
       held += l0123;
@@ -257,7 +260,8 @@ std::optional<LineEnds> UniformLineEnds(const ChapterSource& chapter) {
 // (its LF, given no bits, stands for nothing) or for the LF of a text whose lines end with LF
 // alone, and a last line without a line end is ended too. Only for a text of at most 790 lines
 // whose lines all end the way ends says and are at most 80 characters (so that none is cut).
-TW_ENCODER_CLONES size_t EncodeText(std::string_view text, LineEnds ends, const FrequencyTable& table, uint8_t* out) {
+TW_ENCODER_CLONES size_t EncodeText(std::string_view text, LineEnds ends, const FrequencyTable& table,
+                                    uint8_t* out) {
   std::array<uint64_t, 256> bits_of = BitsOf(table);
   if (ends == LineEnds::kCr) {
     bits_of['\r'] = bits_of[LineEndByte];
@@ -275,7 +279,8 @@ TW_ENCODER_CLONES size_t EncodeText(std::string_view text, LineEnds ends, const 
 
 // Packs any chapter: its first 790 lines, each cut to 80 characters and ended with the
 // LineEndByte, are laid out one after another and packed from there.
-TW_ENCODER_CLONES size_t EncodeLaidOut(const ChapterSource& chapter, const FrequencyTable& table, uint8_t* out) {
+TW_ENCODER_CLONES size_t EncodeLaidOut(const ChapterSource& chapter, const FrequencyTable& table,
+                                       uint8_t* out) {
   thread_local std::vector<uint8_t> laid_out;
   const size_t count = std::min<size_t>(chapter.lines.size(), kMaxChapterLines);
   laid_out.clear();
@@ -456,7 +461,8 @@ class ByteDecoder {
 // Decodes the last few packed bytes after the vector decoder, code by code, the first `skip`
 // halves (0 to 2) already taken into a literal produced before them; returns the end of the
 // produced bytes.
-uint8_t* DecodeLastBytes(const uint8_t* in, size_t n, const FrequencyTable& table, uint32_t skip, uint8_t* dst) {
+uint8_t* DecodeLastBytes(const uint8_t* in, size_t n, const FrequencyTable& table, uint32_t skip,
+                         uint8_t* dst) {
   uint32_t escape = 0, high = 0;  // escape: 0 none open, 1 waiting for the high half, 2 the low
   for (size_t i = 0; i < 2 * n; ++i) {
     const uint32_t code = i % 2 == 0 ? in[i / 2] >> 4 : in[i / 2] & 0x0F;
@@ -480,17 +486,17 @@ std::atomic<bool> vector_decoding_allowed{true};
 
 #ifdef TW_CODEC_SSSE3
 
-// The vector decoder takes the codes of four packed bytes, eight halves, a step. Where the codes
+// The vector decoder works in groups of four packed bytes, eight halves. Where the codes
 // stand among them depends only on which halves are the escape code and on how many of the
-// first halves the previous step's last literal took (0 to 2); for each of those 3 x 256 cases
+// first halves the previous group's last literal took (0 to 2); for each of those 3 x 256 cases
 // a fixed table holds the halves where codes start, as a byte shuffle, and their number; and
-// how many halves of the next step the last literal takes.
+// how many halves of the next group the last literal takes.
 struct VectorSteps {
   alignas(16) std::array<std::array<uint8_t, 16>, 3 * 256> starts{};
   std::array<uint8_t, 3 * 256> count{};
-  // The carry into the next step for each carry into this one, as a shift: carry c's field is
-  // at bits 8c and holds the next carry times 8, the shift to its own field in the next step.
-  // So the steps wait on each other only through a shift and a mask.
+  // The carry into the next group for each carry into this one, as a shift: carry c's field is
+  // at bits 8c and holds the next carry times 8, the shift to its own field in the next group.
+  // So the groups wait on each other only through a shift and a mask.
   std::array<uint32_t, 256> next_carry{};
 
   VectorSteps() {
@@ -528,11 +534,13 @@ int VectorLevel() {
 // `bytes`, and of the high eight.
 TW_VECTOR_CODE __m128i LowBytesHalves(__m128i bytes) {
   const __m128i low_halves = _mm_set1_epi8(0x0F);
-  return _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 4), low_halves), _mm_and_si128(bytes, low_halves));
+  return _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 4), low_halves),
+                           _mm_and_si128(bytes, low_halves));
 }
 TW_VECTOR_CODE __m128i HighBytesHalves(__m128i bytes) {
   const __m128i low_halves = _mm_set1_epi8(0x0F);
-  return _mm_unpackhi_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 4), low_halves), _mm_and_si128(bytes, low_halves));
+  return _mm_unpackhi_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 4), low_halves),
+                           _mm_and_si128(bytes, low_halves));
 }
 
 // Each lane as a code (its table entry) or, where it holds the escape code, as the literal of
@@ -560,8 +568,8 @@ TW_VECTOR_CODE void Put(const VectorSteps& steps, __m128i produced, uint32_t esc
 // four after them, where its last literal may end), carry halves already taken at the start;
 // returns the end of the produced bytes and leaves in and carry where it stopped. At most n
 // bytes, a multiple of 4, are taken.
-TW_VECTOR_CODE uint8_t* DecodeVectors(
-    const uint8_t*& in, size_t n, const uint8_t* in_end, const __m128i codes_table, uint32_t& carry, uint8_t* dst) {
+TW_VECTOR_CODE uint8_t* DecodeVectors(const uint8_t*& in, size_t n, const uint8_t* in_end,
+                                      const __m128i codes_table, uint32_t& carry, uint8_t* dst) {
   const VectorSteps& steps = TheVectorSteps();
   const __m128i escape = _mm_set1_epi8(static_cast<char>(EscapeNibble));
   const uint8_t* p = in;
@@ -592,13 +600,15 @@ TW_VECTOR_CODE uint8_t* DecodeVectors(
   return dst;
 }
 
-__attribute__((target("ssse3"))) uint8_t* DecodeVectorsSsse3(const uint8_t*& in, size_t n, const uint8_t* in_end,
-                                                             const uint8_t* codes, uint32_t& carry, uint8_t* dst) {
+__attribute__((target("ssse3"))) uint8_t* DecodeVectorsSsse3(const uint8_t*& in, size_t n,
+                                                             const uint8_t* in_end, const uint8_t* codes,
+                                                             uint32_t& carry, uint8_t* dst) {
   return DecodeVectors(in, n, in_end, _mm_load_si128(reinterpret_cast<const __m128i*>(codes)), carry, dst);
 }
 
 __attribute__((target("avx"))) uint8_t* DecodeVectorsAvx(const uint8_t*& in, size_t n, const uint8_t* in_end,
-                                                         const uint8_t* codes, uint32_t& carry, uint8_t* dst) {
+                                                         const uint8_t* codes, uint32_t& carry,
+                                                         uint8_t* dst) {
   return DecodeVectors(in, n, in_end, _mm_load_si128(reinterpret_cast<const __m128i*>(codes)), carry, dst);
 }
 

@@ -306,7 +306,7 @@ void BookWriter::BeginBook() {
   } else {
     header += book::SerialiseBookSettings(request_.settings);
   }
-  if (header.size() != book::kChapterDataAt) throw std::logic_error("the book's header is not its fixed size");
+  if (header.size() != book::kChapterDataAt) throw std::logic_error("the book's header is not of its size");
   book.Write(header);
   book.Close();
 }
@@ -319,7 +319,7 @@ void BookWriter::WriteChapters() {
   // PrepareFrequencyTables wrote the packed chapters one after another from kChapterDataAt on;
   // each chapter's offset is where it landed.
   const uint64_t base = r + book::kChapterDataAt;
-  if (book.Tell() != base + packed_start_.back()) throw std::logic_error("the packed chapters are not all there");
+  if (book.Tell() != base + packed_start_.back()) throw std::logic_error("packed chapters are missing");
   for (size_t k = 0; k < n; ++k) {
     if (progress_) progress_({ChapterProgress::Step::kWriting, k + 1, n});
     book::ChapterEntry& entry = request_.chapter_entries[k];

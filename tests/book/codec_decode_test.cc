@@ -78,7 +78,9 @@ class Decoder : public ::testing::TestWithParam<bool> {
   void TearDown() override { AllowVectorDecoding(true); }
 };
 INSTANTIATE_TEST_SUITE_P(BothWays, Decoder, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& param) { return param.param ? "Vector" : "Bytes"; });
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "Vector" : "Bytes";
+                         });
 
 TEST_P(Decoder, MatchesTheModelOnPackedBytesOfEveryKind) {
   std::mt19937 random(5);
@@ -94,7 +96,9 @@ TEST_P(Decoder, MatchesTheModelOnPackedBytesOfEveryKind) {
   const int escape_percent[] = {0, 6, 25, 50, 100};
   std::vector<size_t> lengths;
   for (size_t n = 0; n <= 300; ++n) lengths.push_back(n);
-  for (size_t n : {4092, 4095, 4096, 4097, 4100, 4104, 8191, 8192, 8199, 12300, 50000, 65535}) lengths.push_back(n);
+  for (size_t n : {4092, 4095, 4096, 4097, 4100, 4104, 8191, 8192, 8199, 12300, 50000, 65535}) {
+    lengths.push_back(n);
+  }
   for (size_t n : lengths) {
     for (int percent : escape_percent) {
       for (const FrequencyTable& table : tables) {
@@ -102,7 +106,8 @@ TEST_P(Decoder, MatchesTheModelOnPackedBytesOfEveryKind) {
         for (char& c : packed) {
           uint8_t halves[2];
           for (uint8_t& h : halves) {
-            h = static_cast<int>(random() % 100) < percent ? EscapeNibble : static_cast<uint8_t>(random() % 16);
+            const bool escape = static_cast<int>(random() % 100) < percent;
+            h = escape ? EscapeNibble : static_cast<uint8_t>(random() % 16);
           }
           c = static_cast<char>(halves[0] << 4 | halves[1]);
         }
@@ -128,7 +133,8 @@ TEST_P(Decoder, SampleChaptersComeBackAsTheirLines) {
     ASSERT_TRUE(packed.has_value());
     std::vector<std::string> expected;
     for (std::string_view line : source.lines) expected.emplace_back(line.substr(0, kMaxLineText));
-    EXPECT_EQ(Decode(std::string(out.begin(), out.begin() + static_cast<ptrdiff_t>(*packed)), table), expected);
+    const std::string packed_bytes(out.begin(), out.begin() + static_cast<ptrdiff_t>(*packed));
+    EXPECT_EQ(Decode(packed_bytes, table), expected);
   }
   EXPECT_GE(chapters, 4);
 }

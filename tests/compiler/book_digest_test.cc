@@ -30,7 +30,8 @@ TEST(SampleBookBytes, MatchTheirDigests) {
   const std::string examples = std::string(TW_SOURCE_DIR) + "/examples/";
   FileList list = ReadFileListFile(examples + "lighthouse.EBL");
   ASSERT_EQ(list.error, "");
-  std::optional<ListSettings> settings = ReadListSettingsFile(ListSettingsFileFor(examples + "lighthouse.EBL"));
+  std::optional<ListSettings> settings =
+      ReadListSettingsFile(ListSettingsFileFor(examples + "lighthouse.EBL"));
   ASSERT_TRUE(settings.has_value());
   const std::string hypertext = platform::ResolveName(examples + settings->names.hypertext_name);
 
@@ -63,7 +64,9 @@ TEST(SampleBookBytes, MatchTheirDigests) {
     for (int line = 0; line < 790; ++line) {
       for (uint32_t n = 1 + next() % 80; n > 0; --n) {
         uint32_t r = next() % 100;
-        char c = r < 15 ? ' ' : r < 95 ? static_cast<char>('a' + next() % 26) : static_cast<char>(next() % 256);
+        char c = r < 15   ? ' '
+                 : r < 95 ? static_cast<char>('a' + next() % 26)
+                          : static_cast<char>(next() % 256);
         text.push_back(c == '\r' || c == '\n' || c == 26 ? '.' : c);
       }
       text += "\r\n";
