@@ -1,5 +1,6 @@
 #include "compiler/book_writer.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,6 +80,7 @@ BookWriter::BookWriter(BookRequest request, ReaderSource reader)
       buffer_(new uint8_t[book::kPackedBufferSize]) {}
 
 BookWriter::~BookWriter() {
+  CloseWritebackFd();
   if (!temp_path_.empty() && !sealed_) ::unlink(temp_path_.c_str());
 }
 
@@ -192,6 +194,7 @@ class ChapterReader {
 }  // namespace
 
 void BookWriter::CreateTemporaryBook() {
+  CloseWritebackFd();
   if (!temp_path_.empty() && !sealed_) ::unlink(temp_path_.c_str());
   temp_path_.clear();
   create_errno_ = 0;
@@ -201,17 +204,30 @@ void BookWriter::CreateTemporaryBook() {
     create_errno_ = errno;
     return;
   }
-  ::close(fd);
   temp_path_ = tmpl;
+  writeback_fd_ = fd;
   temp_book_ = File(temp_path_, File::Mode::kReadWrite);
+  packed_written_ = 0;
   // The chapters follow the reader, the chapter count, the offsets and the settings, which
   // BeginBook writes in front of them.
   temp_book_.Seek(reader_.length + book::kChapterDataAt);
 }
 
 void BookWriter::FlushPacked() {
-  if (temp_book_.IsOpen() && pending_size_ > 0) temp_book_.Write(pending_.get(), pending_size_);
+  if (temp_book_.IsOpen() && pending_size_ > 0) {
+    temp_book_.Write(pending_.get(), pending_size_);
+    // The disk may start on this piece now rather than when the sealed book is synced, which
+    // then has less to wait for. Only a request: the sync reports any error.
+    ::sync_file_range(writeback_fd_, static_cast<off_t>(reader_.length + book::kChapterDataAt + packed_written_),
+                      static_cast<off_t>(pending_size_), SYNC_FILE_RANGE_WRITE);
+    packed_written_ += pending_size_;
+  }
   pending_size_ = 0;
+}
+
+void BookWriter::CloseWritebackFd() {
+  if (writeback_fd_ >= 0) ::close(writeback_fd_);
+  writeback_fd_ = -1;
 }
 
 void BookWriter::PrepareFrequencyTables() {
@@ -239,6 +255,7 @@ void BookWriter::PrepareFrequencyTables() {
     PackChapters();
   } catch (...) {
     // A refused chapter or a failing file leaves no temporary book behind.
+    CloseWritebackFd();
     temp_book_ = File();
     if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
     temp_path_.clear();
@@ -278,6 +295,7 @@ void BookWriter::PackChapters() {
     if (pending_size_ >= kWritePiece) FlushPacked();
   }
   FlushPacked();
+  CloseWritebackFd();
   if (temp_book_.IsOpen()) temp_book_.Close();
 }
 

@@ -97,6 +97,7 @@ class BookWriter {
   // Creates the temporary book file beside the output; a failure is kept for BeginBook to
   // report, so that a chapter the writer refuses is still refused first.
   void CreateTemporaryBook();
+  void CloseWritebackFd();
   // Reads, checks and packs every chapter, writing the packed chapters to the temporary book.
   void PackChapters();
   // Writes the packed chapters gathered in pending_ to the temporary book, when there is one.
@@ -113,6 +114,8 @@ class BookWriter {
   std::unique_ptr<uint8_t[]> pending_;
   size_t pending_size_ = 0;
   platform::File temp_book_;  // open while PrepareFrequencyTables writes the chapters
+  int writeback_fd_ = -1;     // the same file, to ask for its writeback to begin early
+  uint64_t packed_written_ = 0;
   int create_errno_ = 0;      // why the temporary book could not be created, or 0
   std::vector<size_t> packed_start_;  // chapter k's packed bytes: [start[k], start[k + 1]) from the first
   std::vector<book::UnshownCharacters> unshown_;
