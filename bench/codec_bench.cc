@@ -1,7 +1,11 @@
 // The chapter codec on a full chapter: 790 lines of 80 characters of English-like text.
 // Throughput is counted in chapter text bytes (line ends included) for both directions.
+// TW_BENCH_TEXT names a file to write the chapter's text into (bench/codec_vs_zstd.sh gives
+// the same text to zstd).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <random>
@@ -47,6 +51,7 @@ struct Chapter {
   size_t packed_count = 0;
 
   Chapter() {
+    if (const char* dump = std::getenv("TW_BENCH_TEXT")) std::ofstream(dump, std::ios::binary) << text;
     for (std::string_view line : source.lines) text_bytes += line.size() + 1;
     packed_count = EncodeChapter(source, table, packed).value();
     packed.resize(packed_count);

@@ -21,6 +21,7 @@
 #include "book/text_file.h"
 #include "compiler/book_writer.h"
 #include "compiler/file_list.h"
+#include "compiler/list_settings.h"
 #include "compiler/source_checks.h"
 
 namespace {
@@ -98,6 +99,11 @@ struct BookSources {
     }
     list = (dir / "book.EBL").string();
     WriteFileListFile(list, chapters, entries);
+    // Its settings beside it, so the kit can compile the list too (bench/kit_vs_writer.sh).
+    ListSettings settings;
+    settings.names.output_name = "BOOK.EXE";
+    settings.settings.title_line1 = "A Bench Book";
+    WriteListSettingsFile(ListSettingsFileFor(list), settings);
     // A reader stand-in of the real reader's order of size.
     reader = (dir / "reader.bin").string();
     std::ofstream(reader, std::ios::binary) << std::string(200000, 'R');

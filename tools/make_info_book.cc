@@ -8,6 +8,34 @@
 #include "compiler/book_writer.h"
 #include "platform/files.h"
 
+namespace {
+
+// The first line of a chapter file as the writer reads it, cut to the 50 characters of a menu
+// line. A first line of plain ASCII, ended within the file's first few kilobytes and holding no
+// end-of-file mark, reads the same whatever the rest of the file holds, so only the start of
+// the file is read; any other file is read whole as a text file.
+std::string MenuPick(const std::string& name) {
+  try {
+    tw::platform::File file(name, tw::platform::File::Mode::kRead);
+    char start[4096];
+    const size_t n = file.ReadSome(start, sizeof start);
+    const std::string_view head(start, n);
+    const size_t end = head.find_first_of("\r\n");
+    if (end != std::string_view::npos) {
+      const std::string_view line = head.substr(0, end);
+      bool plain = true;
+      for (unsigned char c : line) plain = plain && c < 0x80 && c != 26;
+      if (plain) return std::string(line.substr(0, 50));
+    }
+  } catch (const tw::platform::RunError&) {
+    // The name may need looking up; ReadTextFile does that.
+  }
+  const std::string text = tw::book::ReadTextFile(name);
+  return text.substr(0, text.find_first_of("\r\n")).substr(0, 50);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc < 5) {
     std::fprintf(stderr, "usage: make_info_book READER OUTPUT TITLE CHAPTER...\n");
@@ -17,10 +45,8 @@ int main(int argc, char** argv) {
     tw::compiler::BookRequest req;
     req.output_name = argv[2];
     for (int i = 4; i < argc; ++i) {
-      std::string text = tw::book::ReadTextFile(argv[i]);
-      std::string first = text.substr(0, text.find_first_of("\r\n"));
       tw::book::ChapterEntry e;
-      e.menu_pick = first.substr(0, 50);
+      e.menu_pick = MenuPick(argv[i]);
       e.allow_print = 1;
       e.text_foreground = 15;
       e.text_background = 1;

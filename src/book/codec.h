@@ -86,4 +86,9 @@ std::optional<size_t> EncodeChapter(const ChapterSource& chapter, const Frequenc
 uint16_t DecodeChapter(std::span<const uint8_t> packed, const FrequencyTable& table,
                        ChapterLines& lines);
 
+// DecodeChapter takes several packed bytes a step with vector shuffles where the processor has
+// them, and one a step otherwise, with the same result. Not allowed, it decodes one a step on
+// any processor (tests check both ways).
+void AllowVectorDecoding(bool allowed);
+
 }  // namespace tw::book

@@ -96,26 +96,38 @@ void SplitTextLines(std::string_view text, std::vector<std::string_view>& lines)
   }
 }
 
-std::string ReadTextFile(const std::string& name, UnshownCharacters* unshown) {
+void ReadTextFileInto(const std::string& name, std::string& text, UnshownCharacters* unshown) {
   std::string trimmed = name;
   while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+  // The file's bytes go straight into text, which keeps its storage: a caller reading file after
+  // file of about one size has nothing allocated or cleared for each.
+  auto read = [&text](const std::string& path) {
+    platform::File file(path, platform::File::Mode::kRead);
+    text.resize(file.Size());
+    text.resize(file.ReadSome(text.data(), text.size()));
+  };
   // The name as written is tried first, so the usual chapter costs no look-up of its own; only
   // a name that is not found that way is looked for case-insensitively.
-  std::string bytes;
   try {
-    bytes = platform::ReadWholeFile(platform::FromDosName(trimmed));
+    read(platform::FromDosName(trimmed));
   } catch (const platform::RunError& error) {
     constexpr int kFileNotFound = 2, kPathNotFound = 3;
     if (error.code != kFileNotFound && error.code != kPathNotFound) throw;
-    bytes = platform::ReadWholeFile(platform::ResolveName(trimmed));
+    read(platform::ResolveName(trimmed));
   }
   // Plain ASCII text (the usual chapter) is its own content: cut at ^Z in place, no copy.
-  bytes.resize(TextLength(bytes));
-  if (IsAscii(bytes)) {
-    if (unshown != nullptr) *unshown = Tally(bytes, {});
-    return bytes;
+  text.resize(TextLength(text));
+  if (IsAscii(text)) {
+    if (unshown != nullptr) *unshown = Tally(text, {});
+    return;
   }
-  return Content(platform::WithoutByteOrderMark(bytes), unshown);
+  text = Content(platform::WithoutByteOrderMark(text), unshown);
+}
+
+std::string ReadTextFile(const std::string& name, UnshownCharacters* unshown) {
+  std::string text;
+  ReadTextFileInto(name, text, unshown);
+  return text;
 }
 
 }  // namespace tw::book

@@ -34,5 +34,7 @@ void SplitTextLines(std::string_view text, std::vector<std::string_view>& lines)
 // are ignored and the name is looked for case-insensitively when it does not exist as written.
 // What it cannot show goes to *unshown when given. File errors raise tw::platform::RunError.
 std::string ReadTextFile(const std::string& name, UnshownCharacters* unshown = nullptr);
+// The same into text, replacing what it held (its storage is reused).
+void ReadTextFileInto(const std::string& name, std::string& text, UnshownCharacters* unshown = nullptr);
 
 }  // namespace tw::book

@@ -1,11 +1,16 @@
 #include "compiler/book_writer.h"
 
-#include <sys/mman.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -75,6 +80,7 @@ BookWriter::BookWriter(BookRequest request, ReaderSource reader)
       buffer_(new uint8_t[book::kPackedBufferSize]) {}
 
 BookWriter::~BookWriter() {
+  CloseWritebackFd();
   if (!temp_path_.empty() && !sealed_) ::unlink(temp_path_.c_str());
 }
 
@@ -84,20 +90,144 @@ File BookWriter::OpenBook() {
   return book;
 }
 
-BookWriter::PackedStore::~PackedStore() {
-  if (data_ != nullptr) ::munmap(data_, size_);
+namespace {
+
+// The packed chapters are written to the book in pieces of about a quarter of a megabyte (large
+// writes cost the system much less a byte than one write a chapter). The piece being gathered
+// always has room for the encoder's worst case of a chapter of 790 lines of 80 characters and
+// CR LF (a larger text is packed through the encoder's own scratch buffer, and one that packs
+// to more than this room packs to more than the 50000 bytes a chapter may take).
+constexpr size_t kWritePiece = size_t{1} << 18;
+constexpr size_t kLargestPlainChapter = size_t{book::kMaxChapterLines} * (book::kMaxLineText + 2);
+constexpr size_t kPendingSize = kWritePiece + book::EncodeBufferSize(kLargestPlainChapter);
+static_assert(kPendingSize - kWritePiece >= book::kPackedBufferSize);
+
+}  // namespace
+
+namespace {
+
+// Reads the chapters on two threads of their own while the writer packs those before: each
+// chapter's text, its lines and its table, or the error reading it. The writer takes them in
+// order; the readers stay at most a few chapters ahead, and each stops at an error.
+class ChapterReader {
+ public:
+  struct Chapter {
+    std::string text;
+    book::UnshownCharacters unshown;
+    book::ChapterSource source;
+    book::FrequencyTable table{};
+    std::exception_ptr error;
+  };
+
+  explicit ChapterReader(const std::vector<std::string>& names) : names_(names) {
+    for (size_t t = 0; t < kThreads; ++t) threads_[t] = std::thread([this, t] { Run(t); });
+  }
+  ~ChapterReader() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+  ChapterReader(const ChapterReader&) = delete;
+  ChapterReader& operator=(const ChapterReader&) = delete;
+
+  // The next chapter, once it is read; what Next gave before may then be reused. A chapter that
+  // could not be read raises its error.
+  Chapter& Next() {
+    std::unique_lock lock(mutex_);
+    const size_t k = taken_++;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return held_[k % kSlots] == k + 1; });
+    Chapter& chapter = slots_[k % kSlots];
+    if (chapter.error) std::rethrow_exception(chapter.error);
+    return chapter;
+  }
+
+ private:
+  static constexpr size_t kThreads = 2;
+  static constexpr size_t kSlots = 4;
+
+  // Thread t reads chapters t, t + kThreads, ...
+  void Run(size_t t) {
+    for (size_t k = t; k < names_.size(); k += kThreads) {
+      {
+        // Chapter k goes where chapter k - kSlots was, which the writer is done with once it
+        // has taken the chapter after that.
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stop_ || k + 1 < taken_ + kSlots; });
+        if (stop_) return;
+      }
+      Chapter& chapter = slots_[k % kSlots];
+      bool failed = false;
+      try {
+        book::ReadTextFileInto(names_[k], chapter.text, &chapter.unshown);
+        chapter.source.Assign(chapter.text);
+        // A chapter that is too long is refused without a table.
+        if (chapter.source.lines.size() <= static_cast<size_t>(book::kMaxChapterLines)) {
+          chapter.table = book::BuildFrequencyTable(chapter.source);
+        }
+      } catch (...) {
+        chapter.error = std::current_exception();
+        failed = true;
+      }
+      {
+        std::lock_guard lock(mutex_);
+        held_[k % kSlots] = k + 1;
+      }
+      changed_.notify_all();
+      if (failed) return;
+    }
+  }
+
+  const std::vector<std::string>& names_;
+  std::array<Chapter, kSlots> slots_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  size_t taken_ = 0;                   // chapters the writer has asked for
+  std::array<size_t, kSlots> held_{};  // 1 + the chapter each slot holds once it is read; 0 before
+  bool stop_ = false;
+  std::array<std::thread, kThreads> threads_;
+};
+
+}  // namespace
+
+void BookWriter::CreateTemporaryBook() {
+  CloseWritebackFd();
+  if (!temp_path_.empty() && !sealed_) ::unlink(temp_path_.c_str());
+  temp_path_.clear();
+  create_errno_ = 0;
+  std::string tmpl = DirectoryOf(request_.output_name) + "/.tw-book-XXXXXX";
+  int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) {
+    create_errno_ = errno;
+    return;
+  }
+  temp_path_ = tmpl;
+  writeback_fd_ = fd;
+  temp_book_ = File(temp_path_, File::Mode::kReadWrite);
+  packed_written_ = 0;
+  // The chapters follow the reader, the chapter count, the offsets and the settings, which
+  // BeginBook writes in front of them.
+  temp_book_.Seek(reader_.length + book::kChapterDataAt);
 }
 
-void BookWriter::PackedStore::Reserve(size_t size) {
-  if (data_ != nullptr) ::munmap(data_, size_);
-  data_ = nullptr;
-  size_ = 0;
-  void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) throw std::bad_alloc();
-  // Huge pages where the system offers them on request: far fewer page faults for megabytes.
-  ::madvise(p, size, MADV_HUGEPAGE);
-  data_ = static_cast<uint8_t*>(p);
-  size_ = size;
+void BookWriter::FlushPacked() {
+  if (temp_book_.IsOpen() && pending_size_ > 0) {
+    temp_book_.Write(pending_.get(), pending_size_);
+    // The disk may start on this piece now rather than when the sealed book is synced, which
+    // then has less to wait for. Only a request: the sync reports any error.
+    ::sync_file_range(writeback_fd_, static_cast<off_t>(reader_.length + book::kChapterDataAt + packed_written_),
+                      static_cast<off_t>(pending_size_), SYNC_FILE_RANGE_WRITE);
+    packed_written_ += pending_size_;
+  }
+  pending_size_ = 0;
+}
+
+void BookWriter::CloseWritebackFd() {
+  if (writeback_fd_ >= 0) ::close(writeback_fd_);
+  writeback_fd_ = -1;
 }
 
 void BookWriter::PrepareFrequencyTables() {
@@ -116,46 +246,67 @@ void BookWriter::PrepareFrequencyTables() {
   for (const std::string& name : request_.chapter_files) {
     if (std::string refused = CheckNotDirectory(name); !refused.empty()) throw BookRefused(refused);
   }
-  // Each chapter packs to at most 50000 bytes, and the one being packed is given room for the
-  // encoder's worst case of a chapter of 790 lines of 80 characters and CR LF after those
-  // before it (a larger text is packed through the encoder's own scratch buffer).
-  constexpr size_t kLargestPlainChapter = size_t{book::kMaxChapterLines} * (book::kMaxLineText + 2);
-  packed_.Reserve(n * book::kPackedBufferSize + book::EncodeBufferSize(kLargestPlainChapter));
+  CreateTemporaryBook();
+  if (!pending_) pending_.reset(new uint8_t[kPendingSize]);
+  pending_size_ = 0;
   packed_start_.assign(1, 0);
   unshown_.clear();
-  book::ChapterSource source;
+  try {
+    PackChapters();
+  } catch (...) {
+    // A refused chapter or a failing file leaves no temporary book behind.
+    CloseWritebackFd();
+    temp_book_ = File();
+    if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
+    temp_path_.clear();
+    packed_start_.clear();
+    throw;
+  }
+}
+
+void BookWriter::PackChapters() {
+  const size_t n = request_.chapter_files.size();
+  ChapterReader reader(request_.chapter_files);
   for (size_t k = 0; k < n; ++k) {
     if (progress_) progress_({ChapterProgress::Step::kPacking, k + 1, n});
     const std::string& name = request_.chapter_files[k];
-    std::string text = book::ReadTextFile(name, &unshown_.emplace_back());
-    source.Assign(text);
+    book::UnshownCharacters& unshown = unshown_.emplace_back();
+    ChapterReader::Chapter& chapter = reader.Next();
+    unshown = chapter.unshown;
+    const book::ChapterSource& source = chapter.source;
     if (request_.check_chapters) {
       if (std::string refused = CheckChapterLines(name, source.lines); !refused.empty()) throw BookRefused(refused);
     }
     if (source.lines.size() > static_cast<size_t>(book::kMaxChapterLines)) {
       throw BookRefused(book::MessageWithName("", name, " is longer than 790 lines."));
     }
-    const book::FrequencyTable table = book::BuildFrequencyTable(source);
+    const book::FrequencyTable table = chapter.table;
     request_.chapter_entries[k].frequency_table = table;
-    // Each chapter is packed here, once, and kept for WriteChapters: so a chapter that cannot
-    // be packed is refused before the book is begun, and no file is read twice.
-    const size_t start = packed_start_.back();
+    // Each chapter is packed here, once, and goes straight to where it lies in the book: so a
+    // chapter that cannot be packed is refused before the book is begun (and the temporary
+    // book removed), and no file is read twice.
     std::optional<size_t> packed =
-        book::EncodeChapter(source, table, {packed_.data() + start, packed_.size() - start});
+        book::EncodeChapter(source, table, {pending_.get() + pending_size_, kPendingSize - pending_size_});
     if (!packed || *packed > book::kPackedBufferSize) {
       throw BookRefused(book::MessageWithName("", name, " is too large: it packs to more than 50000 bytes."));
     }
-    packed_start_.push_back(start + *packed);
+    pending_size_ += *packed;
+    packed_start_.push_back(packed_start_.back() + *packed);
+    if (pending_size_ >= kWritePiece) FlushPacked();
   }
+  FlushPacked();
+  CloseWritebackFd();
+  if (temp_book_.IsOpen()) temp_book_.Close();
 }
 
 void BookWriter::BeginBook() {
-  std::string tmpl = DirectoryOf(request_.output_name) + "/.tw-book-XXXXXX";
-  int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) FailErrno(request_.output_name);
-  ::close(fd);
-  temp_path_ = tmpl;
+  if (packed_start_.empty()) throw std::logic_error("BeginBook must follow PrepareFrequencyTables");
+  if (create_errno_ != 0) {
+    errno = create_errno_;
+    FailErrno(request_.output_name);
+  }
 
+  // The packed chapters are in place already, from kChapterDataAt on.
   File book(temp_path_, File::Mode::kReadWrite);
   File kit(reader_.path, File::Mode::kRead);
   kit.Seek(reader_.offset);
@@ -173,13 +324,9 @@ void BookWriter::BeginBook() {
   } else {
     header += book::SerialiseBookSettings(request_.settings);
   }
+  if (header.size() != book::kChapterDataAt) throw std::logic_error("the book's header is not of its size");
   book.Write(header);
   book.Close();
-}
-
-void BookWriter::WritePackedChapters(File& out, size_t first, size_t last) {
-  if (last >= packed_start_.size()) throw std::logic_error("WriteChapters must follow PrepareFrequencyTables");
-  out.Write(packed_.data() + packed_start_[first], packed_start_[last] - packed_start_[first]);
 }
 
 void BookWriter::WriteChapters() {
@@ -187,21 +334,15 @@ void BookWriter::WriteChapters() {
   const uint64_t r = reader_.length;
   const size_t n = request_.chapter_entries.size();
   if (packed_start_.size() != n + 1) throw std::logic_error("WriteChapters must follow PrepareFrequencyTables");
-  // The packed chapters lie one after another as they go into the book, so they are written in
-  // pieces of about a megabyte (large writes cost the system much less a byte than one write a
-  // chapter); each chapter's offset is where it lands.
-  constexpr size_t kWritePiece = size_t{1} << 20;
-  const uint64_t base = book.Tell();
-  size_t first = 0;
+  // PrepareFrequencyTables wrote the packed chapters one after another from kChapterDataAt on;
+  // each chapter's offset is where it landed.
+  const uint64_t base = r + book::kChapterDataAt;
+  if (book.Tell() != base + packed_start_.back()) throw std::logic_error("packed chapters are missing");
   for (size_t k = 0; k < n; ++k) {
     if (progress_) progress_({ChapterProgress::Step::kWriting, k + 1, n});
     book::ChapterEntry& entry = request_.chapter_entries[k];
     entry.data_offset = static_cast<uint32_t>(base + packed_start_[k]);
     entry.packed_length = static_cast<uint16_t>(packed_start_[k + 1] - packed_start_[k]);
-    if (k + 1 == n || packed_start_[k + 1] - packed_start_[first] >= kWritePiece) {
-      WritePackedChapters(book, first, k + 1);
-      first = k + 1;
-    }
   }
 
   if (request_.chapter_entries.size() == 1) {

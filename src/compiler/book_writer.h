@@ -94,33 +94,30 @@ class BookWriter {
 
  private:
   platform::File OpenBook();
-  // Writes chapters first to last - 1, as PrepareFrequencyTables packed them, at the end of out.
-  void WritePackedChapters(platform::File& out, size_t first, size_t last);
-
-  // Every chapter's packed bytes, one after another, in one anonymous mapping sized for the
-  // book's worst case (its pages are only taken as they are written).
-  class PackedStore {
-   public:
-    PackedStore() = default;
-    ~PackedStore();
-    PackedStore(const PackedStore&) = delete;
-    PackedStore& operator=(const PackedStore&) = delete;
-    void Reserve(size_t size);
-    uint8_t* data() const { return data_; }
-    size_t size() const { return size_; }
-
-   private:
-    uint8_t* data_ = nullptr;
-    size_t size_ = 0;
-  };
+  // Creates the temporary book file beside the output; a failure is kept for BeginBook to
+  // report, so that a chapter the writer refuses is still refused first.
+  void CreateTemporaryBook();
+  void CloseWritebackFd();
+  // Reads, checks and packs every chapter, writing the packed chapters to the temporary book.
+  void PackChapters();
+  // Writes the packed chapters gathered in pending_ to the temporary book, when there is one.
+  void FlushPacked();
 
   BookRequest request_;
   ReaderSource reader_;
   std::string temp_path_;
   bool sealed_ = false;
   std::unique_ptr<uint8_t[]> buffer_;  // the one transfer buffer
-  PackedStore packed_;
-  std::vector<size_t> packed_start_;  // chapter k's packed bytes: [start[k], start[k + 1])
+  // PrepareFrequencyTables packs each chapter into pending_ and writes what has gathered there
+  // to the temporary book, where the chapters go, whenever a piece is full; so the writer holds
+  // one piece of the packed book at a time, whatever the book's size.
+  std::unique_ptr<uint8_t[]> pending_;
+  size_t pending_size_ = 0;
+  platform::File temp_book_;  // open while PrepareFrequencyTables writes the chapters
+  int writeback_fd_ = -1;     // the same file, to ask for its writeback to begin early
+  uint64_t packed_written_ = 0;
+  int create_errno_ = 0;      // why the temporary book could not be created, or 0
+  std::vector<size_t> packed_start_;  // chapter k's packed bytes: [start[k], start[k + 1]) from the first
   std::vector<book::UnshownCharacters> unshown_;
   uint32_t hypertext_offset_ = 0;
   ProgressHook progress_;

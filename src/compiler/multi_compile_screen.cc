@@ -8,6 +8,7 @@
 #include "compiler/book_setup_screens.h"
 #include "compiler/chapter_fields.h"
 #include "compiler/chapter_values.h"
+#include "compiler/compile_progress.h"
 #include "compiler/file_list.h"
 #include "compiler/list_settings.h"
 #include "compiler/source_checks.h"
@@ -170,7 +171,10 @@ void CompileInWindow(BookRequest request, const ReaderSourceFn& reader) {
   request.output_name = platform::ResolveName(request.output_name);
   std::vector<std::string> messages;
   try {
-    messages = CompileBook(std::move(request), reader(), ShowProgress);
+    ProgressPacer pacer;
+    messages = CompileBook(std::move(request), reader(), [&pacer](const ChapterProgress& p) {
+      if (pacer.ShouldDraw(p, platform::ThePc().clock().Millis())) ShowProgress(p);
+    });
   } catch (const BookRefused& e) {
     messages = {e.what()};
   }

@@ -354,6 +354,55 @@ TEST(BookWriter, FailedCompileLeavesTheOldBookAndNoHalfBook) {
   EXPECT_EQ(ReadAll(f.dir / "book.exe"), "the old book");
 }
 
+// A book that cannot be created where it is to go is a failing disk, reported once the writer
+// begins the book: a chapter it refuses is still the first thing the author hears of.
+TEST(BookWriter, AnOutputThatCannotBeCreatedFailsAfterTheChaptersAreChecked) {
+  Fixture f;
+  f.dir.Write("toolong.txt", std::string(791 * 2, '\n'));
+  BookRequest request = f.Request({"ch1.txt", "ch2.txt"}, false, false);
+  request.output_name = f.dir / "missing/book.exe";
+  EXPECT_THROW(CompileBook(request, f.source), platform::RunError);
+  request.chapter_files.back() = f.dir / "toolong.txt";
+  EXPECT_THROW(CompileBook(request, f.source), BookRefused);
+  EXPECT_FALSE(std::filesystem::exists(f.dir / "missing"));
+}
+
+// The chapters are read ahead of their packing; still the first chapter that fails is the one
+// reported, whether it is refused or cannot be read, and the hook hears of every chapter up
+// to it.
+TEST(BookWriter, TheFirstChapterThatFailsIsTheOneReported) {
+  Fixture f;
+  f.dir.Write("toolong.txt", std::string(791 * 2, '\n'));
+  struct Case {
+    const char* what;
+    std::vector<std::string> chapters;
+    bool refused;  // else a file error
+    size_t reached;
+  } cases[] = {
+      {"a missing chapter after good ones", {"ch1.txt", "ch2.txt", "missing.txt", "ch1.txt"}, false, 3},
+      {"a refused chapter before a missing one", {"ch1.txt", "toolong.txt", "missing.txt"}, true, 2},
+      {"a missing chapter before a refused one", {"missing.txt", "toolong.txt"}, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    size_t reached = 0;
+    bool refused = false;
+    try {
+      CompileBook(f.Request(c.chapters, false, false), f.source,
+                  [&](const ChapterProgress& p) { reached = std::max(reached, p.chapter); });
+      ADD_FAILURE() << "the compile went through";
+    } catch (const BookRefused& e) {
+      refused = true;
+      EXPECT_NE(std::string(e.what()).find("toolong.txt"), std::string::npos) << e.what();
+    } catch (const platform::RunError& e) {
+      EXPECT_EQ(e.code, 2);
+    }
+    EXPECT_EQ(refused, c.refused);
+    EXPECT_EQ(reached, c.reached);
+    EXPECT_FALSE(std::filesystem::exists(f.dir / "book.exe"));
+  }
+}
+
 TEST(BookWriter, NamesAreFoundWhateverTheirCase) {
   Fixture f;
   BookRequest request = f.Request({"CH1.TXT", "Ch2.Txt  "}, false, true);
