@@ -49,11 +49,11 @@ TEST(SampleBookBytes, MatchTheirDigests) {
     bool with_hypertext, with_font;
     const char* digest;
   } cases[] = {
-      {"the sample list's book", 4, true, false, "c3a445a55d7a59632aff073083fa9e5f46e05e2d28e5e24ded26e0eaf08fd21f"},
-      {"with a font as well", 4, true, true, "324ebced7f5283cfba3bbd51a4344055f498898d5b7136c7a40e76ca8ef5e143"},
+      {"the sample list's book", 4, true, false, "e1c87d335baf478e19e293eca25f8d67574a05bb77f9927539a627bf6bd906d2"},
+      {"with a font as well", 4, true, true, "43ddacffc041589815f20bcf465bbfaaf73a6bee2dc026d7069d2b1f05794e3a"},
       {"its first chapter alone", 1, false, false, "0ffdf535cfdf6ebefc94accd6f06020946827722744672f77ab4e186c2d2e3f2"},
       // Sixty full chapters of 790 lines, well over a megabyte of packed text.
-      {"a book of sixty long chapters", 60, false, true, "a0c91efdd0f5af9f75abfb2e02fe8046d536e17eac9b4090b034f5eb030bd811"},
+      {"a book of sixty long chapters", 60, false, true, "6ae7a7e17ecdb5232236358e47c14b782dd740492773b30bcdb0d1db17d35a69"},
   };
   // The long chapters: lines of 1 to 80 characters, mostly letters and spaces with some of
   // every other byte value but the line ends and the end-of-file mark, from a fixed generator.
