@@ -2,6 +2,7 @@
 // full redraw of the 80 x 25 screen through curses on a pseudo-terminal.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -61,11 +62,12 @@ void BM_FullRedrawThroughCurses(benchmark::State& state) {
   dup2(slave, 1);
   setenv("TERM", "xterm-256color", 1);
   std::atomic<bool> stop{false};
+  // The drain reads whatever arrives at once, as a terminal emulator does.
   std::thread drain([&] {
     char buf[65536];
-    fcntl(master, F_SETFL, O_NONBLOCK);
     while (!stop) {
-      if (read(master, buf, sizeof buf) <= 0) usleep(100);
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 20) > 0 && read(master, buf, sizeof buf) <= 0) usleep(100);
     }
   });
   {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -48,6 +49,45 @@ bool HasString(const char* name) {
   const char* cap = tigetstr(name);
   return cap != nullptr && cap != reinterpret_cast<const char*>(-1);
 }
+
+// A string capability as the painter writes it: without its padding ("$<5>"), which only
+// slow terminals of old needed. Empty when the terminal has none.
+std::string Capability(const char* name) {
+  const char* cap = tigetstr(name);
+  if (cap == nullptr || cap == reinterpret_cast<const char*>(-1)) return {};
+  std::string out;
+  for (const char* p = cap; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end != nullptr) {
+        p = end;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
+}
+
+// A capability with its parameters filled in, without padding.
+std::string WithParameters(const std::string& cap, int a, int b = 0) {
+  if (cap.empty()) return {};
+  char* filled = tiparm(cap.c_str(), a, b);
+  return filled != nullptr ? std::string(filled) : std::string();
+}
+
+// The parameters of a capability that is one ANSI style sequence ("\x1b[97m" gives "97");
+// false when it is anything else.
+bool AnsiParameters(const std::string& cap, std::string& params) {
+  if (cap.size() < 3 || cap.compare(0, 2, "\x1b[") != 0 || cap.back() != 'm') return false;
+  params = cap.substr(2, cap.size() - 3);
+  for (char ch : params)
+    if ((ch < '0' || ch > '9') && ch != ';') return false;
+  return true;
+}
+
+// The ANSI colour in the numbering of setf/setb, which has blue and red the other way round.
+int BgrColour(int ansi) { return (ansi & ~5) | ((ansi & 1) << 2) | ((ansi & 4) >> 2); }
 
 }  // namespace
 
@@ -112,7 +152,101 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
     for (size_t i = 1; i < pairs.size(); ++i) init_pair(static_cast<short>(i), pairs[i].fg, pairs[i].bg);
   }
   fits_ = ScreenFits(COLS, LINES);
+  // Curses believes the cursor hidden from here on, so that it shows it again when the
+  // terminal is handed over or given back, whatever the painter did with it meanwhile.
   curs_set(0);
+  // Curses' own picture of the screen stays blank and untouched: its key reading refreshes a
+  // window that has changes, and this one never has.
+  wnoutrefresh(stdscr);
+  painter_ = ScreenPainter(ControlsFromTerminfo());
+}
+
+TerminalControls TerminalConsole::ControlsFromTerminfo() const {
+  TerminalControls c;
+  const std::string cup = Capability("cup");
+  if (cup == "\x1b[%i%p1%d;%p2%dH") {
+    c.move = [](int col, int row) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H"; };
+  } else {
+    c.move = [cup](int col, int row) { return WithParameters(cup, row - 1, col - 1); };
+  }
+  const std::string reset = Capability("sgr0"), bold = Capability("bold"), reverse = Capability("rev"),
+                    blink = Capability("blink");
+  std::string setaf = Capability("setaf"), setab = Capability("setab");
+  bool bgr = false;
+  if (setaf.empty() || setab.empty()) {
+    setaf = Capability("setf");
+    setab = Capability("setb");
+    bgr = true;
+  }
+  const ColourPlan plan = plan_;
+  c.style = [=](uint8_t attr) {
+    CellStyle style = plan.Style(attr);
+    std::string pieces = reset;
+    if (style.bold) pieces += bold;
+    if (style.reverse) pieces += reverse;
+    if (style.blink) pieces += blink;
+    if (plan.mode() != ColourMode::kMonochrome && static_cast<size_t>(style.pair) < plan.pairs().size()) {
+      const PairColours& pair = plan.pairs()[static_cast<size_t>(style.pair)];
+      pieces += WithParameters(setaf, bgr ? BgrColour(pair.fg) : pair.fg);
+      pieces += WithParameters(setab, bgr ? BgrColour(pair.bg) : pair.bg);
+    }
+    return MergeAnsiStyles(pieces);
+  };
+  // Whether the looks can be told apart in ANSI terms: every piece but the reset one sequence.
+  std::string unused;
+  bool ansi = (bold.empty() || AnsiParameters(bold, unused)) && (reverse.empty() || AnsiParameters(reverse, unused)) &&
+              (blink.empty() || AnsiParameters(blink, unused));
+  if (plan_.mode() != ColourMode::kMonochrome) {
+    for (const PairColours& pair : plan_.pairs()) {
+      ansi = ansi && !bgr && AnsiParameters(WithParameters(setaf, pair.fg), unused) &&
+             AnsiParameters(WithParameters(setab, pair.bg), unused);
+    }
+  }
+  if (ansi) {
+    c.ansi_look = [=, has_bold = !bold.empty(), has_reverse = !reverse.empty(), has_blink = !blink.empty()](uint8_t attr) {
+      CellStyle style = plan.Style(attr);
+      AnsiLook look;
+      look.bold = style.bold && has_bold;
+      look.reverse = style.reverse && has_reverse;
+      look.blink = style.blink && has_blink;
+      if (plan.mode() != ColourMode::kMonochrome && static_cast<size_t>(style.pair) < plan.pairs().size()) {
+        const PairColours& pair = plan.pairs()[static_cast<size_t>(style.pair)];
+        AnsiParameters(WithParameters(setaf, pair.fg), look.fg);
+        AnsiParameters(WithParameters(setab, pair.bg), look.bg);
+      }
+      return look;
+    };
+  }
+  c.clear = Capability("clear");
+  c.hide_cursor = Capability("civis");
+  c.show_cursor = Capability("cnorm");
+  c.block_cursor = Capability("cvvis");
+  if (c.block_cursor.empty()) c.block_cursor = c.show_cursor;
+  c.last_cell_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0 && COLS == kColumns && LINES == kRows;
+  c.insert_char = Capability("ich1");
+  if (c.insert_char.empty()) c.insert_char = WithParameters(Capability("ich"), 1);
+  c.enter_insert = Capability("smir");
+  c.exit_insert = Capability("rmir");
+  return c;
+}
+
+void TerminalConsole::Send() {
+  std::fflush(stdout);  // anything curses keeps goes first
+  size_t done = 0;
+  while (done < frame_.size()) {
+    ssize_t n = ::write(STDOUT_FILENO, frame_.data() + done, frame_.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd p{STDOUT_FILENO, POLLOUT, 0};
+      ::poll(&p, 1, 100);
+    } else {
+      break;  // the terminal has gone; the next wait finds out
+    }
+  }
+  frame_.clear();
 }
 
 TerminalConsole::~TerminalConsole() { Restore(); }
@@ -140,42 +274,32 @@ void TerminalConsole::SizeChanged() {
   // Keys half read when the terminal shrank belong to the screen nobody sees any more.
   if (fitted && !fits_) decoder_ = KeyDecoder();
   // The terminal may have reflowed what it showed; the screen comes back whole.
-  if (!fitted && fits_) clearok(curscr, TRUE);
+  painter_.Invalidate();
+  showing_request_ = false;
+  // Curses resized its windows, which marks them changed: they are marked seen again, so
+  // that its key reading does not paint its blank screen over ours.
+  wnoutrefresh(stdscr);
   Draw();
 }
 
 void TerminalConsole::Draw() {
   if (!active_) return;
   if (!fits_) {
-    erase();
-    const char* msg = "Please enlarge the terminal to 80 x 25";
-    mvaddnstr(0, 0, msg, COLS);
-    curs_set(0);
-    refresh();
+    // The request is all the terminal shows; the screen comes back whole when it fits.
+    if (showing_request_) return;
+    showing_request_ = true;
+    std::string msg = "Please enlarge the terminal to 80 x 25";
+    if (COLS > 0 && msg.size() > static_cast<size_t>(COLS)) msg.resize(static_cast<size_t>(COLS));
+    painter_.Invalidate();
+    frame_ += MergeAnsiStyles(Capability("sgr0"));
+    frame_ += Capability("clear");
+    frame_ += msg;
+    frame_ += Capability("civis");
+    Send();
     return;
   }
-  // One row of cells at a time; curses compares them with what the terminal shows and sends
-  // only the differences.
-  cchar_t line[kColumns + 1];
-  for (int row = 1; row <= kRows; ++row) {
-    for (int col = 1; col <= kColumns; ++col) {
-      CellStyle style = plan_.Style(shown_.Attr(col, row));
-      attr_t a = A_NORMAL;
-      if (style.bold) a |= A_BOLD;
-      if (style.reverse) a |= A_REVERSE;
-      if (style.blink) a |= A_BLINK;
-      wchar_t wc[2] = {static_cast<wchar_t>(Cp437ToUnicode(shown_.Char(col, row))), 0};
-      setcchar(&line[col - 1], wc, a, style.pair, nullptr);
-    }
-    mvadd_wchnstr(row - 1, 0, line, kColumns);
-  }
-  if (cursor_.visible) {
-    move(cursor_.row - 1, cursor_.col - 1);
-    curs_set(cursor_.end_line - cursor_.start_line >= 3 ? 2 : 1);
-  } else {
-    curs_set(0);
-  }
-  refresh();
+  painter_.Paint(shown_, cursor_, frame_);
+  if (!frame_.empty()) Send();
 }
 
 void TerminalConsole::Present(const VideoMemory& vm, const CursorState& cursor) {
@@ -307,7 +431,8 @@ void TerminalConsole::WaitKeyWhileSuspended(std::string_view prompt) {
 void TerminalConsole::Resume() {
   if (!active_) return;
   reset_prog_mode();
-  clearok(curscr, TRUE);
+  painter_.Invalidate();
+  showing_request_ = false;
   if (have_shown_) Draw();
 }
 
