@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <clocale>
 #include <cstdlib>
 #include <cerrno>
@@ -138,19 +139,15 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
   meta(stdscr, TRUE);
   mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
   mouseinterval(0);
+  // Curses draws nothing here (the painter does), so its colour pairs are not set up: the
+  // terminal's description says what it has.
   const char* no_color = std::getenv("NO_COLOR");
   ColourCapability capability;
-  if ((no_color == nullptr || no_color[0] == '\0') && has_colors() && start_color() == OK) {
-    capability = {COLORS, COLOR_PAIRS};
+  const bool can_colour = (HasString("setaf") && HasString("setab")) || (HasString("setf") && HasString("setb"));
+  if ((no_color == nullptr || no_color[0] == '\0') && can_colour && tigetnum("colors") > 0 && tigetnum("pairs") > 0) {
+    capability = {tigetnum("colors"), tigetnum("pairs")};
   }
   plan_ = ColourPlan(capability);
-  if (plan_.mode() != ColourMode::kMonochrome) {
-    // The plan draws light grey on black with pair 0, which curses cannot redefine: it is
-    // white on black unless default colours were asked for, and this says so outright.
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    const std::vector<PairColours>& pairs = plan_.pairs();
-    for (size_t i = 1; i < pairs.size(); ++i) init_pair(static_cast<short>(i), pairs[i].fg, pairs[i].bg);
-  }
   fits_ = ScreenFits(COLS, LINES);
   // Curses believes the cursor hidden from here on, so that it shows it again when the
   // terminal is handed over or given back, whatever the painter did with it meanwhile.
@@ -178,29 +175,45 @@ TerminalControls TerminalConsole::ControlsFromTerminfo() const {
     setab = Capability("setb");
     bgr = true;
   }
+  // The sequences for the terminal colours the plan draws with: 16 foregrounds, 8 backgrounds.
+  std::array<std::string, 16> fg_seq;
+  std::array<std::string, 8> bg_seq;
+  const int foregrounds = plan_.mode() == ColourMode::kSixteenColours ? 16 : 8;
+  if (plan_.mode() != ColourMode::kMonochrome) {
+    for (int n = 0; n < foregrounds; ++n) fg_seq[static_cast<size_t>(n)] = WithParameters(setaf, bgr ? BgrColour(n) : n);
+    for (int n = 0; n < 8; ++n) bg_seq[static_cast<size_t>(n)] = WithParameters(setab, bgr ? BgrColour(n) : n);
+  }
   const ColourPlan plan = plan_;
+  // The colour pair an attribute is drawn in; nullptr in monochrome.
+  auto pair_of = [plan](uint8_t attr) -> const PairColours* {
+    short pair = plan.Style(attr).pair;
+    if (plan.mode() == ColourMode::kMonochrome || pair < 0 || static_cast<size_t>(pair) >= plan.pairs().size()) {
+      return nullptr;
+    }
+    return &plan.pairs()[static_cast<size_t>(pair)];
+  };
   c.style = [=](uint8_t attr) {
     CellStyle style = plan.Style(attr);
     std::string pieces = reset;
     if (style.bold) pieces += bold;
     if (style.reverse) pieces += reverse;
     if (style.blink) pieces += blink;
-    if (plan.mode() != ColourMode::kMonochrome && static_cast<size_t>(style.pair) < plan.pairs().size()) {
-      const PairColours& pair = plan.pairs()[static_cast<size_t>(style.pair)];
-      pieces += WithParameters(setaf, bgr ? BgrColour(pair.fg) : pair.fg);
-      pieces += WithParameters(setab, bgr ? BgrColour(pair.bg) : pair.bg);
+    if (const PairColours* pair = pair_of(attr)) {
+      pieces += fg_seq[static_cast<size_t>(pair->fg & 15)];
+      pieces += bg_seq[static_cast<size_t>(pair->bg & 7)];
     }
     return MergeAnsiStyles(pieces);
   };
   // Whether the looks can be told apart in ANSI terms: every piece but the reset one sequence.
-  std::string unused;
-  bool ansi = (bold.empty() || AnsiParameters(bold, unused)) && (reverse.empty() || AnsiParameters(reverse, unused)) &&
-              (blink.empty() || AnsiParameters(blink, unused));
+  std::array<std::string, 16> fg_params;
+  std::array<std::string, 8> bg_params;
+  bool ansi = (bold.empty() || AnsiParameters(bold, fg_params[0])) &&
+              (reverse.empty() || AnsiParameters(reverse, fg_params[0])) &&
+              (blink.empty() || AnsiParameters(blink, fg_params[0]));
+  fg_params[0].clear();
   if (plan_.mode() != ColourMode::kMonochrome) {
-    for (const PairColours& pair : plan_.pairs()) {
-      ansi = ansi && !bgr && AnsiParameters(WithParameters(setaf, pair.fg), unused) &&
-             AnsiParameters(WithParameters(setab, pair.bg), unused);
-    }
+    for (size_t n = 0; n < static_cast<size_t>(foregrounds); ++n) ansi = ansi && AnsiParameters(fg_seq[n], fg_params[n]);
+    for (size_t n = 0; n < 8; ++n) ansi = ansi && AnsiParameters(bg_seq[n], bg_params[n]);
   }
   if (ansi) {
     c.ansi_look = [=, has_bold = !bold.empty(), has_reverse = !reverse.empty(), has_blink = !blink.empty()](uint8_t attr) {
@@ -209,10 +222,9 @@ TerminalControls TerminalConsole::ControlsFromTerminfo() const {
       look.bold = style.bold && has_bold;
       look.reverse = style.reverse && has_reverse;
       look.blink = style.blink && has_blink;
-      if (plan.mode() != ColourMode::kMonochrome && static_cast<size_t>(style.pair) < plan.pairs().size()) {
-        const PairColours& pair = plan.pairs()[static_cast<size_t>(style.pair)];
-        AnsiParameters(WithParameters(setaf, pair.fg), look.fg);
-        AnsiParameters(WithParameters(setab, pair.bg), look.bg);
+      if (const PairColours* pair = pair_of(attr)) {
+        look.fg = fg_params[static_cast<size_t>(pair->fg & 15)];
+        look.bg = bg_params[static_cast<size_t>(pair->bg & 7)];
       }
       return look;
     };
@@ -251,9 +263,18 @@ void TerminalConsole::Send() {
 
 TerminalConsole::~TerminalConsole() { Restore(); }
 
+// Plain colours and attributes for whatever the terminal shows next.
+void TerminalConsole::PlainPen() {
+  frame_ += MergeAnsiStyles(Capability("sgr0"));
+  frame_ += Capability("op");
+  Send();
+  painter_.Invalidate();
+}
+
 void TerminalConsole::Restore() {
   if (!active_) return;
   active_ = false;
+  PlainPen();
   curs_set(1);
   endwin();
   if (!alternate_screen_ || handed_over_) {
@@ -395,6 +416,7 @@ void TerminalConsole::Beep() {
 void TerminalConsole::Suspend() {
   if (!active_) return;
   handed_over_ = true;
+  PlainPen();
   def_prog_mode();
   curs_set(1);
   endwin();

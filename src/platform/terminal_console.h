@@ -57,6 +57,7 @@ class TerminalConsole : public Console {
   TerminalControls ControlsFromTerminfo() const;
   // Writes the frame and empties it; the terminal takes it in one write unless it is full.
   void Send();
+  void PlainPen();
 
   Clock& clock_;
   ::screen* terminal_ = nullptr;
