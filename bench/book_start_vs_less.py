@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """Book start-up against less, in a real terminal (tmux, 80 x 25).
 
-Usage: bench/book_start_vs_less.py BUILD_DIR [PAIRS]
+Usage: [TW_BENCH_CORE=N] bench/book_start_vs_less.py BUILD_DIR [PAIRS]
 
 Makes a book of 250 chapters of 790 lines (some 16 MB of text) with the build's reader and
 make_info_book, and the same text as one file for less. Then, in pairs that alternate which
 goes first, it starts each program in a tmux pane and times it from the moment the pane's
 shell is let go (it execs the program at once) to the moment the program first sits blocked
 waiting for the terminal's input (poll, select or read, as /proc/PID/syscall shows): the
-first screen has gone out by then. The peak memory (VmHWM) is read at the same moment. Cases:
-the book to its chapter menu, `book N` to chapter N's first page, less to its first page.
+first screen has gone out by then. The peak memory (VmHWM) is read after some reading (pages
+turned, the end and the start, a search) for `book N` and less, at the first wait for the menu.
+Cases: the book to its chapter menu, `book N` to chapter N's first page, less to its first
+page.
 Prints medians and their ratios; every figure of one run comes from pairs taken side by side.
 """
 import os
@@ -23,6 +25,7 @@ import time
 
 WAITING_SYSCALLS = {0, 7, 23, 270, 271}  # read, poll, select, pselect6, ppoll (x86-64)
 SOCK = f"tw-bench-{os.getpid()}"
+CORE = os.environ.get("TW_BENCH_CORE")  # pins both programs to one core when set
 
 
 def tmux(*args):
@@ -71,13 +74,15 @@ def peak_kib(pid):
     return 0
 
 
-def one_run(work, argv, quit_keys):
-    """Milliseconds from release to the first wait for input, and the peak memory in KiB."""
+def one_run(work, argv, quit_keys, reading_keys=()):
+    """Milliseconds from release to the first wait for input, and the peak memory in KiB after
+    the reading keys were acted on."""
     gate = os.path.join(work, "gate")
     if os.path.exists(gate):
         os.unlink(gate)
     os.mkfifo(gate)
-    command = f"cd {work} && read x < {gate} && exec {' '.join(argv)}"
+    pin = f"taskset -c {CORE} " if CORE is not None else ""
+    command = f"cd {work} && read x < {gate} && exec {pin}{' '.join(argv)}"
     tmux("new-session", "-d", "-s", "run", "-x", "80", "-y", "25", command)
     pid = int(tmux("display-message", "-p", "-t", "run", "#{pane_pid}").strip())
     target = os.path.realpath(shutil.which(argv[0]) or os.path.join(work, argv[0]))
@@ -95,6 +100,11 @@ def one_run(work, argv, quit_keys):
             break
         if time.perf_counter() - start > 10:
             raise RuntimeError(f"{argv} never waited for input")
+    for key in reading_keys:
+        tmux("send-keys", "-t", "run", key)
+        time.sleep(0.03)
+    if reading_keys:
+        time.sleep(0.2)
     peak = peak_kib(pid)
     for key in quit_keys:
         tmux("send-keys", "-t", "run", key)
@@ -115,21 +125,24 @@ def main():
     try:
         book, text = make_texts(work, os.path.abspath(build))
         tmux("new-session", "-d", "-s", "keeper", "-x", "80", "-y", "25", "sleep 3600")
+        # Reading: pages down and up, to the end and back, a search.
+        book_reading = ["PageDown"] * 5 + ["End", "Home", "f", "lazy dog", "Enter", "n", "n"]
+        less_reading = ["PageDown"] * 5 + ["G", "g", "/", "lazy dog", "Enter", "n", "n"]
         cases = {
-            "book to its menu": (["./book.exe"], ["Escape"]),
-            "book 125 to its page": (["./book.exe", "125"], ["q"]),
-            "less to its page": (["less", "all.txt"], ["q"]),
+            "book to its menu": (["./book.exe"], ["Escape"], []),
+            "book 125 to its page": (["./book.exe", "125"], ["q"], book_reading),
+            "less to its page": (["less", "all.txt"], ["q"], less_reading),
         }
         times = {name: [] for name in cases}
         peaks = {name: [] for name in cases}
-        for name, (argv, keys) in cases.items():  # one run each first, to fill the page cache
-            one_run(work, argv, keys)
+        for name, (argv, keys, reading) in cases.items():  # one run each first, to fill the page cache
+            one_run(work, argv, keys, reading)
         for i in range(pairs):
             order = list(cases.items())
             if i % 2:
                 order.reverse()
-            for name, (argv, keys) in order:
-                took, peak = one_run(work, argv, keys)
+            for name, (argv, keys, reading) in order:
+                took, peak = one_run(work, argv, keys, reading)
                 times[name].append(took)
                 peaks[name].append(peak)
         size = os.path.getsize(text)

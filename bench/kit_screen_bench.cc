@@ -1,5 +1,6 @@
-// Start-up to the main menu with every wait ended by a key (headless, virtual clock), and the
-// terminal console's frames on a pseudo-terminal beside the same frames drawn by curses.
+// Start-up to the main menu with every wait ended by a key (headless, virtual clock), the
+// terminal console's frames on a pseudo-terminal beside the same frames drawn by curses, and
+// the logo's slide-in in real time.
 #include <benchmark/benchmark.h>
 #include <curses.h>
 #include <fcntl.h>
@@ -24,6 +25,8 @@
 #include "programs/kit_menus.h"
 #include "shell/program_host.h"
 #include "shell/startup.h"
+#include "toolkit/pages.h"
+#include "toolkit/screen.h"
 
 namespace {
 
@@ -211,6 +214,45 @@ void BM_FrameThroughCurses(benchmark::State& state) {
   delscreen(term);
 }
 BENCHMARK(BM_FrameThroughCurses)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The logo's slide-in on the terminal in real time: 80 steps that end 5 ms apart, so 400 ms
+// whatever each step's drawing takes. Beside it the same steps each followed by a pause of
+// its own 5 ms, which adds every step's drawing and every wake-up's lateness to the total.
+void SlideIn(benchmark::State& state, bool scheduled) {
+  PtyTerminal pty;
+  if (!pty.ok()) {
+    state.SkipWithError("no pseudo-terminal");
+    return;
+  }
+  tw::platform::SystemClock clock;
+  tw::platform::TerminalConsole console(clock);
+  tw::platform::Pc pc(console, clock);
+  tw::platform::PcScope scope(pc);
+  for (auto _ : state) {
+    tw::toolkit::FillBox(1, 1, 80, 25, 178, 1, 0);
+    tw::toolkit::CreatePage(1, 25);
+    tw::toolkit::ActivatePage(1);
+    tw::toolkit::ClearBox(1, 1, 80, 25, 15, 1);
+    for (int r = 6; r <= 21; ++r) tw::toolkit::FillBox(5, r, 75, r, 219, 15, 1);
+    tw::toolkit::ActivatePage(0);
+    if (scheduled) {
+      tw::toolkit::SlideInFromRight(1);
+    } else {
+      VideoMemory page;
+      page.Clear(' ', MakeAttr(15, 1));
+      for (int i = 1; i <= 80; ++i) {
+        for (int r = 1; r <= 25; ++r)
+          for (int c = 1; c <= i; ++c) pc.Screen().Put(80 - i + c, r, page.Char(c, r), page.Attr(c, r));
+        pc.Delay(5);
+      }
+    }
+  }
+  console.Restore();
+}
+void BM_SlideInScheduled(benchmark::State& state) { SlideIn(state, true); }
+void BM_SlideInPausedStepByStep(benchmark::State& state) { SlideIn(state, false); }
+BENCHMARK(BM_SlideInScheduled)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SlideInPausedStepByStep)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

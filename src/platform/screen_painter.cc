@@ -1,5 +1,6 @@
 #include "platform/screen_painter.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/cp437.h"
@@ -11,11 +12,17 @@ namespace {
 // than jumped over: a cursor move costs as many bytes.
 constexpr int kBridge = 4;
 
-// The UTF-8 form of every CP437 byte, worked out once.
-const std::array<std::string, 256>& Utf8Table() {
-  static const std::array<std::string, 256> table = [] {
-    std::array<std::string, 256> t;
-    for (int ch = 0; ch < 256; ++ch) AppendUtf8(t[ch], Cp437ToUnicode(static_cast<unsigned char>(ch)));
+// The UTF-8 form of every CP437 byte, worked out once: its length, then its bytes.
+using Utf8Forms = std::array<std::array<char, 4>, 256>;
+const Utf8Forms& Utf8Table() {
+  static const Utf8Forms table = [] {
+    Utf8Forms t{};
+    for (int ch = 0; ch < 256; ++ch) {
+      std::string form;
+      AppendUtf8(form, Cp437ToUnicode(static_cast<unsigned char>(ch)));
+      t[static_cast<size_t>(ch)][0] = static_cast<char>(form.size());
+      form.copy(&t[static_cast<size_t>(ch)][1], 3);
+    }
     return t;
   }();
   return table;
@@ -58,41 +65,56 @@ void ScreenPainter::Invalidate() {
   look_ = CursorLook::kUnknown;
 }
 
-const std::string& ScreenPainter::StyleOf(uint8_t attr) {
-  if (!have_style_[attr]) {
-    styles_[attr] = controls_.style(attr);
-    have_style_[attr] = true;
-  }
-  return styles_[attr];
+uint16_t ScreenPainter::Keep(const std::string& text) {
+  const size_t at = pool_.size();
+  const size_t length = std::min<size_t>(text.size(), 255);
+  pool_.push_back(static_cast<char>(length));
+  pool_.append(text, 0, length);
+  return static_cast<uint16_t>(at);
 }
 
-const AnsiLook& ScreenPainter::LookOf(uint8_t attr) {
-  if (!have_look_[attr]) {
-    looks_[attr] = controls_.ansi_look(attr);
-    have_look_[attr] = true;
+std::string_view ScreenPainter::Kept(uint16_t at) const {
+  return std::string_view(pool_).substr(at + 1u, static_cast<unsigned char>(pool_[at]));
+}
+
+std::string_view ScreenPainter::StyleOf(uint8_t attr) {
+  if (style_at_[attr] == 0) style_at_[attr] = static_cast<uint16_t>(Keep(controls_.style(attr)) + 1);
+  return Kept(static_cast<uint16_t>(style_at_[attr] - 1));
+}
+
+const ScreenPainter::Look& ScreenPainter::LookOf(uint8_t attr) {
+  Look& look = looks_[attr];
+  if (!look.known) {
+    AnsiLook ansi = controls_.ansi_look(attr);
+    look.known = true;
+    look.bold = ansi.bold;
+    look.reverse = ansi.reverse;
+    look.blink = ansi.blink;
+    look.fg = Keep(ansi.fg);
+    look.bg = Keep(ansi.bg);
   }
-  return looks_[attr];
+  return look;
 }
 
 void ScreenPainter::SetPen(uint8_t attr, std::string& out) {
   if (pen_ < 0 || !controls_.ansi_look) {
     out += StyleOf(attr);
   } else {
-    const AnsiLook& from = LookOf(static_cast<uint8_t>(pen_));
-    const AnsiLook& to = LookOf(attr);
+    const Look from = LookOf(static_cast<uint8_t>(pen_));
+    const Look& to = LookOf(attr);
     if ((from.bold && !to.bold) || (from.reverse && !to.reverse) || (from.blink && !to.blink)) {
       out += StyleOf(attr);
     } else {
       std::string params;
-      auto add = [&params](const std::string& p) {
+      auto add = [&params](std::string_view p) {
         if (!params.empty()) params += ';';
         params += p;
       };
       if (to.bold && !from.bold) add("1");
       if (to.reverse && !from.reverse) add("7");
       if (to.blink && !from.blink) add("5");
-      if (to.fg != from.fg) add(to.fg);
-      if (to.bg != from.bg) add(to.bg);
+      if (Kept(to.fg) != Kept(from.fg)) add(Kept(to.fg));
+      if (Kept(to.bg) != Kept(from.bg)) add(Kept(to.bg));
       if (!params.empty()) out += "\x1b[" + params + "m";
     }
   }
@@ -108,7 +130,8 @@ void ScreenPainter::MoveTo(int col, int row, std::string& out) {
 void ScreenPainter::PutCell(const VideoMemory& vm, int col, int row, std::string& out) {
   uint8_t attr = vm.Attr(col, row);
   if (attr != pen_) SetPen(attr, out);
-  out += Utf8Table()[vm.Char(col, row)];
+  const std::array<char, 4>& form = Utf8Table()[vm.Char(col, row)];
+  out.append(&form[1], static_cast<size_t>(form[0]));
   // After the last column the cursor waits at the margin, or has wrapped: not known.
   if (col >= kColumns) {
     at_col_ = at_row_ = 0;

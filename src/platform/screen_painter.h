@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
 #include "platform/video_memory.h"
@@ -58,8 +59,18 @@ class ScreenPainter {
   void Paint(const VideoMemory& vm, const CursorState& cursor, std::string& out);
 
  private:
-  const std::string& StyleOf(uint8_t attr);
-  const AnsiLook& LookOf(uint8_t attr);
+  // An attribute's look, kept small: its switches and where its colour parameters stand in
+  // the pool of strings.
+  struct Look {
+    bool known = false, bold = false, reverse = false, blink = false;
+    uint16_t fg = 0, bg = 0;
+  };
+  std::string_view StyleOf(uint8_t attr);
+  const Look& LookOf(uint8_t attr);
+  // Keeps text in the pool; returns where it stands. The pool only grows, by a few bytes for
+  // each attribute that is drawn.
+  uint16_t Keep(const std::string& text);
+  std::string_view Kept(uint16_t at) const;
   // Makes the terminal draw with attr.
   void SetPen(uint8_t attr, std::string& out);
   void PutCell(const VideoMemory& vm, int col, int row, std::string& out);
@@ -67,10 +78,9 @@ class ScreenPainter {
   void MoveTo(int col, int row, std::string& out);
 
   TerminalControls controls_;
-  std::array<std::string, 256> styles_;
-  std::array<bool, 256> have_style_{};
-  std::array<AnsiLook, 256> looks_;
-  std::array<bool, 256> have_look_{};
+  std::string pool_;
+  std::array<uint16_t, 256> style_at_{};  // 0: not worked out yet, else its place + 1
+  std::array<Look, 256> looks_{};
   VideoMemory shown_;
   bool known_ = false;
   int pen_ = -1;                 // the attribute the terminal draws with; -1 unknown

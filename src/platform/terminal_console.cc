@@ -183,17 +183,18 @@ TerminalControls TerminalConsole::ControlsFromTerminfo() const {
     for (int n = 0; n < foregrounds; ++n) fg_seq[static_cast<size_t>(n)] = WithParameters(setaf, bgr ? BgrColour(n) : n);
     for (int n = 0; n < 8; ++n) bg_seq[static_cast<size_t>(n)] = WithParameters(setab, bgr ? BgrColour(n) : n);
   }
-  const ColourPlan plan = plan_;
+  // The console outlives its painter and so the painter's controls: they use its plan.
+  const ColourPlan* plan = &plan_;
   // The colour pair an attribute is drawn in; nullptr in monochrome.
   auto pair_of = [plan](uint8_t attr) -> const PairColours* {
-    short pair = plan.Style(attr).pair;
-    if (plan.mode() == ColourMode::kMonochrome || pair < 0 || static_cast<size_t>(pair) >= plan.pairs().size()) {
+    short pair = plan->Style(attr).pair;
+    if (plan->mode() == ColourMode::kMonochrome || pair < 0 || static_cast<size_t>(pair) >= plan->pairs().size()) {
       return nullptr;
     }
-    return &plan.pairs()[static_cast<size_t>(pair)];
+    return &plan->pairs()[static_cast<size_t>(pair)];
   };
   c.style = [=](uint8_t attr) {
-    CellStyle style = plan.Style(attr);
+    CellStyle style = plan->Style(attr);
     std::string pieces = reset;
     if (style.bold) pieces += bold;
     if (style.reverse) pieces += reverse;
@@ -217,7 +218,7 @@ TerminalControls TerminalConsole::ControlsFromTerminfo() const {
   }
   if (ansi) {
     c.ansi_look = [=, has_bold = !bold.empty(), has_reverse = !reverse.empty(), has_blink = !blink.empty()](uint8_t attr) {
-      CellStyle style = plan.Style(attr);
+      CellStyle style = plan->Style(attr);
       AnsiLook look;
       look.bold = style.bold && has_bold;
       look.reverse = style.reverse && has_reverse;
