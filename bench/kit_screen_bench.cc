@@ -126,11 +126,13 @@ void TwoPages(VideoMemory& a, VideoMemory& b) {
     for (int r = 1; r <= 24; ++r) {
       std::string line = "Line " + std::to_string(page * 24 + r) + " of the chapter, with a bold word in it";
       for (size_t i = 0; i < line.size(); ++i)
-        vm.Put(static_cast<int>(i) + 1, r, static_cast<uint8_t>(line[i]), MakeAttr(i >= 28 && i < 32 ? 14 : 15, 1));
+        vm.Put(static_cast<int>(i) + 1, r, static_cast<uint8_t>(line[i]),
+               MakeAttr(i >= 28 && i < 32 ? 14 : 15, 1));
     }
     std::string bar = " Top=" + std::to_string(page * 24 + 1) + "/790  PgDn PgUp  <H>yperTxt  <F>ind  <Q>uit";
     bar.resize(80, ' ');
-    for (int c = 1; c <= 80; ++c) vm.Put(c, 25, static_cast<uint8_t>(bar[static_cast<size_t>(c - 1)]), MakeAttr(0, 7));
+    for (int c = 1; c <= 80; ++c)
+      vm.Put(c, 25, static_cast<uint8_t>(bar[static_cast<size_t>(c - 1)]), MakeAttr(0, 7));
   }
 }
 
@@ -166,7 +168,8 @@ void BM_FrameToTerminal(benchmark::State& state) {
       flip = !flip;
     }
     usleep(20000);
-    state.counters["bytes/frame"] = static_cast<double>(pty.bytes() - bytes_before) / static_cast<double>(state.iterations());
+    state.counters["bytes/frame"] =
+        static_cast<double>(pty.bytes() - bytes_before) / static_cast<double>(state.iterations());
     console.Restore();
   }
 }
@@ -186,7 +189,8 @@ void BM_FrameThroughCurses(benchmark::State& state) {
   start_color();
   assume_default_colors(COLOR_WHITE, COLOR_BLACK);
   tw::platform::ColourPlan plan(tw::platform::ColourCapability{COLORS, COLOR_PAIRS});
-  for (size_t i = 1; i < plan.pairs().size(); ++i) init_pair(static_cast<short>(i), plan.pairs()[i].fg, plan.pairs()[i].bg);
+  for (size_t i = 1; i < plan.pairs().size(); ++i)
+    init_pair(static_cast<short>(i), plan.pairs()[i].fg, plan.pairs()[i].bg);
   curs_set(0);
   auto draw = [&plan](const VideoMemory& vm) {
     cchar_t line[tw::platform::kColumns];
@@ -209,7 +213,8 @@ void BM_FrameThroughCurses(benchmark::State& state) {
     flip = !flip;
   }
   usleep(20000);
-  state.counters["bytes/frame"] = static_cast<double>(pty.bytes() - bytes_before) / static_cast<double>(state.iterations());
+  state.counters["bytes/frame"] =
+      static_cast<double>(pty.bytes() - bytes_before) / static_cast<double>(state.iterations());
   endwin();
   delscreen(term);
 }

@@ -190,7 +190,8 @@ void ScreenPainter::Paint(const VideoMemory& vm, const CursorState& cursor, std:
   known_ = true;
   if (cursor.visible) {
     if (at_col_ != cursor.col || at_row_ != cursor.row) MoveTo(cursor.col, cursor.row, out);
-    const CursorLook want = cursor.end_line - cursor.start_line >= 3 ? CursorLook::kBlock : CursorLook::kNormal;
+    const CursorLook want =
+        cursor.end_line - cursor.start_line >= 3 ? CursorLook::kBlock : CursorLook::kNormal;
     if (look_ != want) {
       out += want == CursorLook::kBlock ? controls_.block_cursor : controls_.show_cursor;
       look_ = want;

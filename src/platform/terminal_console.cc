@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -112,7 +112,8 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
   // terminal) would draw nothing while the keys went on acting.
   int lookup = 0;
   if (setupterm(nullptr, STDOUT_FILENO, &lookup) != OK) {
-    throw RunError(6, "unknown terminal type \"" + std::string(term) + "\" (TERM): the screen cannot be shown");
+    throw RunError(6,
+                   "unknown terminal type \"" + std::string(term) + "\" (TERM): the screen cannot be shown");
   }
   bool addressable = HasString("cup");
   del_curterm(set_curterm(nullptr));
@@ -143,8 +144,10 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
   // terminal's description says what it has.
   const char* no_color = std::getenv("NO_COLOR");
   ColourCapability capability;
-  const bool can_colour = (HasString("setaf") && HasString("setab")) || (HasString("setf") && HasString("setb"));
-  if ((no_color == nullptr || no_color[0] == '\0') && can_colour && tigetnum("colors") > 0 && tigetnum("pairs") > 0) {
+  const bool can_colour =
+      (HasString("setaf") && HasString("setab")) || (HasString("setf") && HasString("setb"));
+  if ((no_color == nullptr || no_color[0] == '\0') && can_colour && tigetnum("colors") > 0 &&
+      tigetnum("pairs") > 0) {
     capability = {tigetnum("colors"), tigetnum("pairs")};
   }
   plan_ = ColourPlan(capability);
@@ -180,15 +183,18 @@ TerminalControls TerminalConsole::ControlsFromTerminfo() const {
   std::array<std::string, 8> bg_seq;
   const int foregrounds = plan_.mode() == ColourMode::kSixteenColours ? 16 : 8;
   if (plan_.mode() != ColourMode::kMonochrome) {
-    for (int n = 0; n < foregrounds; ++n) fg_seq[static_cast<size_t>(n)] = WithParameters(setaf, bgr ? BgrColour(n) : n);
-    for (int n = 0; n < 8; ++n) bg_seq[static_cast<size_t>(n)] = WithParameters(setab, bgr ? BgrColour(n) : n);
+    for (int n = 0; n < foregrounds; ++n)
+      fg_seq[static_cast<size_t>(n)] = WithParameters(setaf, bgr ? BgrColour(n) : n);
+    for (int n = 0; n < 8; ++n)
+      bg_seq[static_cast<size_t>(n)] = WithParameters(setab, bgr ? BgrColour(n) : n);
   }
   // The console outlives its painter and so the painter's controls: they use its plan.
   const ColourPlan* plan = &plan_;
   // The colour pair an attribute is drawn in; nullptr in monochrome.
   auto pair_of = [plan](uint8_t attr) -> const PairColours* {
     short pair = plan->Style(attr).pair;
-    if (plan->mode() == ColourMode::kMonochrome || pair < 0 || static_cast<size_t>(pair) >= plan->pairs().size()) {
+    if (plan->mode() == ColourMode::kMonochrome || pair < 0 ||
+        static_cast<size_t>(pair) >= plan->pairs().size()) {
       return nullptr;
     }
     return &plan->pairs()[static_cast<size_t>(pair)];
@@ -208,16 +214,18 @@ TerminalControls TerminalConsole::ControlsFromTerminfo() const {
   // Whether the looks can be told apart in ANSI terms: every piece but the reset one sequence.
   std::array<std::string, 16> fg_params;
   std::array<std::string, 8> bg_params;
-  bool ansi = (bold.empty() || AnsiParameters(bold, fg_params[0])) &&
-              (reverse.empty() || AnsiParameters(reverse, fg_params[0])) &&
-              (blink.empty() || AnsiParameters(blink, fg_params[0]));
-  fg_params[0].clear();
+  std::string unused;
+  bool ansi = (bold.empty() || AnsiParameters(bold, unused)) &&
+              (reverse.empty() || AnsiParameters(reverse, unused)) &&
+              (blink.empty() || AnsiParameters(blink, unused));
   if (plan_.mode() != ColourMode::kMonochrome) {
-    for (size_t n = 0; n < static_cast<size_t>(foregrounds); ++n) ansi = ansi && AnsiParameters(fg_seq[n], fg_params[n]);
+    for (size_t n = 0; n < static_cast<size_t>(foregrounds); ++n)
+      ansi = ansi && AnsiParameters(fg_seq[n], fg_params[n]);
     for (size_t n = 0; n < 8; ++n) ansi = ansi && AnsiParameters(bg_seq[n], bg_params[n]);
   }
   if (ansi) {
-    c.ansi_look = [=, has_bold = !bold.empty(), has_reverse = !reverse.empty(), has_blink = !blink.empty()](uint8_t attr) {
+    c.ansi_look = [=, has_bold = !bold.empty(), has_reverse = !reverse.empty(),
+                   has_blink = !blink.empty()](uint8_t attr) {
       CellStyle style = plan->Style(attr);
       AnsiLook look;
       look.bold = style.bold && has_bold;
@@ -264,10 +272,11 @@ void TerminalConsole::Send() {
 
 TerminalConsole::~TerminalConsole() { Restore(); }
 
-// Plain colours and attributes for whatever the terminal shows next.
+// Plain colours and attributes, and the cursor shown, for whatever the terminal shows next.
 void TerminalConsole::PlainPen() {
   frame_ += MergeAnsiStyles(Capability("sgr0"));
   frame_ += Capability("op");
+  frame_ += Capability("cnorm");
   Send();
   painter_.Invalidate();
 }
@@ -395,7 +404,8 @@ bool TerminalConsole::WaitInput(int timeout_ms) {
     if (timeout_ms >= 0) {
       uint64_t elapsed = clock_.Millis() - start;
       if (elapsed >= static_cast<uint64_t>(timeout_ms) && !decoder_.Holding()) return false;
-      int left = static_cast<int>(static_cast<uint64_t>(timeout_ms) - std::min<uint64_t>(elapsed, timeout_ms));
+      int left =
+          static_cast<int>(static_cast<uint64_t>(timeout_ms) - std::min<uint64_t>(elapsed, timeout_ms));
       if (left < slice && !decoder_.Holding()) slice = left;
     }
     ReadAvailable(slice);
@@ -454,6 +464,10 @@ void TerminalConsole::WaitKeyWhileSuspended(std::string_view prompt) {
 void TerminalConsole::Resume() {
   if (!active_) return;
   reset_prog_mode();
+  // Curses' first update after a hand-over puts back what endwin took away: the alternate
+  // screen, the keypad's mode, the mouse reports. Its screen is blank; ours follows whole.
+  doupdate();
+  curs_set(0);
   painter_.Invalidate();
   showing_request_ = false;
   if (have_shown_) Draw();

@@ -52,7 +52,9 @@ struct FakeTerminal {
     while (i < bytes.size()) {
       if (bytes[i] == '\x1b') {
         size_t end = i + 2;
-        while (end < bytes.size() && !std::isalpha(static_cast<unsigned char>(bytes[end])) && bytes[end] != '@') ++end;
+        while (end < bytes.size() && !std::isalpha(static_cast<unsigned char>(bytes[end])) &&
+               bytes[end] != '@')
+          ++end;
         ASSERT_LT(end, bytes.size()) << "unfinished sequence";
         Control(bytes.substr(i + 2, end - i - 2), bytes[end]);
         i = end + 1;
@@ -125,7 +127,8 @@ TEST(ScreenPainterTest, EveryFrameLeavesTheTerminalShowingTheScreen) {
   struct Case {
     const char* name;
     bool diff_looks, last_cell_scrolls;
-  } cases[] = {{"full styles", false, false}, {"style changes", true, false}, {"last cell by insert", true, true}};
+  } cases[] = {
+      {"full styles", false, false}, {"style changes", true, false}, {"last cell by insert", true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::mt19937 rng(7);
