@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Book start-up against less, in a real terminal (tmux, 80 x 25).
 
-Usage: [TW_BENCH_CORE=N] bench/book_start_vs_less.py BUILD_DIR [PAIRS]
+Usage: [TW_BENCH_CORE=N] bench/book_start_vs_less.py BUILD_DIR [PAIRS [OTHER_BUILD_DIR]]
+
+With OTHER_BUILD_DIR (an older build, say) its reader makes a second book from the same
+chapters, timed in the same rounds.
 
 Makes a book of 250 chapters of 790 lines (some 16 MB of text) with the build's reader and
 make_info_book, and the same text as one file for less. Then, in pairs that alternate which
@@ -32,7 +35,7 @@ def tmux(*args):
     return subprocess.run(["tmux", "-L", SOCK, *args], check=True, capture_output=True, text=True).stdout
 
 
-def make_texts(work, build):
+def make_texts(work, build, other_build=None):
     random.seed(1)
     words = "the quick brown fox jumps over a lazy dog while the reader turns another page".split()
     files, whole = [], []
@@ -52,8 +55,11 @@ def make_texts(work, build):
     with open(os.path.join(work, "all.txt"), "w") as f:
         f.write("".join(whole))
     book = os.path.join(work, "book.exe")
-    subprocess.run([os.path.join(build, "tools", "make_info_book"), os.path.join(build, "bin", "readerstub"), book,
-                    "Bench Book", *files], check=True)
+    maker = os.path.join(build, "tools", "make_info_book")
+    subprocess.run([maker, os.path.join(build, "bin", "readerstub"), book, "Bench Book", *files], check=True)
+    if other_build:
+        subprocess.run([maker, os.path.join(other_build, "bin", "readerstub"), os.path.join(work, "other.exe"),
+                        "Bench Book", *files], check=True)
     return book, os.path.join(work, "all.txt")
 
 
@@ -121,9 +127,10 @@ def one_run(work, argv, quit_keys, reading_keys=()):
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build"
     pairs = int(sys.argv[2]) if len(sys.argv) > 2 else 21
+    other = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else None
     work = tempfile.mkdtemp(prefix="tw-start-bench-")
     try:
-        book, text = make_texts(work, os.path.abspath(build))
+        book, text = make_texts(work, os.path.abspath(build), other)
         tmux("new-session", "-d", "-s", "keeper", "-x", "80", "-y", "25", "sleep 3600")
         # Reading: pages down and up, to the end and back, a search.
         book_reading = ["PageDown"] * 5 + ["End", "Home", "f", "lazy dog", "Enter", "n", "n"]
@@ -133,6 +140,9 @@ def main():
             "book 125 to its page": (["./book.exe", "125"], ["q"], book_reading),
             "less to its page": (["less", "all.txt"], ["q"], less_reading),
         }
+        if other:
+            cases["other: book to its menu"] = (["./other.exe"], ["Escape"], [])
+            cases["other: book 125"] = (["./other.exe", "125"], ["q"], book_reading)
         times = {name: [] for name in cases}
         peaks = {name: [] for name in cases}
         for name, (argv, keys, reading) in cases.items():  # one run each first, to fill the page cache
@@ -152,7 +162,7 @@ def main():
         for name in cases:
             ms = statistics.median(times[name])
             kib = statistics.median(peaks[name])
-            print(f"{name:22s} {ms:6.2f} ms ({ms / less_ms:4.2f} x less)   "
+            print(f"{name:24s} {ms:6.2f} ms ({ms / less_ms:4.2f} x less)   "
                   f"peak {kib / 1024:5.2f} MiB ({kib / less_kib:4.2f} x less)")
     finally:
         subprocess.run(["tmux", "-L", SOCK, "kill-server"], capture_output=True)

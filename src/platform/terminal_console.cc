@@ -4,6 +4,7 @@
 #include <term.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -87,6 +88,31 @@ bool AnsiParameters(const std::string& cap, std::string& params) {
   return true;
 }
 
+// Sets an environment variable for its lifetime and puts back what was there.
+class EnvironmentOverride {
+ public:
+  EnvironmentOverride(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~EnvironmentOverride() {
+    if (had_) {
+      setenv(name_, old_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  EnvironmentOverride(const EnvironmentOverride&) = delete;
+  EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
 // The ANSI colour in the numbering of setf/setb, which has blue and red the other way round.
 int BgrColour(int ansi) { return (ansi & ~5) | ((ansi & 1) << 2) | ((ansi & 4) >> 2); }
 
@@ -122,8 +148,16 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
                           "\" (TERM) cannot move its cursor: the screen cannot be shown");
   }
   set_escdelay(25);
-  terminal_ = newterm(nullptr, stdout, stdin);
+  {
+    // Curses keeps three windows the size of the screen it believes in, cells it never draws
+    // here (the painter does): it is told of a screen of one line, which it believes over the
+    // terminal's own size. The real size is the terminal's (TerminalSize); after a resize
+    // curses takes that too.
+    EnvironmentOverride one_line("LINES", "1"), full_width("COLUMNS", "80");
+    terminal_ = newterm(nullptr, stdout, stdin);
+  }
   if (terminal_ == nullptr) throw RunError(6, "cannot initialise the terminal");
+  QuerySize();
   alternate_screen_ = HasString("smcup");
   active_ = true;
   g_active = this;
@@ -151,14 +185,35 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
     capability = {tigetnum("colors"), tigetnum("pairs")};
   }
   plan_ = ColourPlan(capability);
-  fits_ = ScreenFits(COLS, LINES);
+  fits_ = ScreenFits(cols_, rows_);
   // Curses believes the cursor hidden from here on, so that it shows it again when the
   // terminal is handed over or given back, whatever the painter did with it meanwhile.
   curs_set(0);
   // Curses' own picture of the screen stays blank and untouched: its key reading refreshes a
   // window that has changes, and this one never has.
   wnoutrefresh(stdscr);
+  // Curses set the scroll region to the one line it believes in.
+  FullScrollRegion();
   painter_ = ScreenPainter(ControlsFromTerminfo());
+}
+
+void TerminalConsole::QuerySize() {
+  winsize ws{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    cols_ = ws.ws_col;
+    rows_ = ws.ws_row;
+  } else {
+    // No size from the terminal: its description's, or the PC's screen.
+    cols_ = tigetnum("cols") > 0 ? tigetnum("cols") : kColumns;
+    rows_ = tigetnum("lines") > 0 ? tigetnum("lines") : kRows;
+  }
+}
+
+void TerminalConsole::FullScrollRegion() {
+  const std::string csr = Capability("csr");
+  if (csr.empty()) return;
+  frame_ += WithParameters(csr, 0, rows_ - 1);
+  Send();
 }
 
 TerminalControls TerminalConsole::ControlsFromTerminfo() const {
@@ -243,7 +298,7 @@ TerminalControls TerminalConsole::ControlsFromTerminfo() const {
   c.show_cursor = Capability("cnorm");
   c.block_cursor = Capability("cvvis");
   if (c.block_cursor.empty()) c.block_cursor = c.show_cursor;
-  c.last_cell_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0 && COLS == kColumns && LINES == kRows;
+  c.last_cell_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0 && cols_ == kColumns && rows_ == kRows;
   c.insert_char = Capability("ich1");
   if (c.insert_char.empty()) c.insert_char = WithParameters(Capability("ich"), 1);
   c.enter_insert = Capability("smir");
@@ -301,7 +356,8 @@ void TerminalConsole::Restore() {
 
 void TerminalConsole::SizeChanged() {
   bool fitted = fits_;
-  fits_ = ScreenFits(COLS, LINES);
+  QuerySize();
+  fits_ = ScreenFits(cols_, rows_);
   // Keys half read when the terminal shrank belong to the screen nobody sees any more.
   if (fitted && !fits_) decoder_ = KeyDecoder();
   // The terminal may have reflowed what it showed; the screen comes back whole.
@@ -320,7 +376,7 @@ void TerminalConsole::Draw() {
     if (showing_request_) return;
     showing_request_ = true;
     std::string msg = "Please enlarge the terminal to 80 x 25";
-    if (COLS > 0 && msg.size() > static_cast<size_t>(COLS)) msg.resize(static_cast<size_t>(COLS));
+    if (cols_ > 0 && msg.size() > static_cast<size_t>(cols_)) msg.resize(static_cast<size_t>(cols_));
     painter_.Invalidate();
     frame_ += MergeAnsiStyles(Capability("sgr0"));
     frame_ += Capability("clear");
@@ -372,7 +428,7 @@ void TerminalConsole::ReadAvailable(int timeout_ms) {
       in.value = static_cast<int>(wch);
     }
     if (input) {
-      switch (FateOfInput(in, COLS, LINES)) {
+      switch (FateOfInput(in, cols_, rows_)) {
         case InputFate::kPass: decoder_.Feed(in, clock_.Millis()); break;
         case InputFate::kDrop: break;
         case InputFate::kBreak: throw BreakPressed();
@@ -431,6 +487,11 @@ void TerminalConsole::Suspend() {
   def_prog_mode();
   curs_set(1);
   endwin();
+  if (!alternate_screen_) {
+    // The child starts on the last line, under the screen, as it would below curses' own.
+    frame_ += ControlsFromTerminfo().move(1, rows_);
+    Send();
+  }
 }
 
 void TerminalConsole::WaitKeyWhileSuspended(std::string_view prompt) {
@@ -467,6 +528,7 @@ void TerminalConsole::Resume() {
   // Curses' first update after a hand-over puts back what endwin took away: the alternate
   // screen, the keypad's mode, the mouse reports. Its screen is blank; ours follows whole.
   doupdate();
+  FullScrollRegion();
   curs_set(0);
   painter_.Invalidate();
   showing_request_ = false;

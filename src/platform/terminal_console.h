@@ -58,6 +58,10 @@ class TerminalConsole : public Console {
   // Writes the frame and empties it; the terminal takes it in one write unless it is full.
   void Send();
   void PlainPen();
+  // The terminal's size, from the terminal.
+  void QuerySize();
+  // Scrolling over the whole terminal (curses may have set it to the screen it believes in).
+  void FullScrollRegion();
 
   Clock& clock_;
   ::screen* terminal_ = nullptr;
@@ -68,6 +72,7 @@ class TerminalConsole : public Console {
   VideoMemory shown_;
   CursorState cursor_;
   bool active_ = false;
+  int cols_ = kColumns, rows_ = kRows;
   bool fits_ = true;
   bool showing_request_ = false;  // the request to enlarge the terminal is on it
   bool alternate_screen_ = false;
