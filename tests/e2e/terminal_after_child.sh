@@ -28,4 +28,11 @@ tw_keys Escape
 tw_wait_for "EXIT=0"
 [ "$(tw_tmux display -p -t e2e '#{alternate_on} #{cursor_flag}')" = "0 1" ] ||
   tw_fail "after the book: $(tw_tmux display -p -t e2e 'alt=#{alternate_on} cursor=#{cursor_flag}')"
+
+# Mouse reports anywhere on the screen reach the book: a right button pressed on row 20 (an
+# xterm report, as the terminal sends it) leaves a chapter opened from the command line.
+tw_start "cd $work && ./child.exe 1; echo EXIT=\$?; exec sleep 120"
+tw_wait_for "Top= 1/1"
+tw_keys -l $'\e[M"H4'
+tw_wait_for "EXIT=0"
 echo ok
