@@ -11,7 +11,8 @@ make_info_book, and the same text as one file for less. Then, in pairs that alte
 goes first, it starts each program in a tmux pane and times it from the moment the pane's
 shell is let go (it execs the program at once) to the moment the program first sits blocked
 waiting for the terminal's input (poll, select or read, as /proc/PID/syscall shows): the
-first screen has gone out by then. The peak memory (VmHWM) is read after some reading (pages
+first screen has gone out by then; beside the wall-clock time, the time the program ran on
+a CPU meanwhile (from /proc/PID/schedstat), which the machine's other work disturbs less. The peak memory (VmHWM) is read after some reading (pages
 turned, the end and the start, a search) for `book N` and less, at the first wait for the menu.
 Cases: the book to its chapter menu, `book N` to chapter N's first page, less to its first
 page.
@@ -72,6 +73,12 @@ def syscall_of(pid):
     return None if word == "running" else int(word)
 
 
+def cpu_ns(pid):
+    """The time the task has run on a CPU so far (it keeps its count across exec)."""
+    with open(f"/proc/{pid}/schedstat") as f:
+        return int(f.read().split()[0])
+
+
 def peak_kib(pid):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -81,8 +88,8 @@ def peak_kib(pid):
 
 
 def one_run(work, argv, quit_keys, reading_keys=()):
-    """Milliseconds from release to the first wait for input, and the peak memory in KiB after
-    the reading keys were acted on."""
+    """Milliseconds from release to the first wait for input (wall clock, and on a CPU), and
+    the peak memory in KiB after the reading keys were acted on."""
     gate = os.path.join(work, "gate")
     if os.path.exists(gate):
         os.unlink(gate)
@@ -93,6 +100,7 @@ def one_run(work, argv, quit_keys, reading_keys=()):
     pid = int(tmux("display-message", "-p", "-t", "run", "#{pane_pid}").strip())
     target = os.path.realpath(shutil.which(argv[0]) or os.path.join(work, argv[0]))
     fd = os.open(gate, os.O_WRONLY)
+    cpu_before = cpu_ns(pid)
     start = time.perf_counter()
     os.write(fd, b"go\n")
     os.close(fd)
@@ -103,6 +111,7 @@ def one_run(work, argv, quit_keys, reading_keys=()):
             exe = ""
         if exe == target and syscall_of(pid) in WAITING_SYSCALLS:
             took = (time.perf_counter() - start) * 1000.0
+            cpu = (cpu_ns(pid) - cpu_before) / 1e6
             break
         if time.perf_counter() - start > 10:
             raise RuntimeError(f"{argv} never waited for input")
@@ -121,7 +130,7 @@ def one_run(work, argv, quit_keys, reading_keys=()):
         time.sleep(0.01)
     else:
         tmux("kill-session", "-t", "run")
-    return took, peak
+    return took, cpu, peak
 
 
 def main():
@@ -144,6 +153,7 @@ def main():
             cases["other: book to its menu"] = (["./other.exe"], ["Escape"], [])
             cases["other: book 125"] = (["./other.exe", "125"], ["q"], book_reading)
         times = {name: [] for name in cases}
+        cpus = {name: [] for name in cases}
         peaks = {name: [] for name in cases}
         for name, (argv, keys, reading) in cases.items():  # one run each first, to fill the page cache
             one_run(work, argv, keys, reading)
@@ -152,18 +162,22 @@ def main():
             if i % 2:
                 order.reverse()
             for name, (argv, keys, reading) in order:
-                took, peak = one_run(work, argv, keys, reading)
+                took, cpu, peak = one_run(work, argv, keys, reading)
                 times[name].append(took)
+                cpus[name].append(cpu)
                 peaks[name].append(peak)
         size = os.path.getsize(text)
         print(f"text: {size} bytes in 250 chapters; book file {os.path.getsize(book)} bytes; {pairs} rounds")
         less_ms = statistics.median(times["less to its page"])
+        less_cpu = statistics.median(cpus["less to its page"])
         less_kib = statistics.median(peaks["less to its page"])
         for name in cases:
             ms = statistics.median(times[name])
+            cpu = statistics.median(cpus[name])
             kib = statistics.median(peaks[name])
             print(f"{name:24s} {ms:6.2f} ms ({ms / less_ms:4.2f} x less)   "
-                  f"peak {kib / 1024:5.2f} MiB ({kib / less_kib:4.2f} x less)")
+                  f"on CPU {cpu:5.2f} ms ({cpu / less_cpu:4.2f} x less)   "
+                  f"peak {kib:5.0f} KiB ({kib / less_kib:4.2f} x less)")
     finally:
         subprocess.run(["tmux", "-L", SOCK, "kill-server"], capture_output=True)
         shutil.rmtree(work, ignore_errors=True)
