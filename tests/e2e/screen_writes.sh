@@ -12,7 +12,8 @@ for i in $(seq 1 100); do printf 'Line %d of the first chapter, with a `bold` wo
 printf 'Beta chapter text\r\n' > "$work/b.txt"
 "$build/tools/make_info_book" "$bin/readerstub" "$work/writes.exe" "Writes Book" "$work/a.txt" "$work/b.txt"
 
-tw_start "cd $work && strace -o trace.txt -e trace=write -e signal=none ./writes.exe; echo EXIT=\$?; exec sleep 120"
+# The leak checker of a sanitizer build cannot run under strace's tracing.
+tw_start "cd $work && ASAN_OPTIONS=detect_leaks=0 strace -o trace.txt -e trace=write -e signal=none ./writes.exe; echo EXIT=\$?; exec sleep 120"
 # Screen writes so far, once the frame the screen shows has been logged.
 screen_writes() {
   sleep 0.3
