@@ -1,5 +1,5 @@
 #pragma once
-// A display with its keyboard and mouse. The terminal backend draws through curses; the
+// A display with its keyboard and mouse. The terminal backend draws with its own painter; the
 // headless backend keeps what was presented and plays keys from a script, for tests.
 #include <cstdint>
 #include <string>

@@ -66,9 +66,10 @@ void Pc::FlushKeyboard() {
   console_.FlushInput();
 }
 
-void Pc::Delay(int ms) {
+void Pc::Delay(int ms) { DelayUntil(clock_.Millis() + static_cast<uint64_t>(ms > 0 ? ms : 0)); }
+
+void Pc::DelayUntil(uint64_t end) {
   Present();
-  const uint64_t end = clock_.Millis() + static_cast<uint64_t>(ms > 0 ? ms : 0);
   for (;;) {
     CheckBreakKey();
     const uint64_t now = clock_.Millis();

@@ -61,6 +61,10 @@ class Pc {
   // long it is: it waits in slices of at most kDelaySliceMs, looking between them. Other keys
   // typed meanwhile stay for the next read.
   void Delay(int ms);
+  // The same pause, ending when the clock reads end_ms (at once, with the screen shown, when it
+  // already has). Animations schedule their steps against one start time with it, so the time
+  // each step's drawing takes does not add up over the steps.
+  void DelayUntil(uint64_t end_ms);
   static constexpr int kDelaySliceMs = 20;
   // A tone of hz for ms on the speaker, or the terminal's bell when there is none.
   void Sound(int hz, int ms);

@@ -1,6 +1,6 @@
 #pragma once
 // How the PC's text attributes are drawn with what a terminal has: its number of colours and
-// of colour pairs, as curses reports them. Plain code over that record, so that every
+// of colour pairs, as its terminfo description gives them. Plain code over that record, so that every
 // attribute can be checked without a terminal.
 //
 //   16 colours or more, 128 pairs:  every foreground in its own colour (8-15 as the bright
@@ -14,8 +14,8 @@
 namespace tw::platform {
 
 struct ColourCapability {
-  int colours = 0;  // curses' COLORS; 0 for a terminal without colour or under NO_COLOR
-  int pairs = 0;    // curses' COLOR_PAIRS
+  int colours = 0;  // terminfo's colors; 0 for a terminal without colour or under NO_COLOR
+  int pairs = 0;    // terminfo's pairs
 };
 
 enum class ColourMode { kMonochrome, kEightColours, kSixteenColours };
@@ -37,9 +37,9 @@ class ColourPlan {
   explicit ColourPlan(ColourCapability capability);
 
   ColourMode mode() const { return mode_; }
-  // The colour pairs the plan draws with, by pair number. Pair 0 is curses' own and cannot be
-  // set: it is white on black (light grey on black, the PC's plain text), and the plan uses
-  // it for exactly that. Empty in monochrome.
+  // The colour pairs the plan draws with, by pair number. Pair 0 is white on black (light grey
+  // on black, the PC's plain text), as curses' own pair 0 is where pairs are curses' numbers.
+  // Empty in monochrome.
   const std::vector<PairColours>& pairs() const { return pairs_; }
   CellStyle Style(uint8_t attr) const { return styles_[attr]; }
 

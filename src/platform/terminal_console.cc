@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +53,70 @@ bool HasString(const char* name) {
   return cap != nullptr && cap != reinterpret_cast<const char*>(-1);
 }
 
+// A string capability as the painter writes it: without its padding ("$<5>"), which only
+// slow terminals of old needed. Empty when the terminal has none.
+std::string Capability(const char* name) {
+  const char* cap = tigetstr(name);
+  if (cap == nullptr || cap == reinterpret_cast<const char*>(-1)) return {};
+  std::string out;
+  for (const char* p = cap; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end != nullptr) {
+        p = end;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
+}
+
+// A capability with its parameters filled in, without padding.
+std::string WithParameters(const std::string& cap, int a, int b = 0) {
+  if (cap.empty()) return {};
+  char* filled = tiparm(cap.c_str(), a, b);
+  return filled != nullptr ? std::string(filled) : std::string();
+}
+
+// The parameters of a capability that is one ANSI style sequence ("\x1b[97m" gives "97");
+// false when it is anything else.
+bool AnsiParameters(const std::string& cap, std::string& params) {
+  if (cap.size() < 3 || cap.compare(0, 2, "\x1b[") != 0 || cap.back() != 'm') return false;
+  params = cap.substr(2, cap.size() - 3);
+  for (char ch : params)
+    if ((ch < '0' || ch > '9') && ch != ';') return false;
+  return true;
+}
+
+// Sets an environment variable for its lifetime and puts back what was there.
+class EnvironmentOverride {
+ public:
+  EnvironmentOverride(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~EnvironmentOverride() {
+    if (had_) {
+      setenv(name_, old_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  EnvironmentOverride(const EnvironmentOverride&) = delete;
+  EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
+// The ANSI colour in the numbering of setf/setb, which has blue and red the other way round.
+int BgrColour(int ansi) { return (ansi & ~5) | ((ansi & 1) << 2) | ((ansi & 4) >> 2); }
+
 }  // namespace
 
 bool ScreenFits(int cols, int rows) { return cols >= kColumns && rows >= kRows; }
@@ -73,7 +139,8 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
   // terminal) would draw nothing while the keys went on acting.
   int lookup = 0;
   if (setupterm(nullptr, STDOUT_FILENO, &lookup) != OK) {
-    throw RunError(6, "unknown terminal type \"" + std::string(term) + "\" (TERM): the screen cannot be shown");
+    throw RunError(6,
+                   "unknown terminal type \"" + std::string(term) + "\" (TERM): the screen cannot be shown");
   }
   bool addressable = HasString("cup");
   del_curterm(set_curterm(nullptr));
@@ -82,8 +149,16 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
                           "\" (TERM) cannot move its cursor: the screen cannot be shown");
   }
   set_escdelay(25);
-  terminal_ = newterm(nullptr, stdout, stdin);
+  {
+    // Curses keeps three windows the size of the screen it believes in, cells it never draws
+    // here (the painter does): it is told of a screen of one line, which it believes over the
+    // terminal's own size. The real size is the terminal's (TerminalSize); after a resize
+    // curses takes that too.
+    EnvironmentOverride one_line("LINES", "1"), full_width("COLUMNS", "80");
+    terminal_ = newterm(nullptr, stdout, stdin);
+  }
   if (terminal_ == nullptr) throw RunError(6, "cannot initialise the terminal");
+  QuerySize();
   alternate_screen_ = HasString("smcup");
   active_ = true;
   g_active = this;
@@ -100,28 +175,172 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
   meta(stdscr, TRUE);
   mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
   mouseinterval(0);
+  // Curses draws nothing here (the painter does), so its colour pairs are not set up: the
+  // terminal's description says what it has.
   const char* no_color = std::getenv("NO_COLOR");
   ColourCapability capability;
-  if ((no_color == nullptr || no_color[0] == '\0') && has_colors() && start_color() == OK) {
-    capability = {COLORS, COLOR_PAIRS};
+  const bool can_colour =
+      (HasString("setaf") && HasString("setab")) || (HasString("setf") && HasString("setb"));
+  if ((no_color == nullptr || no_color[0] == '\0') && can_colour && tigetnum("colors") > 0 &&
+      tigetnum("pairs") > 0) {
+    capability = {tigetnum("colors"), tigetnum("pairs")};
   }
   plan_ = ColourPlan(capability);
-  if (plan_.mode() != ColourMode::kMonochrome) {
-    // The plan draws light grey on black with pair 0, which curses cannot redefine: it is
-    // white on black unless default colours were asked for, and this says so outright.
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    const std::vector<PairColours>& pairs = plan_.pairs();
-    for (size_t i = 1; i < pairs.size(); ++i) init_pair(static_cast<short>(i), pairs[i].fg, pairs[i].bg);
-  }
-  fits_ = ScreenFits(COLS, LINES);
+  fits_ = ScreenFits(cols_, rows_);
+  // Curses believes the cursor hidden from here on, so that it shows it again when the
+  // terminal is handed over or given back, whatever the painter did with it meanwhile.
   curs_set(0);
+  // Curses' own picture of the screen stays blank and untouched: its key reading refreshes a
+  // window that has changes, and this one never has.
+  wnoutrefresh(stdscr);
+  // Curses set the scroll region to the one line it believes in.
+  FullScrollRegion();
+  painter_ = ScreenPainter(ControlsFromTerminfo());
+}
+
+void TerminalConsole::QuerySize() {
+  winsize ws{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    cols_ = ws.ws_col;
+    rows_ = ws.ws_row;
+  } else {
+    // No size from the terminal: its description's, or the PC's screen.
+    cols_ = tigetnum("cols") > 0 ? tigetnum("cols") : kColumns;
+    rows_ = tigetnum("lines") > 0 ? tigetnum("lines") : kRows;
+  }
+}
+
+void TerminalConsole::FullScrollRegion() {
+  const std::string csr = Capability("csr");
+  if (csr.empty()) return;
+  frame_ += WithParameters(csr, 0, rows_ - 1);
+  Send();
+}
+
+TerminalControls TerminalConsole::ControlsFromTerminfo() const {
+  TerminalControls c;
+  const std::string cup = Capability("cup");
+  if (cup == "\x1b[%i%p1%d;%p2%dH") {
+    c.move = [](int col, int row) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H"; };
+  } else {
+    c.move = [cup](int col, int row) { return WithParameters(cup, row - 1, col - 1); };
+  }
+  const std::string reset = Capability("sgr0"), bold = Capability("bold"), reverse = Capability("rev"),
+                    blink = Capability("blink");
+  std::string setaf = Capability("setaf"), setab = Capability("setab");
+  bool bgr = false;
+  if (setaf.empty() || setab.empty()) {
+    setaf = Capability("setf");
+    setab = Capability("setb");
+    bgr = true;
+  }
+  // The sequences for the terminal colours the plan draws with: 16 foregrounds, 8 backgrounds.
+  std::array<std::string, 16> fg_seq;
+  std::array<std::string, 8> bg_seq;
+  const int foregrounds = plan_.mode() == ColourMode::kSixteenColours ? 16 : 8;
+  if (plan_.mode() != ColourMode::kMonochrome) {
+    for (int n = 0; n < foregrounds; ++n)
+      fg_seq[static_cast<size_t>(n)] = WithParameters(setaf, bgr ? BgrColour(n) : n);
+    for (int n = 0; n < 8; ++n)
+      bg_seq[static_cast<size_t>(n)] = WithParameters(setab, bgr ? BgrColour(n) : n);
+  }
+  // The console outlives its painter and so the painter's controls: they use its plan.
+  const ColourPlan* plan = &plan_;
+  // The colour pair an attribute is drawn in; nullptr in monochrome.
+  auto pair_of = [plan](uint8_t attr) -> const PairColours* {
+    short pair = plan->Style(attr).pair;
+    if (plan->mode() == ColourMode::kMonochrome || pair < 0 ||
+        static_cast<size_t>(pair) >= plan->pairs().size()) {
+      return nullptr;
+    }
+    return &plan->pairs()[static_cast<size_t>(pair)];
+  };
+  c.style = [=](uint8_t attr) {
+    CellStyle style = plan->Style(attr);
+    std::string pieces = reset;
+    if (style.bold) pieces += bold;
+    if (style.reverse) pieces += reverse;
+    if (style.blink) pieces += blink;
+    if (const PairColours* pair = pair_of(attr)) {
+      pieces += fg_seq[static_cast<size_t>(pair->fg & 15)];
+      pieces += bg_seq[static_cast<size_t>(pair->bg & 7)];
+    }
+    return MergeAnsiStyles(pieces);
+  };
+  // Whether the looks can be told apart in ANSI terms: every piece but the reset one sequence.
+  std::array<std::string, 16> fg_params;
+  std::array<std::string, 8> bg_params;
+  std::string unused;
+  bool ansi = (bold.empty() || AnsiParameters(bold, unused)) &&
+              (reverse.empty() || AnsiParameters(reverse, unused)) &&
+              (blink.empty() || AnsiParameters(blink, unused));
+  if (plan_.mode() != ColourMode::kMonochrome) {
+    for (size_t n = 0; n < static_cast<size_t>(foregrounds); ++n)
+      ansi = ansi && AnsiParameters(fg_seq[n], fg_params[n]);
+    for (size_t n = 0; n < 8; ++n) ansi = ansi && AnsiParameters(bg_seq[n], bg_params[n]);
+  }
+  if (ansi) {
+    c.ansi_look = [=, has_bold = !bold.empty(), has_reverse = !reverse.empty(),
+                   has_blink = !blink.empty()](uint8_t attr) {
+      CellStyle style = plan->Style(attr);
+      AnsiLook look;
+      look.bold = style.bold && has_bold;
+      look.reverse = style.reverse && has_reverse;
+      look.blink = style.blink && has_blink;
+      if (const PairColours* pair = pair_of(attr)) {
+        look.fg = fg_params[static_cast<size_t>(pair->fg & 15)];
+        look.bg = bg_params[static_cast<size_t>(pair->bg & 7)];
+      }
+      return look;
+    };
+  }
+  c.clear = Capability("clear");
+  c.hide_cursor = Capability("civis");
+  c.show_cursor = Capability("cnorm");
+  c.block_cursor = Capability("cvvis");
+  if (c.block_cursor.empty()) c.block_cursor = c.show_cursor;
+  c.last_cell_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0 && cols_ == kColumns && rows_ == kRows;
+  c.insert_char = Capability("ich1");
+  if (c.insert_char.empty()) c.insert_char = WithParameters(Capability("ich"), 1);
+  c.enter_insert = Capability("smir");
+  c.exit_insert = Capability("rmir");
+  return c;
+}
+
+void TerminalConsole::Send() {
+  std::fflush(stdout);  // anything curses keeps goes first
+  size_t done = 0;
+  while (done < frame_.size()) {
+    ssize_t n = ::write(STDOUT_FILENO, frame_.data() + done, frame_.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd p{STDOUT_FILENO, POLLOUT, 0};
+      ::poll(&p, 1, 100);
+    } else {
+      break;  // the terminal has gone; the next wait finds out
+    }
+  }
+  frame_.clear();
 }
 
 TerminalConsole::~TerminalConsole() { Restore(); }
 
+// Plain colours and attributes, and the cursor shown, for whatever the terminal shows next.
+void TerminalConsole::PlainPen() {
+  frame_ += MergeAnsiStyles(Capability("sgr0"));
+  frame_ += Capability("op");
+  frame_ += Capability("cnorm");
+  Send();
+  painter_.Invalidate();
+}
+
 void TerminalConsole::Restore() {
   if (!active_) return;
   active_ = false;
+  PlainPen();
   curs_set(1);
   endwin();
   if (!alternate_screen_ || handed_over_) {
@@ -138,46 +357,37 @@ void TerminalConsole::Restore() {
 
 void TerminalConsole::SizeChanged() {
   bool fitted = fits_;
-  fits_ = ScreenFits(COLS, LINES);
+  QuerySize();
+  fits_ = ScreenFits(cols_, rows_);
   // Keys half read when the terminal shrank belong to the screen nobody sees any more.
   if (fitted && !fits_) decoder_ = KeyDecoder();
   // The terminal may have reflowed what it showed; the screen comes back whole.
-  if (!fitted && fits_) clearok(curscr, TRUE);
+  painter_.Invalidate();
+  showing_request_ = false;
+  // Curses resized its windows, which marks them changed: they are marked seen again, so
+  // that its key reading does not paint its blank screen over ours.
+  wnoutrefresh(stdscr);
   Draw();
 }
 
 void TerminalConsole::Draw() {
   if (!active_) return;
   if (!fits_) {
-    erase();
-    const char* msg = "Please enlarge the terminal to 80 x 25";
-    mvaddnstr(0, 0, msg, COLS);
-    curs_set(0);
-    refresh();
+    // The request is all the terminal shows; the screen comes back whole when it fits.
+    if (showing_request_) return;
+    showing_request_ = true;
+    std::string msg = "Please enlarge the terminal to 80 x 25";
+    if (cols_ > 0 && msg.size() > static_cast<size_t>(cols_)) msg.resize(static_cast<size_t>(cols_));
+    painter_.Invalidate();
+    frame_ += MergeAnsiStyles(Capability("sgr0"));
+    frame_ += Capability("clear");
+    frame_ += msg;
+    frame_ += Capability("civis");
+    Send();
     return;
   }
-  // One row of cells at a time; curses compares them with what the terminal shows and sends
-  // only the differences.
-  cchar_t line[kColumns + 1];
-  for (int row = 1; row <= kRows; ++row) {
-    for (int col = 1; col <= kColumns; ++col) {
-      CellStyle style = plan_.Style(shown_.Attr(col, row));
-      attr_t a = A_NORMAL;
-      if (style.bold) a |= A_BOLD;
-      if (style.reverse) a |= A_REVERSE;
-      if (style.blink) a |= A_BLINK;
-      wchar_t wc[2] = {static_cast<wchar_t>(Cp437ToUnicode(shown_.Char(col, row))), 0};
-      setcchar(&line[col - 1], wc, a, style.pair, nullptr);
-    }
-    mvadd_wchnstr(row - 1, 0, line, kColumns);
-  }
-  if (cursor_.visible) {
-    move(cursor_.row - 1, cursor_.col - 1);
-    curs_set(cursor_.end_line - cursor_.start_line >= 3 ? 2 : 1);
-  } else {
-    curs_set(0);
-  }
-  refresh();
+  painter_.Paint(shown_, cursor_, frame_);
+  if (!frame_.empty()) Send();
 }
 
 void TerminalConsole::Present(const VideoMemory& vm, const CursorState& cursor) {
@@ -219,7 +429,7 @@ void TerminalConsole::ReadAvailable(int timeout_ms) {
       in.value = static_cast<int>(wch);
     }
     if (input) {
-      switch (FateOfInput(in, COLS, LINES)) {
+      switch (FateOfInput(in, cols_, rows_)) {
         case InputFate::kPass: decoder_.Feed(in, clock_.Millis()); break;
         case InputFate::kDrop: break;
         case InputFate::kBreak: throw BreakPressed();
@@ -251,7 +461,8 @@ bool TerminalConsole::WaitInput(int timeout_ms) {
     if (timeout_ms >= 0) {
       uint64_t elapsed = clock_.Millis() - start;
       if (elapsed >= static_cast<uint64_t>(timeout_ms) && !decoder_.Holding()) return false;
-      int left = static_cast<int>(static_cast<uint64_t>(timeout_ms) - std::min<uint64_t>(elapsed, timeout_ms));
+      int left =
+          static_cast<int>(static_cast<uint64_t>(timeout_ms) - std::min<uint64_t>(elapsed, timeout_ms));
       if (left < slice && !decoder_.Holding()) slice = left;
     }
     ReadAvailable(slice);
@@ -285,9 +496,15 @@ void TerminalConsole::Beep() {
 void TerminalConsole::Suspend() {
   if (!active_) return;
   handed_over_ = true;
+  PlainPen();
   def_prog_mode();
   curs_set(1);
   endwin();
+  if (!alternate_screen_) {
+    // The child starts on the last line, under the screen, as it would below curses' own.
+    frame_ += ControlsFromTerminfo().move(1, rows_);
+    Send();
+  }
 }
 
 void TerminalConsole::WaitKeyWhileSuspended(std::string_view prompt) {
@@ -321,7 +538,13 @@ void TerminalConsole::WaitKeyWhileSuspended(std::string_view prompt) {
 void TerminalConsole::Resume() {
   if (!active_) return;
   reset_prog_mode();
-  clearok(curscr, TRUE);
+  // Curses' first update after a hand-over puts back what endwin took away: the alternate
+  // screen, the keypad's mode, the mouse reports. Its screen is blank; ours follows whole.
+  doupdate();
+  FullScrollRegion();
+  curs_set(0);
+  painter_.Invalidate();
+  showing_request_ = false;
   if (have_shown_) Draw();
 }
 

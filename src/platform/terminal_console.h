@@ -1,13 +1,16 @@
 #pragma once
-// The terminal display on ncursesw. The screen is shown at the terminal's top left; a terminal
-// smaller than 80 x 25 shows a one-line request to enlarge it instead, and keys wait until it
-// is large enough. Colours are the PC's mapped onto what the terminal has (terminal_colours.h);
+// The terminal display on ncursesw. Curses reads the keys and sets the terminal up and back;
+// the screen goes out through a painter (screen_painter.h), each frame in one write of the
+// cells that changed. The screen is shown at the terminal's top left; a terminal smaller than
+// 80 x 25 shows a one-line request to enlarge it instead, and keys wait until it is large
+// enough. Colours are the PC's mapped onto what the terminal has (terminal_colours.h);
 // NO_COLOR or a colourless terminal gives the monochrome display.
 #include <cstdint>
 
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/key_decoder.h"
+#include "platform/screen_painter.h"
 #include "platform/terminal_colours.h"
 
 struct screen;
@@ -52,15 +55,27 @@ class TerminalConsole : public Console {
   void ReadAvailable(int timeout_ms);
   void Draw();
   void SizeChanged();
+  TerminalControls ControlsFromTerminfo() const;
+  // Writes the frame and empties it; the terminal takes it in one write unless it is full.
+  void Send();
+  void PlainPen();
+  // The terminal's size, from the terminal.
+  void QuerySize();
+  // Scrolling over the whole terminal (curses may have set it to the screen it believes in).
+  void FullScrollRegion();
 
   Clock& clock_;
   ::screen* terminal_ = nullptr;
   KeyDecoder decoder_;
   ColourPlan plan_;
+  ScreenPainter painter_{TerminalControls{}};
+  std::string frame_;
   VideoMemory shown_;
   CursorState cursor_;
   bool active_ = false;
+  int cols_ = kColumns, rows_ = kRows;
   bool fits_ = true;
+  bool showing_request_ = false;  // the request to enlarge the terminal is on it
   bool alternate_screen_ = false;
   bool handed_over_ = false;
   bool have_shown_ = false;

@@ -8,6 +8,7 @@
 
 namespace tw::toolkit {
 namespace {
+constexpr int kSlideStepMs = 5;
 struct Page {
   VideoMemory cells;
   int lines = 25;
@@ -54,13 +55,15 @@ void SlideInFromRight(int page) {
   if (p == nullptr) return;
   platform::Pc& pc = platform::ThePc();
   VideoMemory& screen = pc.Screen();
+  // Step i ends 5 ms x i after the start, however long drawing the steps before it took.
+  const uint64_t start = pc.clock().Millis();
   for (int i = 1; i <= platform::kColumns; ++i) {
     for (int r = 1; r <= p->lines; ++r)
       for (int c = 1; c <= i; ++c) {
         int sc = platform::kColumns + 1 - i + c - 1;
         screen.Put(sc, r, p->cells.Char(c, r), p->cells.Attr(c, r));
       }
-    pc.Delay(5);
+    pc.DelayUntil(start + static_cast<uint64_t>(kSlideStepMs) * static_cast<uint64_t>(i));
   }
 }
 

@@ -1,0 +1,205 @@
+#include "platform/screen_painter.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/cp437.h"
+
+namespace tw::platform {
+namespace {
+
+// Unchanged cells up to this many between two changed ones on a row are sent again rather
+// than jumped over: a cursor move costs as many bytes.
+constexpr int kBridge = 4;
+
+// The UTF-8 form of every CP437 byte, worked out once: its length, then its bytes.
+using Utf8Forms = std::array<std::array<char, 4>, 256>;
+const Utf8Forms& Utf8Table() {
+  static const Utf8Forms table = [] {
+    Utf8Forms t{};
+    for (int ch = 0; ch < 256; ++ch) {
+      std::string form;
+      AppendUtf8(form, Cp437ToUnicode(static_cast<unsigned char>(ch)));
+      t[static_cast<size_t>(ch)][0] = static_cast<char>(form.size());
+      form.copy(&t[static_cast<size_t>(ch)][1], 3);
+    }
+    return t;
+  }();
+  return table;
+}
+
+bool IsStyleParameter(char c) { return (c >= '0' && c <= '9') || c == ';'; }
+
+}  // namespace
+
+std::string MergeAnsiStyles(const std::string& pieces) {
+  std::string others, params;
+  bool any = false;
+  size_t i = 0;
+  while (i < pieces.size()) {
+    if (pieces[i] == '\x1b' && i + 1 < pieces.size() && pieces[i + 1] == '[') {
+      size_t end = i + 2;
+      while (end < pieces.size() && IsStyleParameter(pieces[end])) ++end;
+      if (end < pieces.size() && pieces[end] == 'm') {
+        std::string p = pieces.substr(i + 2, end - i - 2);
+        if (!params.empty()) params += ';';
+        params += p.empty() ? "0" : p;
+        any = true;
+        i = end + 1;
+        continue;
+      }
+    }
+    others += pieces[i];
+    ++i;
+  }
+  if (!any) return others;
+  return others + "\x1b[" + params + "m";
+}
+
+ScreenPainter::ScreenPainter(TerminalControls controls) : controls_(std::move(controls)) {}
+
+void ScreenPainter::Invalidate() {
+  known_ = false;
+  pen_ = -1;
+  at_col_ = at_row_ = 0;
+  look_ = CursorLook::kUnknown;
+}
+
+uint16_t ScreenPainter::Keep(const std::string& text) {
+  const size_t at = pool_.size();
+  const size_t length = std::min<size_t>(text.size(), 255);
+  pool_.push_back(static_cast<char>(length));
+  pool_.append(text, 0, length);
+  return static_cast<uint16_t>(at);
+}
+
+std::string_view ScreenPainter::Kept(uint16_t at) const {
+  return std::string_view(pool_).substr(at + 1u, static_cast<unsigned char>(pool_[at]));
+}
+
+std::string_view ScreenPainter::StyleOf(uint8_t attr) {
+  if (style_at_[attr] == 0) style_at_[attr] = static_cast<uint16_t>(Keep(controls_.style(attr)) + 1);
+  return Kept(static_cast<uint16_t>(style_at_[attr] - 1));
+}
+
+const ScreenPainter::Look& ScreenPainter::LookOf(uint8_t attr) {
+  Look& look = looks_[attr];
+  if (!look.known) {
+    AnsiLook ansi = controls_.ansi_look(attr);
+    look.known = true;
+    look.bold = ansi.bold;
+    look.reverse = ansi.reverse;
+    look.blink = ansi.blink;
+    look.fg = Keep(ansi.fg);
+    look.bg = Keep(ansi.bg);
+  }
+  return look;
+}
+
+void ScreenPainter::SetPen(uint8_t attr, std::string& out) {
+  if (pen_ < 0 || !controls_.ansi_look) {
+    out += StyleOf(attr);
+  } else {
+    const Look from = LookOf(static_cast<uint8_t>(pen_));
+    const Look& to = LookOf(attr);
+    if ((from.bold && !to.bold) || (from.reverse && !to.reverse) || (from.blink && !to.blink)) {
+      out += StyleOf(attr);
+    } else {
+      std::string params;
+      auto add = [&params](std::string_view p) {
+        if (!params.empty()) params += ';';
+        params += p;
+      };
+      if (to.bold && !from.bold) add("1");
+      if (to.reverse && !from.reverse) add("7");
+      if (to.blink && !from.blink) add("5");
+      if (Kept(to.fg) != Kept(from.fg)) add(Kept(to.fg));
+      if (Kept(to.bg) != Kept(from.bg)) add(Kept(to.bg));
+      if (!params.empty()) out += "\x1b[" + params + "m";
+    }
+  }
+  pen_ = attr;
+}
+
+void ScreenPainter::MoveTo(int col, int row, std::string& out) {
+  out += controls_.move(col, row);
+  at_col_ = col;
+  at_row_ = row;
+}
+
+void ScreenPainter::PutCell(const VideoMemory& vm, int col, int row, std::string& out) {
+  uint8_t attr = vm.Attr(col, row);
+  if (attr != pen_) SetPen(attr, out);
+  const std::array<char, 4>& form = Utf8Table()[vm.Char(col, row)];
+  out.append(&form[1], static_cast<size_t>(form[0]));
+  // After the last column the cursor waits at the margin, or has wrapped: not known.
+  if (col >= kColumns) {
+    at_col_ = at_row_ = 0;
+  } else {
+    at_col_ = col + 1;
+  }
+}
+
+void ScreenPainter::PutLastCell(const VideoMemory& vm, std::string& out) {
+  const bool can_insert =
+      !controls_.insert_char.empty() || (!controls_.enter_insert.empty() && !controls_.exit_insert.empty());
+  if (!can_insert) return;
+  MoveTo(kColumns - 1, kRows, out);
+  PutCell(vm, kColumns, kRows, out);  // drawn one column early ...
+  MoveTo(kColumns - 1, kRows, out);
+  // ... and pushed to the last column by the cell before it, typed in.
+  if (!controls_.insert_char.empty()) {
+    out += controls_.insert_char;
+    PutCell(vm, kColumns - 1, kRows, out);
+  } else {
+    out += controls_.enter_insert;
+    PutCell(vm, kColumns - 1, kRows, out);
+    out += controls_.exit_insert;
+  }
+  at_col_ = at_row_ = 0;
+}
+
+void ScreenPainter::Paint(const VideoMemory& vm, const CursorState& cursor, std::string& out) {
+  const bool all = !known_;
+  if (all) {
+    pen_ = -1;
+    SetPen(MakeAttr(7, 0), out);
+    out += controls_.clear;
+    at_col_ = at_row_ = 1;
+  }
+  const auto& now = vm.Bytes();
+  const auto& before = shown_.Bytes();
+  for (int row = 1; row <= kRows; ++row) {
+    const size_t row_at = static_cast<size_t>(row - 1) * kColumns * 2;
+    for (int col = 1; col <= kColumns; ++col) {
+      const size_t at = row_at + static_cast<size_t>(col - 1) * 2;
+      if (!all && now[at] == before[at] && now[at + 1] == before[at + 1]) continue;
+      if (row == kRows && col == kColumns && controls_.last_cell_scrolls) {
+        PutLastCell(vm, out);
+        continue;
+      }
+      if (at_row_ == row && at_col_ >= 1 && at_col_ < col && col - at_col_ <= kBridge) {
+        while (at_col_ < col) PutCell(vm, at_col_, row, out);
+      } else if (at_row_ != row || at_col_ != col) {
+        MoveTo(col, row, out);
+      }
+      PutCell(vm, col, row, out);
+    }
+  }
+  shown_ = vm;
+  known_ = true;
+  if (cursor.visible) {
+    if (at_col_ != cursor.col || at_row_ != cursor.row) MoveTo(cursor.col, cursor.row, out);
+    const CursorLook want =
+        cursor.end_line - cursor.start_line >= 3 ? CursorLook::kBlock : CursorLook::kNormal;
+    if (look_ != want) {
+      out += want == CursorLook::kBlock ? controls_.block_cursor : controls_.show_cursor;
+      look_ = want;
+    }
+  } else if (look_ != CursorLook::kHidden) {
+    out += controls_.hide_cursor;
+    look_ = CursorLook::kHidden;
+  }
+}
+
+}  // namespace tw::platform

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# A child program run from a command chapter gets the terminal in its normal modes and gives
+# it back: the book's screen returns on the alternate screen with the keypad and the mouse
+# reports on again and scrolling over the whole terminal, and when the book ends the
+# terminal's own screen comes back with the cursor shown.
+set -euo pipefail
+bin="$1"
+build="$3"
+source "$(dirname "$0")/lib.bash"
+work=$(mktemp -d)
+trap 'tw_cleanup; rm -rf "$work"' EXIT
+printf 'Plain chapter\r\n' > "$work/a.txt"
+printf '#Z true\r\n' > "$work/b.txt"
+"$build/tools/make_info_book" "$bin/readerstub" "$work/child.exe" "Child Book" "$work/a.txt" "$work/b.txt"
+
+modes() {
+  tw_tmux display -p -t e2e \
+    'alt=#{alternate_on} mouse=#{mouse_any_flag} keypad=#{keypad_cursor_flag} scroll=#{scroll_region_upper}-#{scroll_region_lower}'
+}
+tw_start "cd $work && ./child.exe; echo EXIT=\$?; exec sleep 120"
+tw_wait_for "Child Book"
+[ "$(modes)" = "alt=1 mouse=1 keypad=1 scroll=0-24" ] || tw_fail "at the start: $(modes)"
+tw_keys Down Enter
+sleep 0.5
+tw_wait_for "Plain chapter"
+[ "$(modes)" = "alt=1 mouse=1 keypad=1 scroll=0-24" ] || tw_fail "after the child program: $(modes)"
+tw_keys Escape
+tw_wait_for "EXIT=0"
+[ "$(tw_tmux display -p -t e2e '#{alternate_on} #{cursor_flag}')" = "0 1" ] ||
+  tw_fail "after the book: $(tw_tmux display -p -t e2e 'alt=#{alternate_on} cursor=#{cursor_flag}')"
+
+# Mouse reports anywhere on the screen reach the book: a right button pressed on row 20 (an
+# xterm report, as the terminal sends it) leaves a chapter opened from the command line.
+tw_start "cd $work && ./child.exe 1; echo EXIT=\$?; exec sleep 120"
+tw_wait_for "Top= 1/1"
+tw_keys -l $'\e[M"H4'
+tw_wait_for "EXIT=0"
+echo ok
