@@ -7,6 +7,7 @@
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define TW_CODEC_SSSE3 1
 #endif
@@ -128,13 +129,36 @@ std::array<uint32_t, 256> CodesOf(const FrequencyTable& table) {
 
 
 
-// The encoder's shifts by a held count are single instructions with BMI2; a build for
-// processors that have it is chosen when the program starts, where the system supports that.
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__ELF__) && !defined(__clang__)
-#define TW_ENCODER_CLONES __attribute__((target_clones("bmi2", "default")))
-#else
-#define TW_ENCODER_CLONES
-#endif
+// What the processor offers, asked of it (cpuid) the first time the codec needs to know rather
+// than when the program starts, where asking would cost every program that links the codec.
+struct CpuFeatures {
+  bool ssse3 = false;
+  bool avx = false;
+  bool bmi2 = false;
+};
+
+const CpuFeatures& Cpu() {
+  static const CpuFeatures features = [] {
+    CpuFeatures f;
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid(1, &a, &b, &c, &d) != 0) {
+      f.ssse3 = (c & bit_SSSE3) != 0;
+      // AVX needs the system to keep the wide registers too (XCR0 bits 1 and 2).
+      if ((c & bit_AVX) != 0 && (c & bit_OSXSAVE) != 0) {
+        unsigned lo = 0, hi = 0;
+        __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+        f.avx = (lo & 6) == 6;
+      }
+    }
+    if (__get_cpuid_count(7, 0, &a, &b, &c, &d) != 0) f.bmi2 = (b & bit_BMI2) != 0;
+    return f;
+  }();
+  return features;
+}
+
+// The encoder's shifts by a held count are single instructions with BMI2; its body is built
+// twice, once for processors that have it, and the build is chosen on the first call.
+#define TW_ENCODER_BODY __attribute__((always_inline)) inline
 
 // Each byte's codes as a bit string at the top of a 64-bit word, first code highest, and the
 // string's length in bits (4 for one code, 12 for the escape code and the byte's two halves)
@@ -260,8 +284,8 @@ std::optional<LineEnds> UniformLineEnds(const ChapterSource& chapter) {
 // (its LF, given no bits, stands for nothing) or for the LF of a text whose lines end with LF
 // alone, and a last line without a line end is ended too. Only for a text of at most 790 lines
 // whose lines all end the way ends says and are at most 80 characters (so that none is cut).
-TW_ENCODER_CLONES size_t EncodeText(std::string_view text, LineEnds ends, const FrequencyTable& table,
-                                    uint8_t* out) {
+TW_ENCODER_BODY size_t EncodeTextBody(std::string_view text, LineEnds ends, const FrequencyTable& table,
+                                       uint8_t* out) {
   std::array<uint64_t, 256> bits_of = BitsOf(table);
   if (ends == LineEnds::kCr) {
     bits_of['\r'] = bits_of[LineEndByte];
@@ -279,8 +303,8 @@ TW_ENCODER_CLONES size_t EncodeText(std::string_view text, LineEnds ends, const 
 
 // Packs any chapter: its first 790 lines, each cut to 80 characters and ended with the
 // LineEndByte, are laid out one after another and packed from there.
-TW_ENCODER_CLONES size_t EncodeLaidOut(const ChapterSource& chapter, const FrequencyTable& table,
-                                       uint8_t* out) {
+TW_ENCODER_BODY size_t EncodeLaidOutBody(const ChapterSource& chapter, const FrequencyTable& table,
+                                          uint8_t* out) {
   thread_local std::vector<uint8_t> laid_out;
   const size_t count = std::min<size_t>(chapter.lines.size(), kMaxChapterLines);
   laid_out.clear();
@@ -292,6 +316,28 @@ TW_ENCODER_CLONES size_t EncodeLaidOut(const ChapterSource& chapter, const Frequ
   CodeWriter writer(table, out);
   writer.Put(laid_out.data(), laid_out.size());
   return static_cast<size_t>(writer.Finish() - out);
+}
+
+__attribute__((target("bmi2"))) size_t EncodeTextBmi2(std::string_view text, LineEnds ends,
+                                                      const FrequencyTable& table, uint8_t* out) {
+  return EncodeTextBody(text, ends, table, out);
+}
+size_t EncodeTextPlain(std::string_view text, LineEnds ends, const FrequencyTable& table, uint8_t* out) {
+  return EncodeTextBody(text, ends, table, out);
+}
+size_t EncodeText(std::string_view text, LineEnds ends, const FrequencyTable& table, uint8_t* out) {
+  return Cpu().bmi2 ? EncodeTextBmi2(text, ends, table, out) : EncodeTextPlain(text, ends, table, out);
+}
+
+__attribute__((target("bmi2"))) size_t EncodeLaidOutBmi2(const ChapterSource& chapter,
+                                                         const FrequencyTable& table, uint8_t* out) {
+  return EncodeLaidOutBody(chapter, table, out);
+}
+size_t EncodeLaidOutPlain(const ChapterSource& chapter, const FrequencyTable& table, uint8_t* out) {
+  return EncodeLaidOutBody(chapter, table, out);
+}
+size_t EncodeLaidOut(const ChapterSource& chapter, const FrequencyTable& table, uint8_t* out) {
+  return Cpu().bmi2 ? EncodeLaidOutBmi2(chapter, table, out) : EncodeLaidOutPlain(chapter, table, out);
 }
 
 }  // namespace
@@ -524,7 +570,7 @@ const VectorSteps& TheVectorSteps() {
 // Which build of the vector decoder the processor runs: none (0), SSSE3 (1) or the same with
 // AVX's three-operand forms (2), which save the register copies.
 int VectorLevel() {
-  static const int level = __builtin_cpu_supports("avx") ? 2 : __builtin_cpu_supports("ssse3") ? 1 : 0;
+  static const int level = Cpu().avx ? 2 : Cpu().ssse3 ? 1 : 0;
   return vector_decoding_allowed.load(std::memory_order_relaxed) ? level : 0;
 }
 
