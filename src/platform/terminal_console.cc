@@ -38,8 +38,11 @@ void CheckTerminalStillThere() {
   if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw TerminalLost();
 }
 
+// Of the environment's locale the program uses only the character set (for curses' wide input
+// and the UTF-8 output); loading the other categories would read a dozen files at every start
+// and change nothing it shows: its messages are its own, and numbers keep the C form.
 void EnsureUtf8Locale() {
-  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_CTYPE, "");
   const char* cs = nl_langinfo(CODESET);
   if (cs == nullptr || std::strcmp(cs, "UTF-8") != 0) {
     // Box, block and shade characters must reach the terminal whatever LANG says.
