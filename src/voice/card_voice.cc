@@ -1,9 +1,5 @@
 #include "voice/card_voice.h"
 
-// SDL.h gives the types and the functions' signatures only: the library itself is opened at
-// run time, so the kit, which links this code, still starts on a machine without SDL.
-#include <SDL.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,78 +13,15 @@
 #include "book/little_endian.h"
 #include "platform/files.h"
 #include "platform/pc.h"
+#include "platform/sdl_audio.h"
 #include "voice/voc_file.h"
 
 namespace tw::voice {
 namespace {
 
-// The SDL functions the card voice calls, looked up in the shared library by name. The
-// library stays open for the life of the process: SDL's audio thread may outlive a device,
-// and unloading code a thread may still be running is not safe.
-struct SdlAudio {
-  decltype(&SDL_InitSubSystem) init_sub_system;
-  decltype(&SDL_QuitSubSystem) quit_sub_system;
-  decltype(&SDL_GetNumAudioDevices) get_num_audio_devices;
-  decltype(&SDL_OpenAudioDevice) open_audio_device;
-  decltype(&SDL_CloseAudioDevice) close_audio_device;
-  decltype(&SDL_PauseAudioDevice) pause_audio_device;
-  decltype(&SDL_QueueAudio) queue_audio;
-  decltype(&SDL_GetQueuedAudioSize) get_queued_audio_size;
-  decltype(&SDL_ClearQueuedAudio) clear_queued_audio;
-};
-
-// The SONAME of SDL 2's runtime library, the name its Debian package installs.
-constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
-
-template <typename F>
-bool Find(void* library, const char* name, F& function) {
-  function = reinterpret_cast<F>(::dlsym(library, name));
-  return function != nullptr;
-}
-
-// nullptr when the library or one of its functions is missing; the answer is kept.
-const SdlAudio* LoadSdl() {
-  static const SdlAudio* const loaded = []() -> const SdlAudio* {
-    void* library = ::dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return nullptr;
-    static SdlAudio sdl;
-    if (Find(library, "SDL_InitSubSystem", sdl.init_sub_system) &&
-        Find(library, "SDL_QuitSubSystem", sdl.quit_sub_system) &&
-        Find(library, "SDL_GetNumAudioDevices", sdl.get_num_audio_devices) &&
-        Find(library, "SDL_OpenAudioDevice", sdl.open_audio_device) &&
-        Find(library, "SDL_CloseAudioDevice", sdl.close_audio_device) &&
-        Find(library, "SDL_PauseAudioDevice", sdl.pause_audio_device) &&
-        Find(library, "SDL_QueueAudio", sdl.queue_audio) &&
-        Find(library, "SDL_GetQueuedAudioSize", sdl.get_queued_audio_size) &&
-        Find(library, "SDL_ClearQueuedAudio", sdl.clear_queued_audio))
-      return &sdl;
-    return nullptr;
-  }();
-  return loaded;
-}
-
-// Sends the standard error stream to /dev/null for its lifetime: ALSA prints its failed
-// lookups there on a machine without a sound card, and SDL's disk driver announces itself
-// there; on a terminal either would scribble over the screen.
-class QuietStderr {
- public:
-  QuietStderr() : saved_(::dup(STDERR_FILENO)) {
-    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
-    if (null >= 0) ::close(null);
-  }
-  ~QuietStderr() {
-    if (saved_ >= 0) {
-      ::dup2(saved_, STDERR_FILENO);
-      ::close(saved_);
-    }
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
-
- private:
-  int saved_;
-};
+using platform::LoadSdlAudio;
+using platform::QuietStderr;
+using platform::SdlAudio;
 
 // SDL's audio started for the life of the object.
 class AudioSubsystem {
@@ -317,7 +250,7 @@ CardVoiceOutcome Outcome(CardVoiceResult result, int error_number = 0) { return 
 }  // namespace
 
 CardVoiceOutcome PlayVoiceOnCard(platform::Pc& pc, const std::string& path) {
-  const SdlAudio* sdl = LoadSdl();
+  const SdlAudio* sdl = LoadSdlAudio();
   if (sdl == nullptr) return Outcome(CardVoiceResult::kNoCard);
   AudioSubsystem audio(*sdl);
   if (!audio.HasCard()) return Outcome(CardVoiceResult::kNoCard);

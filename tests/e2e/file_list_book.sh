@@ -11,16 +11,7 @@ trap 'tw_cleanup; rm -rf "$work"' EXIT
 cp -r "$src/examples/." "$work/"
 
 tw_kit_to_menu "cd $work && $bin/tomewise; echo EXIT=\$?; exec sleep 120"
-tw_keys f
-tw_wait_for "Enter name of FILELIST file."
-tw_keys lighthouse Enter
-tw_wait_for "The Lighthouse Keeper's Almanac"
-tw_keys F10
-tw_wait_for "Configure Menu Screen"
-tw_keys Enter
-tw_wait_for "Main Menu"
-tw_keys q
-tw_wait_for "EXIT=0"
+tw_compile_sample_list_and_quit
 [ -x "$work/LIGHTHOUSE.EXE" ] || tw_fail "the book was not written"
 
 tw_start "cd $work && PATH=$bin:\$PATH ./LIGHTHOUSE.EXE; echo EXIT=\$?; exec sleep 120"

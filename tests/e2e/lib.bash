@@ -22,6 +22,21 @@ tw_kit_to_menu() {
   tw_keys x
   tw_wait_for "Main Menu"
 }
+# From the kit's main menu: "compile a File List " on the sample list `lighthouse`, its menu
+# screen taken as it is, then the kit left; the kit must have been started with a command line
+# that echoes EXIT=$? after it.
+tw_compile_sample_list_and_quit() {
+  tw_keys f
+  tw_wait_for "Enter name of FILELIST file."
+  tw_keys lighthouse Enter
+  tw_wait_for "The Lighthouse Keeper's Almanac"
+  tw_keys F10
+  tw_wait_for "Configure Menu Screen"
+  tw_keys Enter
+  tw_wait_for "Main Menu"
+  tw_keys q
+  tw_wait_for "EXIT=0"
+}
 tw_screen() { tw_tmux capture-pane -p -t e2e; }
 tw_keys() { tw_tmux send-keys -t e2e "$@"; }
 # Waits up to 10 s for text to appear on the screen.

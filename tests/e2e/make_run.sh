@@ -19,16 +19,7 @@ before=$(snapshot)
 mkdir -p "$build/examples" && touch "$build/examples/OLD.EXE"
 
 tw_kit_to_menu "make -s -C '$src' -o build BUILD='$build' run; echo EXIT=\$?; exec sleep 120"
-tw_keys f
-tw_wait_for "Enter name of FILELIST file."
-tw_keys lighthouse Enter
-tw_wait_for "The Lighthouse Keeper's Almanac"
-tw_keys F10
-tw_wait_for "Configure Menu Screen"
-tw_keys Enter
-tw_wait_for "Main Menu"
-tw_keys q
-tw_wait_for "EXIT=0"
+tw_compile_sample_list_and_quit
 
 [ -x "$build/examples/LIGHTHOUSE.EXE" ] || tw_fail "the book is not in $build/examples"
 [ -e "$build/examples/OLD.EXE" ] && tw_fail "the copy of the samples was not made afresh"

@@ -18,16 +18,7 @@ for i in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 display=":$(cat "$work/display")"
 
 tw_kit_to_menu "cd $work && $bin/tomewise; echo EXIT=\$?; exec sleep 120"
-tw_keys f
-tw_wait_for "Enter name of FILELIST file."
-tw_keys lighthouse Enter
-tw_wait_for "The Lighthouse Keeper's Almanac"
-tw_keys F10
-tw_wait_for "Configure Menu Screen"
-tw_keys Enter
-tw_wait_for "Main Menu"
-tw_keys q
-tw_wait_for "EXIT=0"
+tw_compile_sample_list_and_quit
 
 # (What the X client libraries keep to the end is no leak of ours: see medley_window.sh.)
 tw_start "cd $work && ASAN_OPTIONS=detect_leaks=0 DISPLAY=$display TOMEWISE_SPEAKER_WAV=$work/tune.wav PATH=$bin:\$PATH ./LIGHTHOUSE.EXE; echo EXIT=\$?; exec sleep 120"
