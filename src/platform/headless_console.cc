@@ -7,7 +7,9 @@
 
 namespace tw::platform {
 
-std::vector<int> ParseKeyScript(const std::string& script) {
+namespace {
+
+const std::map<std::string, int>& KeyNames() {
   using namespace keys;
   static const std::map<std::string, int> kNames = {
       {"Enter", kEnter},     {"Esc", kEscape},         {"Tab", kTab},
@@ -25,6 +27,14 @@ std::vector<int> ParseKeyScript(const std::string& script) {
       {"MouseUp", kMouseUp}, {"MouseDown", kMouseDown}, {"MouseLeft", kMouseLeft},
       {"MouseRight", kMouseRight}, {"lt", '<'},
   };
+  return kNames;
+}
+
+}  // namespace
+
+std::vector<int> ParseKeyScript(const std::string& script) {
+  using namespace keys;
+  const std::map<std::string, int>& kNames = KeyNames();
   std::vector<int> out;
   for (size_t i = 0; i < script.size(); ++i) {
     auto ch = static_cast<unsigned char>(script[i]);
@@ -55,6 +65,35 @@ std::vector<int> ParseKeyScript(const std::string& script) {
       auto it = kNames.find(name);
       if (it == kNames.end()) throw std::invalid_argument("unknown key <" + name + ">");
       out.push_back(it->second);
+    }
+  }
+  return out;
+}
+
+std::string KeyScriptText(const std::vector<int>& keys) {
+  using namespace keys;
+  std::map<int, std::string> names;
+  for (const auto& [name, code] : KeyNames()) {
+    if (code != ' ') names.emplace(code, name);
+  }
+  std::string out;
+  for (int k : keys) {
+    if (k == '<') {
+      out += "<lt>";
+    } else if (k >= 32 && k <= 126) {
+      out += static_cast<char>(k);
+    } else if (auto it = names.find(k); it != names.end()) {
+      out += "<" + it->second + ">";
+    } else if (k >= 1 && k <= 26) {
+      out += std::string("<Ctrl-") + static_cast<char>('A' + k - 1) + ">";
+    } else if (k >= kTypedBase + 128 && k <= kTypedLast) {
+      AppendUtf8(out, Cp437ToUnicode(static_cast<uint8_t>(k - kTypedBase)));
+    } else {
+      std::string alt;
+      for (char ch : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) {
+        if (AltOf(ch) == k) alt = std::string("<Alt-") + ch + ">";
+      }
+      out += alt.empty() ? "<Code" + std::to_string(k) + ">" : alt;
     }
   }
   return out;

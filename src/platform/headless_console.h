@@ -15,6 +15,9 @@ namespace tw::platform {
 // Parses a key script into key codes; throws std::invalid_argument on an unknown <name> and on
 // bytes that are not UTF-8.
 std::vector<int> ParseKeyScript(const std::string& script);
+// Writes key codes back as a key script that ParseKeyScript reads as the same codes, naming
+// keys as scripts name them ("<Enter>", "<Alt-P>", "<Ctrl-K>"), for messages about keys.
+std::string KeyScriptText(const std::vector<int>& keys);
 
 // Raised when the program waits for a key with no time limit and the script has run out,
 // so a test that forgot a key fails instead of hanging.
@@ -28,6 +31,8 @@ class HeadlessConsole : public Console {
 
   void Type(const std::string& script);
   size_t Pending() const { return queue_.size(); }
+  // The keys typed and not yet read, as a key script.
+  std::string PendingScript() const { return KeyScriptText({queue_.begin(), queue_.end()}); }
 
   void Present(const VideoMemory& vm, const CursorState& cursor) override {
     presented_ = vm;

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
-#include "platform/headless_console.h"
 #include "platform/signals.h"
+#include "support/scripted_console.h"
 #include "toolkit/cursor.h"
 #include "toolkit/pages.h"
 #include "toolkit/screen.h"
@@ -18,7 +18,7 @@ class ProgramHostTest : public ::testing::Test {
  protected:
   ProgramHostTest() { platform::ClearSignalFlags(); }
   platform::VirtualClock clock_;
-  platform::HeadlessConsole console_{clock_};
+  testing::ScriptedConsole console_{clock_};
   ProgramHost host_{console_, clock_};
 };
 
@@ -61,7 +61,7 @@ TEST_F(ProgramHostTest, EachHostStartsWithACleanToolkit) {
     return 0;
   });
   platform::VirtualClock clock;
-  platform::HeadlessConsole console(clock);
+  testing::ScriptedConsole console(clock);
   ProgramHost next(console, clock);
   next.Run([&] {
     EXPECT_EQ(toolkit::WindowCount(), 0);

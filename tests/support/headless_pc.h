@@ -2,7 +2,9 @@
 // A headless machine for screen tests: a program host on the headless console with a virtual
 // clock (with alarms) and scripted keys. Its Pc is current while it lives, and every
 // HeadlessPc starts with a clean toolkit (no windows, no pages, light grey on black) and a
-// fresh exit chain.
+// fresh exit chain. Its console keeps the screens at the snapshot marks of a key script
+// (support/snapping_console.h) and fails the test when keys typed into it are left unread
+// (support/scripted_console.h).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,6 +15,7 @@
 #include "platform/pc.h"
 #include "shell/program_host.h"
 #include "support/alarm_clock.h"
+#include "support/snapping_console.h"
 
 namespace tw::testing {
 
@@ -21,7 +24,7 @@ class HeadlessPc {
   HeadlessPc();
 
   platform::Pc& pc() { return host_.pc(); }
-  platform::HeadlessConsole& console() { return console_; }
+  SnappingConsole& console() { return console_; }
   platform::VirtualClock& clock() { return clock_; }
   platform::VideoMemory& screen() { return host_.pc().Screen(); }
 
@@ -47,7 +50,7 @@ class HeadlessPc {
  private:
   const platform::VideoMemory& pc_screen() const { return const_cast<shell::ProgramHost&>(host_).pc().Screen(); }
   AlarmClock clock_;
-  platform::HeadlessConsole console_;
+  SnappingConsole console_;
   shell::ProgramHost host_;
   platform::PcScope scope_;
 };

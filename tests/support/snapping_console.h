@@ -8,27 +8,27 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/headless_console.h"
 #include "platform/speaker.h"
 #include "platform/video_memory.h"
+#include "support/scripted_console.h"
 
 namespace tw::testing {
 
 inline constexpr char kSnap[] = "<Code9999>";
 inline constexpr int kSnapCode = 9999;
 
-class SnappingConsole : public platform::HeadlessConsole {
+class SnappingConsole : public ScriptedConsole {
  public:
-  using HeadlessConsole::HeadlessConsole;
+  using ScriptedConsole::ScriptedConsole;
   int PollKey(bool remove) override {
     // The screen has been presented just before a key is read, so the presented screen is
     // the one the user sees at this point of the script.
-    while (HeadlessConsole::PollKey(false) == kSnapCode) {
-      HeadlessConsole::PollKey(true);
+    while (ScriptedConsole::PollKey(false) == kSnapCode) {
+      ScriptedConsole::PollKey(true);
       snaps.push_back(Presented());
       snap_cursors.push_back(PresentedCursor());
     }
-    return HeadlessConsole::PollKey(remove);
+    return ScriptedConsole::PollKey(remove);
   }
   std::vector<platform::VideoMemory> snaps;
   std::vector<platform::CursorState> snap_cursors;  // the cursor shown with each snapshot
