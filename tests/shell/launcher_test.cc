@@ -136,6 +136,7 @@ TEST_F(LauncherTest, AProgramThatCannotStartLeavesTheInterpretersMessageUntilAKe
       } else {
         EXPECT_TRUE(pc.console().suspended_waits().empty());
         EXPECT_EQ(pc.console().Pending(), 1u);
+        pc.console().ExpectUnreadKeys("k");  // no wait, so the key stays for the program
       }
       EXPECT_EQ(pc.console().resumes(), 1) << "the terminal is taken back after the wait";
     }

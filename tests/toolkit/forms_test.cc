@@ -577,6 +577,7 @@ TEST(FormTables, EachTableKeepsItsOwnFields) {
   EXPECT_EQ(Process_Input(), FormEnd::kFinished);
   EXPECT_EQ(first, "cd");
   EXPECT_EQ(pc.console().Pending(), 2u);
+  pc.console().ExpectUnreadKeys("zz");
 }
 
 }  // namespace
