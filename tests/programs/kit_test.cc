@@ -11,6 +11,7 @@
 #include "shell/startup.h"
 #include "support/headless_pc.h"
 #include "support/sealed_file.h"
+#include "support/snapping_console.h"
 #include "support/temp_dir.h"
 
 namespace tw::programs {
@@ -23,14 +24,14 @@ class StartupTest : public ::testing::Test {
  protected:
   StartupTest() { testing::WriteSealedFile(self_, 4000); }
   int Run() { return pc_.Run([&] { return shell::RunKit({self_, MainMenu()}); }); }
-  // The row of the main menu that holds an item, and whether that item is lit.
-  bool Lit(const std::string& item) {
-    const auto& shown = pc_.console().Presented();
+  // Whether a menu item on a screen is lit (the last screen shown unless one is given).
+  bool Lit(const std::string& item) { return Lit(pc_.console().Presented(), item); }
+  static bool Lit(const platform::VideoMemory& shown, const std::string& item) {
     for (int row = 1; row <= 25; ++row) {
       size_t at = shown.Text(row).find(item);
       if (at != std::string::npos) return shown.Attr(static_cast<int>(at) + 1, row) == 0x4F;
     }
-    ADD_FAILURE() << "no item " << item << "\n" << pc_.Dump();
+    ADD_FAILURE() << "no item " << item << "\n" << testing::DumpUtf8(shown);
     return false;
   }
   testing::TempDir temp_;
@@ -107,9 +108,19 @@ TEST_F(StartupTest, WithoutKeysTheLogoWaitsFiveSecondsAndTheSplashTen) {
 TEST_F(StartupTest, UtilitiesMenuQuitReturnsToTheMainMenu) {
   pc_.Type(kThroughSplash);
   pc_.Type("u");
-  pc_.Type("<Esc><Enter>");
-  pc_.Type("q");
+  pc_.Type(std::string(testing::kSnap) + "<Esc>");  // the utilities menu: Escape moves to its Quit
+  pc_.Type(std::string(testing::kSnap) + "<Enter>");
+  pc_.Type(std::string(testing::kSnap) + "q");  // the main menu again
   EXPECT_EQ(Run(), 0);
+  const auto& snaps = pc_.console().snaps;
+  ASSERT_EQ(snaps.size(), 3u);
+  EXPECT_EQ(snaps[0].Text(10, 27, 54), "       Utilities Menu       ") << testing::DumpUtf8(snaps[0]);
+  EXPECT_TRUE(Lit(snaps[0], "HyperText Utilities "));
+  EXPECT_TRUE(Lit(snaps[1], "Quit")) << testing::DumpUtf8(snaps[1]);
+  EXPECT_EQ(snaps[1].Text(10, 27, 54), "       Utilities Menu       ");
+  EXPECT_EQ(snaps[2].Text(11, 12, 69), std::string(24, ' ') + "Main Menu" + std::string(25, ' '))
+      << testing::DumpUtf8(snaps[2]);
+  EXPECT_TRUE(Lit(snaps[2], "Utilities Menu ")) << "the highlight is remembered after the action";
 }
 
 TEST_F(StartupTest, HyperTextUtilitiesAsksForTheHypertextFile) {
@@ -156,9 +167,18 @@ TEST_F(StartupTest, ViewCompiledBookReportsAMissingBook) {
   pc_.Type(kThroughSplash);
   pc_.Type("v");
   pc_.Type(dir_ + "/nobook.txt<Enter>");
-  pc_.Type("k");
-  pc_.Type("q");
+  pc_.Type(std::string(testing::kSnap) + "k");  // the message waits for a key
+  pc_.Type(std::string(testing::kSnap) + "q");  // back on the main menu
   EXPECT_EQ(Run(), 0);
+  const auto& snaps = pc_.console().snaps;
+  ASSERT_EQ(snaps.size(), 2u);
+  EXPECT_NE(snaps[0].Text(2).find("* * *  VIEW  AN  EXECUTABLE  E-BOOK  * * *"), std::string::npos)
+      << testing::DumpUtf8(snaps[0]);
+  EXPECT_NE(snaps[0].Text(19).find("The file " + dir_ + "/nobook.EXE was not found."), std::string::npos)
+      << testing::DumpUtf8(snaps[0]);
+  EXPECT_NE(snaps[1].Text(11).find("Main Menu"), std::string::npos) << testing::DumpUtf8(snaps[1]);
+  EXPECT_TRUE(Lit(snaps[1], "View Compiled E-Book "));
+  EXPECT_EQ(pc_.console().suspends(), 0) << "nothing was run";
 }
 
 TEST_F(StartupTest, ViewCompiledBookMessageText) {
