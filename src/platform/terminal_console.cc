@@ -151,6 +151,7 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
     throw RunError(6, "the terminal \"" + std::string(term) +
                           "\" (TERM) cannot move its cursor: the screen cannot be shown");
   }
+  const bool have_modes = ::tcgetattr(STDIN_FILENO, &original_modes_) == 0;
   set_escdelay(25);
   {
     // Curses keeps three windows the size of the screen it believes in, cells it never draws
@@ -199,6 +200,10 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
   // Curses set the scroll region to the one line it believes in.
   FullScrollRegion();
   painter_ = ScreenPainter(ControlsFromTerminfo());
+  fatal_bytes_ = Capability("sgr0") + "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l" + Capability("cnorm") +
+                 Capability("rmcup");
+  SetFatalRestore({have_modes ? &original_modes_ : nullptr, fatal_bytes_.data(),
+                   static_cast<unsigned>(fatal_bytes_.size())});
 }
 
 void TerminalConsole::QuerySize() {
@@ -343,6 +348,7 @@ void TerminalConsole::PlainPen() {
 void TerminalConsole::Restore() {
   if (!active_) return;
   active_ = false;
+  ClearFatalRestore();
   PlainPen();
   curs_set(1);
   endwin();

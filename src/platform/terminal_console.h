@@ -5,7 +5,10 @@
 // 80 x 25 shows a one-line request to enlarge it instead, and keys wait until it is large
 // enough. Colours are the PC's mapped onto what the terminal has (terminal_colours.h);
 // NO_COLOR or a colourless terminal gives the monochrome display.
+#include <termios.h>
+
 #include <cstdint>
+#include <string>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -79,6 +82,10 @@ class TerminalConsole : public Console {
   bool alternate_screen_ = false;
   bool handed_over_ = false;
   bool have_shown_ = false;
+  // What a fatal signal puts back: the modes the terminal had before curses, and the bytes
+  // that leave the alternate screen, stop the mouse reports and show the cursor.
+  termios original_modes_{};
+  std::string fatal_bytes_;
 };
 
 }  // namespace tw::platform

@@ -94,7 +94,13 @@ int AbnormalExit(int exit_code) {
   if (exit_code == 0) return -1;
   std::string line = AbnormalExitLine(exit_code);
   if (platform::HavePc()) {
-    ShowMessage(line);
+    // Told to end by the system (a signal), the program shows why and goes; a break typed
+    // at the keyboard waits for a key, as every message does.
+    if (platform::EndingBySignal()) {
+      ShowMessageWithoutWaiting(line);
+    } else {
+      ShowMessage(line);
+    }
     toolkit::ShowCursor();
   } else {
     std::fprintf(stderr, "%s\n", line.c_str());

@@ -110,9 +110,7 @@ int RunPlan(const LaunchPlan& plan) {
   pid_t child = ::fork();
   if (child == 0) {
     ::setenv("PATH", plan.path_env.c_str(), 1);
-    ::signal(SIGINT, SIG_DFL);
-    ::signal(SIGTERM, SIG_DFL);
-    ::signal(SIGHUP, SIG_DFL);
+    platform::ResetSignalsForChild();
     ::execl(plan.interpreter.c_str(), plan.interpreter.c_str(), plan.switch_text.c_str(), plan.command.c_str(),
             static_cast<char*>(nullptr));
     ::_exit(127);
@@ -120,15 +118,17 @@ int RunPlan(const LaunchPlan& plan) {
   int status = -1;
   if (child > 0) {
     // The child owns the terminal: the break key typed there is its business, and the SIGINT
-    // the terminal sends the whole group with it is not ours. A SIGTERM is sent to us alone,
+    // (or Ctrl-\'s SIGQUIT) the terminal sends the whole group with it is not ours. A SIGTERM is sent to us alone,
     // from outside: the child is left to finish, the flag stays raised, and the launch takes
     // the break path once the child has ended and the terminal is back (BreakAfterChild).
-    struct sigaction ignore {}, old_int {};
+    struct sigaction ignore {}, old_int {}, old_quit {};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGINT, &ignore, &old_int);
+    sigaction(SIGQUIT, &ignore, &old_quit);
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     sigaction(SIGINT, &old_int, nullptr);
+    sigaction(SIGQUIT, &old_quit, nullptr);
   }
   const int code = child > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   if (pc != nullptr) {

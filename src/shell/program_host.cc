@@ -34,6 +34,9 @@ int RunOnTerminal(const std::function<int()>& body) {
   host.pc().set_printer_factory(platform::MakePrinter);
   int code = host.Run(body);
   console->Restore();
+  // Ended by a signal, the message box was not waited on and left with the screen; the
+  // reason stays on the terminal the program gives back.
+  if (platform::EndingBySignal()) std::fprintf(stderr, "%s\n", AbnormalExitLine(255).c_str());
   return code;
 }
 

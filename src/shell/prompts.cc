@@ -64,6 +64,13 @@ void ShowMessage(std::string_view text) {
   toolkit::HideCursor();
 }
 
+void ShowMessageWithoutWaiting(std::string_view text) {
+  toolkit::HideCursor();
+  toolkit::MakeWindow(1, 18, 80, 20, 14, 4, 2);
+  toolkit::WriteBetween(1, 80, 19, 14, 4, text.substr(0, book::kMessageWidth));
+  platform::ThePc().Present();
+}
+
 int WaitKey() {
   for (;;) {
     int k = toolkit::GetKey();

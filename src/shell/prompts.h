@@ -18,6 +18,8 @@ void DrawMenuBackdrop(std::string_view title);
 void DrawFormFooter(int variant = 1);
 
 void ShowMessage(std::string_view text);
+// The message box of ShowMessage, shown at once and left up: nothing waits for a key.
+void ShowMessageWithoutWaiting(std::string_view text);
 int WaitKey();
 // Waits up to ms (0: no limit) for a key or mouse button; the key that ends it is discarded.
 void WaitKeyOrTimeout(int ms);

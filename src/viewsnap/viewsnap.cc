@@ -1,5 +1,6 @@
 #include "viewsnap/viewsnap.h"
 
+#include <errno.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -9,6 +10,7 @@
 
 #include "platform/ansi_screen.h"
 #include "platform/files.h"
+#include "platform/signals.h"
 #include "platform/video_memory.h"
 
 namespace tw::viewsnap {
@@ -55,15 +57,24 @@ void WaitForTerminalKey() {
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  // A fatal signal puts the modes back before its default action; a break or hang-up ends
+  // the read, and the modes go back before the program ends through it.
+  platform::SetFatalRestore({&saved, nullptr, 0});
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
   char buf[32];
-  if (read(STDIN_FILENO, buf, sizeof buf) > 0) {
+  ssize_t got = 0;
+  do {
+    got = read(STDIN_FILENO, buf, sizeof buf);
+  } while (got < 0 && errno == EINTR && !platform::SignalPending());
+  if (got > 0) {
     // The rest of an escape sequence (a function key) belongs to the same key press.
     pollfd p{STDIN_FILENO, POLLIN, 0};
     while (poll(&p, 1, 20) > 0 && read(STDIN_FILENO, buf, sizeof buf) > 0) {
     }
   }
   tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  platform::ClearFatalRestore();
+  platform::CheckSignals();
 }
 
 }  // namespace tw::viewsnap

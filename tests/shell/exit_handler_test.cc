@@ -88,15 +88,33 @@ TEST_F(ProgramEndTest, RunErrorShowsItsLineAndEndsWithOne) {
             std::string::npos);
 }
 
-TEST_F(ProgramEndTest, BreakKeyIsReportedAsBreak) {
-  pc_.Type("x");
-  int code = RunInsidePc([]() -> int {
-    platform::RaiseBreakFlag();
-    platform::ThePc().ReadKey();
-    return 0;
-  });
-  EXPECT_EQ(code, 1);
-  EXPECT_NE(pc_.console().Presented().Text(19).find("Abnormal exit: - BREAK Key pressed."), std::string::npos);
+TEST_F(ProgramEndTest, BreakIsReportedAndOnlyATypedOneWaitsForAKey) {
+  struct Case {
+    const char* what;
+    bool by_signal;
+    size_t keys_left;  // of the one key typed after the break
+  };
+  const Case cases[] = {
+      {"Ctrl-C typed at the keyboard waits for a key", false, 0},
+      {"a signal from outside ends without waiting", true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::ClearSignalFlags();
+    testing::HeadlessPc pc;
+    InstallExitHandler();
+    pc.Type(c.by_signal ? "x" : "<Ctrl-C>x");
+    int code = RunInsidePc([&]() -> int {
+      if (c.by_signal) platform::RaiseBreakFlag();
+      platform::ThePc().ReadKey();
+      return 0;
+    });
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(pc.console().Presented().Text(19).find("Abnormal exit: - BREAK Key pressed."), std::string::npos);
+    EXPECT_EQ(pc.console().Pending(), c.keys_left);
+    EXPECT_EQ(platform::EndingBySignal(), c.by_signal);
+  }
+  platform::ClearSignalFlags();
 }
 
 TEST_F(ProgramEndTest, NormalEndShowsNothingAndQuietEndKeepsItsCode) {
