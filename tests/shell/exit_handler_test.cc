@@ -104,6 +104,7 @@ TEST_F(ProgramEndTest, BreakIsReportedAndOnlyATypedOneWaitsForAKey) {
     testing::HeadlessPc pc;
     InstallExitHandler();
     pc.Type(c.by_signal ? "x" : "<Ctrl-C>x");
+    if (c.by_signal) pc.console().ExpectUnreadKeys("x");
     int code = RunInsidePc([&]() -> int {
       if (c.by_signal) platform::RaiseBreakFlag();
       platform::ThePc().ReadKey();
