@@ -79,8 +79,23 @@ void EditLoop(MusicRecord& record) {
       case kLoopSave:
         // A piece without notes is not written, so an old file is never replaced by a bare
         // header. The file is replaced whole or not at all.
-        if (HasNotes(record)) platform::ReplaceFile(record.file_name, music + "\r\n");
-        return;
+        if (!HasNotes(record)) return;
+        try {
+          platform::ReplaceFile(record.file_name, music + "\r\n");
+          return;
+        } catch (const platform::RunError&) {
+          // A full or read-only disk: the notes stay in the form, and the piece may go
+          // under another name (a drive or directory may be given); no name keeps this one.
+          shell::ShowMessage("Error - Unable to save file.");
+          std::string answer = AskName(false);
+          if (!answer.empty()) {
+            std::string path = MusicPathAsTyped(answer);
+            if (!platform::IsDirectory(path) && (!platform::FileExists(path) || AskOverwrite())) {
+              record.file_name = path;
+            }
+          }
+        }
+        break;
       case kLoopEdit:
         break;
       default:

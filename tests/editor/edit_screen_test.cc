@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/pc.h"
 #include "support/headless_pc.h"
+#include "support/ordinary_user.h"
 #include "support/temp_dir.h"
 #include "toolkit/windows.h"
 
@@ -216,25 +217,7 @@ TEST_F(EditScreenTest, LongLinesScrollSideways) {
   EXPECT_EQ(pc_.Row(3), line.substr(0, 80));
 }
 
-// Root writes into a read-only directory; as root the case runs in a child that gave it up.
-template <typename Body>
-void AsOrdinaryUser(Body body) {
-  if (::geteuid() != 0) {
-    body();
-    return;
-  }
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
-    body();
-    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the case failed in the child (see its output above)";
-}
+using testing::AsOrdinaryUser;
 
 TEST_F(EditScreenTest, AFailedSaveSaysSoAndLeavesTheFileAsItWas) {
   const std::string path = dir_.Write("ch.txt", "original\r\n");

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "music/editor_session.h"
 #include "platform/headless_console.h"
 #include "support/headless_pc.h"
+#include "support/ordinary_user.h"
 #include "support/temp_dir.h"
 
 namespace tw::music {
@@ -340,6 +345,39 @@ TEST_F(MusicEditorTest, CreateRefusesNamesItCannotUse) {
   std::filesystem::create_directory("song.mus");
   Run(kCreate + "song<Enter>" + kSnap + "<Enter>" + kLeave);
   EXPECT_NE(RowText(Snap(0), 19).find("Illegal file name song.MUS"), std::string::npos) << DumpUtf8(Snap(0));
+}
+
+// A save that fails (a read-only directory) shows the chapter editor's message and keeps the
+// notes: the form comes back with them, and the piece can be saved under another name; no name
+// given keeps the old one, and nothing is left behind.
+TEST_F(MusicEditorTest, AFailedSaveKeepsTheNotesAndTakesAnotherName) {
+  const std::filesystem::path home = s_.dir();
+  std::filesystem::create_directory(home / "ro");
+  std::filesystem::create_directory(home / "rw");
+  EditorSession::Write("ro/song.MUS", "T120SNO4C\r\n");
+  ::chmod(home.c_str(), 0755);
+  ::chmod((home / "ro").c_str(), 0555);
+  ::chmod((home / "rw").c_str(), 0777);
+  ::chmod((home / "ro" / "song.MUS").c_str(), 0644);
+  const std::string other = (home / "rw" / "tune").string();
+  tw::testing::AsOrdinaryUser([&] {
+    Run(kEdit + "ro/song<Enter>" + kToLine1 + "<End>de" + kSave + kSnap + "x" + kSnap + "<Esc>" + kSnap +
+        "<F10>s<Enter>x" + other + "<Enter>" + kSave + kLeave);
+    ASSERT_EQ(s_.snaps().size(), 3u);
+    EXPECT_NE(RowText(Snap(0), 19, 1, 80).find("Error - Unable to save file."), std::string::npos)
+        << DumpUtf8(Snap(0));
+    EXPECT_NE(DumpUtf8(Snap(1)).find("Enter name of MUSIC file."), std::string::npos) << DumpUtf8(Snap(1));
+    EXPECT_NE(DumpUtf8(Snap(2)).find("CDE"), std::string::npos) << "the notes stay in the form\n"
+                                                                << DumpUtf8(Snap(2));
+    EXPECT_EQ(EditorSession::Read(other + ".MUS"), "T120SNO4CDE" + kCrLf);
+  });
+  ::chmod((home / "ro").c_str(), 0755);
+  EXPECT_EQ(EditorSession::Read("ro/song.MUS"), "T120SNO4C\r\n") << "the old file is kept";
+  for (const char* dir : {"ro", "rw"}) {
+    for (const auto& e : std::filesystem::directory_iterator(home / dir)) {
+      EXPECT_NE(e.path().filename().string().rfind(".tw", 0), 0u) << "a temporary file stays: " << e.path();
+    }
+  }
 }
 
 TEST_F(MusicEditorTest, TheSampleTunePlaysAndComesBackUnchanged) {
