@@ -188,6 +188,53 @@ TEST_F(ReaderTest, TitleLayouts) {
   EXPECT_EQ(pc_.Char(40, 1), 176) << "no title, no box";
 }
 
+// The whole-width boxes: the lines are prepared for the box's inside, each at column 2.
+TEST_F(ReaderTest, WholeWidthTitleBoxesPrepareTheirLinesForTheirInside) {
+  const uint8_t kTitle = 0x1E, kInside = 0x1F;  // title 14 on 1, the box's inside 15 on 1
+  struct Case {
+    const char* what;
+    int type, justify;
+    int band_last;         // the last column in the title's colours (the band starts at 2)
+    int title_first;       // where the 20-character title stands
+    int right_border;      // the box's right column
+  } cases[] = {
+      {"with shadow, centred in 74", 7, 0, 75, 29, 78},
+      {"with shadow, a space, left-aligned in 74, a space", 7, 1, 77, 3, 78},
+      {"with shadow, a space, right-aligned in 74, a space", 7, 2, 77, 57, 78},
+      {"plain, centred in 78", 2, 0, 79, 31, 80},
+      {"plain, a space, left-aligned in 76, a space", 2, 1, 79, 3, 80},
+      {"plain, a space, right-aligned in 76, a space", 2, 2, 79, 59, 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    book::BookSettings s = Settings();
+    s.title_line1 = std::string(20, 'T');
+    s.title_box_type = static_cast<uint8_t>(c.type);
+    s.title_box_justify = 3;
+    s.title_justify = static_cast<uint8_t>(c.justify);
+    s.title_shadow_color = 8;
+    DrawBookTitleScreen(s);
+    EXPECT_EQ(pc_.Char(1, 1), 0xC9);
+    EXPECT_EQ(pc_.Char(c.right_border, 3), 0xBC);
+    EXPECT_EQ(pc_.Char(c.right_border, 2), 0xBA);
+    for (int col = 2; col < c.right_border; ++col) {
+      EXPECT_EQ(pc_.Attr(col, 2), col <= c.band_last ? kTitle : kInside) << "column " << col;
+    }
+    EXPECT_EQ(pc_.Row(2, c.title_first, c.title_first + 19), std::string(20, 'T'));
+    EXPECT_EQ(pc_.Char(c.title_first - 1, 2), ' ');
+    EXPECT_EQ(pc_.Char(c.title_first + 20, 2), ' ');
+    if (c.type >= 5) {
+      // The shadow: column 79 on rows 2 and 3, row 4 from column 2 to 79.
+      EXPECT_EQ(pc_.Char(79, 1), 176);
+      EXPECT_EQ(pc_.Char(79, 2), 219);
+      EXPECT_EQ(pc_.Char(79, 3), 219);
+      EXPECT_EQ(pc_.Row(4, 2, 79), std::string(78, '\xDB'));
+      EXPECT_EQ(pc_.Char(1, 4), 176);
+      EXPECT_EQ(pc_.Char(80, 4), 176);
+    }
+  }
+}
+
 TEST_F(ReaderTest, ThirtyChaptersShowTenAndTheDownArrow) {
   std::vector<std::string> texts(30, "text\r\n");
   std::string book = Compile(texts, Settings());
