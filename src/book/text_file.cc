@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "book/names.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 
@@ -128,6 +129,10 @@ std::string ReadTextFile(const std::string& name, UnshownCharacters* unshown) {
   std::string text;
   ReadTextFileInto(name, text, unshown);
   return text;
+}
+
+std::string DirectoryInPlaceOfText(std::string_view name) {
+  return MessageWithName("", name, " is a directory, not a readable text file.");
 }
 
 }  // namespace tw::book

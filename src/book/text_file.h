@@ -37,4 +37,8 @@ std::string ReadTextFile(const std::string& name, UnshownCharacters* unshown = n
 // The same into text, replacing what it held (its storage is reused).
 void ReadTextFileInto(const std::string& name, std::string& text, UnshownCharacters* unshown = nullptr);
 
+// The refusal of a directory named where a text file belongs (a chapter, or the file the reader
+// writes a chapter to): name + " is a directory, not a readable text file.".
+std::string DirectoryInPlaceOfText(std::string_view name);
+
 }  // namespace tw::book

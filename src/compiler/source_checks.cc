@@ -24,7 +24,7 @@ constexpr std::string_view kNotFont = " is not a Font file.";
 
 std::string CheckNotDirectory(const std::string& name) {
   if (!platform::IsDirectory(platform::ResolveName(name))) return "";
-  return book::MessageWithName("", name, " is a directory, not a readable text file.");
+  return book::DirectoryInPlaceOfText(name);
 }
 
 std::string CheckOutputName(const std::string& path) {
