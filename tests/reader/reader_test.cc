@@ -417,6 +417,66 @@ TEST_F(ReaderOutputTest, PrintToDiskNamesAndWhatTheyWrite) {
   EXPECT_NE(pc_.console().Presented().Text(19).find("Wild cards are not supported."), std::string::npos);
 }
 
+// The file-name window on row 20 holds its whole field, and closing it, however the name ends,
+// puts back every cell it covered.
+TEST_F(ReaderOutputTest, PrintToDiskWindowHoldsItsFieldAndPutsTheScreenBack) {
+  allow_print_ = 1;
+  std::string text;
+  for (int i = 1; i <= 30; ++i) text += std::string(80, static_cast<char>('a' + i % 26)) + "\r\n";
+  std::string book = Compile({text});
+  auto shown_at_the_end_of = [&](const std::string& keys) {
+    pc_.Type(keys);
+    EXPECT_THROW(Run(book), platform::ScriptExhausted) << keys;
+    return pc_.console().Presented();
+  };
+  const platform::VideoMemory before = shown_at_the_end_of("");
+  const uint8_t bar = 0x70;  // the information bar: 0 on 7
+  ASSERT_NE(before.Attr(27, 20), bar);
+  ASSERT_NE(before.Attr(26, 20), bar);
+
+  const platform::VideoMemory asking = shown_at_the_end_of("<Alt-D>abcdefghijklmnop");
+  EXPECT_EQ(asking.Text(20, 1, 26), "Filename :abcdefghijklmnop");
+  for (int col = 1; col <= 26; ++col) EXPECT_EQ(asking.Attr(col, 20), bar) << "column " << col;
+  for (int row = 1; row <= 25; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      if (row == 20 && col <= 26) continue;
+      EXPECT_EQ(asking.Char(col, row), before.Char(col, row)) << col << "," << row;
+      EXPECT_EQ(asking.Attr(col, row), before.Attr(col, row)) << col << "," << row;
+    }
+  }
+
+  for (const char* end : {"<Esc>", "<Enter>"}) {
+    SCOPED_TRACE(end);
+    const platform::VideoMemory after = shown_at_the_end_of(std::string("<Alt-D>abcdefghijklmnop") + end);
+    EXPECT_EQ(after.Bytes(), before.Bytes()) << "first difference on row 20: " << after.Text(20);
+  }
+  EXPECT_EQ(testing::ReadAll(dir_ / "abcdefghijklmnop"), text);
+}
+
+// A directory's name is refused like any unusable name: the message, then the chapter again.
+TEST_F(ReaderOutputTest, PrintToDiskOntoADirectoryIsRefusedAndReadingGoesOn) {
+  allow_print_ = 1;
+  std::string book = Compile({Numbered(30)});
+  std::filesystem::create_directory(dir_ / "somedir");
+  pc_.Type("");
+  EXPECT_THROW(Run(book), platform::ScriptExhausted);
+  const platform::VideoMemory chapter = pc_.console().Presented();
+
+  pc_.Type("<Alt-D>somedir<Enter>");
+  EXPECT_THROW(Run(book), platform::ScriptExhausted);
+  EXPECT_NE(pc_.console().Presented().Text(19).find("somedir is a directory, not a readable text file."),
+            std::string::npos)
+      << pc_.console().Presented().Text(19);
+
+  pc_.Type("<Alt-D>somedir<Enter>x");  // the key that closes the message
+  EXPECT_THROW(Run(book), platform::ScriptExhausted);
+  EXPECT_EQ(pc_.console().Presented().Bytes(), chapter.Bytes()) << "the chapter as it was";
+
+  pc_.Type("<Alt-D>somedir<Enter>x<Down>q");
+  EXPECT_EQ(Run(book), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "somedir"));
+}
+
 class BookmarkTest : public ReaderOutputTest {
  protected:
   BookmarkTest() {
