@@ -49,6 +49,12 @@ TEST(SourceChecks, ChapterText) {
          return s;
        }() + "\r\n", ""},
       {"a byte-order mark is no character of the first line", "\xEF\xBB\xBF" + Lines(1, 80), ""},
+      // A tab is blanks to the next multiple of 8: the line is as long as it shows.
+      {"a line that reaches 80 with a tab's blanks", std::string(70, 'w') + "\t" + std::string(8, 'w') + "\r\n", ""},
+      {"a line of 79 that grows to 81 with a tab's blanks",
+       std::string(70, 'w') + "\t" + std::string(9, 'w') + "\r\n", too_long_line},
+      {"ten tabs are a line of 80", std::string(10, '\t') + "\r\n", ""},
+      {"a tab after 80 blanks' worth", std::string(10, '\t') + "\tw\r\n", too_long_line},
   };
   for (const TextCase& c : cases) {
     dir.Write("chapter.txt", c.text);

@@ -453,6 +453,17 @@ TEST_F(ReaderOutputTest, PrintToDiskWindowHoldsItsFieldAndPutsTheScreenBack) {
   EXPECT_EQ(testing::ReadAll(dir_ / "abcdefghijklmnop"), text);
 }
 
+// A tab in a chapter's file is blanks on the screen and in what print to disk writes.
+TEST_F(ReaderOutputTest, ATabInAChapterShowsAndPrintsAsBlanks) {
+  allow_print_ = 1;
+  std::string book = Compile({"a\tb\r\n\tc\r\n"});
+  pc_.Type("<Alt-D>out.txt<Enter>");
+  EXPECT_THROW(Run(book), platform::ScriptExhausted);
+  EXPECT_EQ(Shown(1).substr(0, 10), "a       b ");
+  EXPECT_EQ(Shown(2).substr(0, 10), "        c ");
+  EXPECT_EQ(testing::ReadAll(dir_ / "out.txt"), "a       b\r\n        c\r\n");
+}
+
 // A directory's name is refused like any unusable name: the message, then the chapter again.
 TEST_F(ReaderOutputTest, PrintToDiskOntoADirectoryIsRefusedAndReadingGoesOn) {
   allow_print_ = 1;
