@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "book/names.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 
@@ -38,17 +39,37 @@ size_t LineAt(std::string_view text, size_t at) {
   return line;
 }
 
-// The converted text's tabs, together with the characters the conversion missed.
+// The characters the conversion missed, with the line of the first.
 UnshownCharacters Tally(std::string_view text, const platform::Cp437Misses& misses) {
   UnshownCharacters unshown;
-  const size_t first_tab = text.find('\t');
-  if (first_tab != std::string_view::npos) {
-    const std::string_view rest = text.substr(first_tab);
-    unshown.tabs = static_cast<size_t>(std::count(rest.begin(), rest.end(), '\t'));
-  }
-  unshown.count = unshown.tabs + misses.count;
-  if (unshown.count > 0) unshown.first_line = LineAt(text, std::min(first_tab, misses.first));
+  unshown.count = misses.count;
+  if (unshown.count > 0) unshown.first_line = LineAt(text, misses.first);
   return unshown;
+}
+
+// Each tab becomes the blanks that take its line to the next tab stop. A line end (CR or LF)
+// starts the count of columns again; every other character takes one column.
+void ExpandTabs(std::string& text) {
+  const size_t first = text.find('\t');
+  if (first == std::string::npos) return;
+  const size_t line_start = text.find_last_of("\r\n", first);
+  size_t column = line_start == std::string::npos ? first : first - line_start - 1;
+  const size_t tabs = static_cast<size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(first), text.end(), '\t'));
+  std::string out;
+  out.reserve(text.size() + tabs * (kTabWidth - 1));
+  out.append(text, 0, first);
+  for (size_t i = first; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\t') {
+      const size_t blanks = kTabWidth - column % kTabWidth;
+      out.append(blanks, ' ');
+      column += blanks;
+      continue;
+    }
+    out.push_back(c);
+    column = c == '\r' || c == '\n' ? 0 : column + 1;
+  }
+  text = std::move(out);
 }
 
 // The text of a file's bytes, its byte-order mark and end-of-file mark already cut off.
@@ -56,6 +77,7 @@ std::string Content(std::string_view bytes, UnshownCharacters* unshown) {
   platform::Cp437Misses misses;
   std::string text = IsAscii(bytes) ? std::string(bytes) : platform::TextBytesToCp437(bytes, &misses);
   if (unshown != nullptr) *unshown = Tally(text, misses);
+  ExpandTabs(text);
   return text;
 }
 }  // namespace
@@ -118,7 +140,8 @@ void ReadTextFileInto(const std::string& name, std::string& text, UnshownCharact
   // Plain ASCII text (the usual chapter) is its own content: cut at ^Z in place, no copy.
   text.resize(TextLength(text));
   if (IsAscii(text)) {
-    if (unshown != nullptr) *unshown = Tally(text, {});
+    if (unshown != nullptr) *unshown = {};
+    ExpandTabs(text);
     return;
   }
   text = Content(platform::WithoutByteOrderMark(text), unshown);
@@ -128,6 +151,10 @@ std::string ReadTextFile(const std::string& name, UnshownCharacters* unshown) {
   std::string text;
   ReadTextFileInto(name, text, unshown);
   return text;
+}
+
+std::string DirectoryInPlaceOfText(std::string_view name) {
+  return MessageWithName("", name, " is a directory, not a readable text file.");
 }
 
 }  // namespace tw::book

@@ -3,7 +3,9 @@
 // 437; any other file is taken as CP437 bytes, as DOS wrote them. A UTF-8 byte-order mark at the
 // start (Windows editors write one) is no part of the text. The text ends at the file's end or at
 // a character 26 (the DOS end-of-file mark). Lines end with CR LF, LF or a lone CR; a last line
-// without a line end still counts. Line lengths count characters after the conversion.
+// without a line end still counts. A tab stands for blanks to the next multiple of 8 columns, as
+// the editor types it, so no text read here holds a tab. Line lengths count characters after the
+// conversion and the tabs' blanks.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -12,14 +14,15 @@
 namespace tw::book {
 
 // What of a text the book cannot show as the author wrote it: characters with no CP437 form
-// and no plain look-alike, which became "?", and tabs, which stay and show as the CP437 sign of
-// code 9 (a book does not expand them).
+// and no plain look-alike, which became "?".
 struct UnshownCharacters {
-  size_t count = 0;       // both kinds together
-  size_t tabs = 0;        // of them, tabs
+  size_t count = 0;
   size_t first_line = 0;  // the first line that holds one, from 1; 0 when there is none
   bool operator==(const UnshownCharacters&) const = default;
 };
+
+// Tab stops every 8 columns, the first column being 0.
+inline constexpr size_t kTabWidth = 8;
 
 // The text of a file's bytes in CP437, up to its end-of-file mark; what it cannot show goes to
 // *unshown when given.
@@ -36,5 +39,9 @@ void SplitTextLines(std::string_view text, std::vector<std::string_view>& lines)
 std::string ReadTextFile(const std::string& name, UnshownCharacters* unshown = nullptr);
 // The same into text, replacing what it held (its storage is reused).
 void ReadTextFileInto(const std::string& name, std::string& text, UnshownCharacters* unshown = nullptr);
+
+// The refusal of a directory named where a text file belongs (a chapter, or the file the reader
+// writes a chapter to): name + " is a directory, not a readable text file.".
+std::string DirectoryInPlaceOfText(std::string_view name);
 
 }  // namespace tw::book

@@ -154,6 +154,10 @@ FileList ReadFileListText(std::string_view text,
       return list;
     }
     std::string path = find_file(name);
+    if (!path.empty() && platform::IsDirectory(path)) {
+      list.error = book::DirectoryInPlaceOfText(name);
+      return list;
+    }
     if (path.empty()) {
       std::string legal = CheckLegalFileName(name);
       list.error = !legal.empty() ? legal : book::MessageWithName("The file ", name, " was not found.");
@@ -173,11 +177,14 @@ FileList ReadFileListText(std::string_view text,
 FileList ReadFileListFile(const std::string& list_name) {
   std::string list_path = platform::ResolveName(list_name);
   std::string beside = DirectoryOfList(list_path);
+  // A file is taken wherever it is found first; a directory only where no file is, so that it
+  // is reported as what it is.
   auto find_file = [&](const std::string& name) -> std::string {
     if (name.empty()) return "";
     std::string path = platform::ResolveName(name);
     if (platform::FileExists(path) && !platform::IsDirectory(path)) return path;
-    if (beside.empty()) return "";
+    const std::string directory = platform::IsDirectory(path) ? path : "";
+    if (beside.empty()) return directory;
     // A relative name is also looked for beside the list, and a name with a DOS drive or root
     // (a list made on another machine) by its last part there.
     std::string candidate;
@@ -188,10 +195,12 @@ FileList ReadFileListFile(const std::string& list_name) {
     } else if (name[0] != '/') {
       candidate = beside + name;
     } else {
-      return "";
+      return directory;
     }
     path = platform::ResolveName(candidate);
-    return platform::FileExists(path) && !platform::IsDirectory(path) ? path : "";
+    if (platform::FileExists(path) && !platform::IsDirectory(path)) return path;
+    if (!directory.empty()) return directory;
+    return platform::IsDirectory(path) ? path : "";
   };
   return ReadFileListText(book::TextFileContent(platform::ReadWholeFile(list_path)), find_file);
 }

@@ -49,7 +49,7 @@ struct FileList {
 // Reads a whole list text (already in the kit's character set): each line is counted, parsed
 // and its file checked in turn (a legal name, and a file that exists), and the first fault
 // stops the list with its message. find_file gives the file to open for a name from the list,
-// or an empty string when there is none.
+// or an empty string when there is none; a directory it gives is refused as no chapter text.
 FileList ReadFileListText(std::string_view text,
                           const std::function<std::string(const std::string&)>& find_file);
 

@@ -116,6 +116,10 @@ FormEnd RunChapterScreen(ChapterValues& v, size_t number) {
 bool AcceptChapter(const ChapterValues& v) {
   if (v.file.empty()) return false;
   if (!shell::IsLegalFileName(v.file)) return false;
+  if (std::string refused = CheckNotDirectory(v.file); !refused.empty()) {
+    shell::ShowMessage(refused);
+    return false;
+  }
   bool exists = IsReadableFile(v.file);
   if (exists) {
     if (std::string refused = CheckChapterText(v.file); !refused.empty()) {

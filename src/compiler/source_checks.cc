@@ -24,7 +24,7 @@ constexpr std::string_view kNotFont = " is not a Font file.";
 
 std::string CheckNotDirectory(const std::string& name) {
   if (!platform::IsDirectory(platform::ResolveName(name))) return "";
-  return book::MessageWithName("", name, " is a directory, not a readable text file.");
+  return book::DirectoryInPlaceOfText(name);
 }
 
 std::string CheckOutputName(const std::string& path) {
@@ -69,13 +69,7 @@ std::string UnshownCharactersNote(const std::string& name, const book::UnshownCh
   auto counted = [](size_t n, const char* one, const char* many) {
     return std::to_string(n) + (n == 1 ? one : many);
   };
-  std::string what;
-  if (unshown.tabs == unshown.count) {
-    what = counted(unshown.count, " tab has", " tabs have") + " no screen form";
-  } else {
-    what = counted(unshown.count, " character has", " characters have") + " no screen form";
-    if (unshown.tabs > 0) what += ", " + counted(unshown.tabs, " of them a tab", " of them tabs");
-  }
+  const std::string what = counted(unshown.count, " character has", " characters have") + " no screen form";
   const std::string rest = ": " + what + " (first on line " + std::to_string(unshown.first_line) + ").";
   constexpr size_t kLine = 80;
   std::string shown = name.substr(0, name.find_last_not_of(' ') + 1);

@@ -43,8 +43,7 @@ std::string CheckChapterLines(const std::string& name, std::span<const std::stri
 // written, empty when it holds none. Not a refusal: the chapter is compiled as it is. One line
 // of at most 80 characters, for example
 //   "ch1.txt: 3 characters have no screen form (first on line 12)."
-//   "ch1.txt: 1 tab has no screen form (first on line 4)."
-//   "ch1.txt: 5 characters have no screen form, 2 of them tabs (first on line 4)."
+//   "ch1.txt: 1 character has no screen form (first on line 4)."
 // The chapter is named as the compile was given it, trailing blanks dropped; a name too long
 // for the line by its last part alone, cut at the front ("...") if that is still too long.
 std::string UnshownCharactersNote(const std::string& name, const book::UnshownCharacters& unshown);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "book/names.h"
+#include "book/text_file.h"
 #include "editor/editor_component.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -106,7 +107,9 @@ void EditTextFile(const std::string& name) {
   } else if (loaded == 2) {
     refusal = "Insufficient text buffer size";
   } else if (loaded != 0) {
-    refusal = "Unknown read error";
+    // A directory is a slip of the name: it is said so, as the compiles say it.
+    const bool directory = platform::IsDirectory(platform::ResolveName(name));
+    refusal = directory ? book::DirectoryInPlaceOfText(name) : "Unknown read error";
   }
   if (!refusal.empty()) {
     shell::ShowMessage(refusal);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "book/text_file.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/pc.h"
@@ -15,10 +16,15 @@
 namespace tw::reader {
 
 namespace {
-// The output windows: borderless, row 20, columns 1 to 25.
+// The output windows: borderless, on row 20 from column 1.
 constexpr int kWindowRow = 20;
 constexpr int kWindowRight = 25;
+// The file name is read in a field of 16 characters from column 11, so the print-to-disk window
+// reaches to column 26: the field lies inside it, and closing it puts back every cell the field
+// wrote on.
+constexpr int kFileNameColumn = 11;
 constexpr int kFileNameWidth = 16;
+constexpr int kFileNameWindowRight = kFileNameColumn + kFileNameWidth - 1;
 
 platform::Printer* ReadyPrinter() {
   platform::Printer* printer = platform::ThePc().printer();
@@ -57,14 +63,20 @@ void PrintAll(const book::ChapterLines& lines, int count) {
 }
 
 void PrintToDisk(const book::ChapterLines& lines, int count, uint8_t bar_attr) {
-  toolkit::MakeWindow(1, kWindowRow, kWindowRight, kWindowRow, bar_attr & 0x0F, (bar_attr >> 4) & 0x07, 0);
+  toolkit::MakeWindow(1, kWindowRow, kFileNameWindowRight, kWindowRow, bar_attr & 0x0F, (bar_attr >> 4) & 0x07, 0);
   toolkit::FastWrite(1, kWindowRow, bar_attr, "Filename : ");
   toolkit::ShowCursor();
-  shell::LineInputResult in = shell::ReadLineField(11, kWindowRow, kFileNameWidth, bar_attr);
+  shell::LineInputResult in = shell::ReadLineField(kFileNameColumn, kWindowRow, kFileNameWidth, bar_attr);
   toolkit::HideCursor();
   toolkit::RemoveWindow();
   std::string name = toolkit::StripChar(in.text, ' ', true, true);
   if (name.empty() || !shell::IsLegalFileName(name)) return;
+  // The legal-name check takes any existing name, a directory's too; a directory is the
+  // reader's slip of the name, not a failing disk.
+  if (platform::IsDirectory(platform::ResolveName(name))) {
+    shell::ShowMessage(book::DirectoryInPlaceOfText(name));
+    return;
+  }
   // A file for people: UTF-8 with CR LF line ends.
   platform::ReplaceFile(platform::ResolveName(name), platform::Cp437ToUtf8(OutputLines(lines, 1, count)));
 }

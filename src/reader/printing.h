@@ -19,7 +19,8 @@ void PrintScreen(const book::ChapterLines& lines, int first, int last);
 void PrintAll(const book::ChapterLines& lines, int count);
 // Asks on row 20 (in the information bar's colours) for a file name of up to 16 characters and
 // writes the whole chapter to it as text, replacing any file of that name. An empty answer
-// writes nothing; a name the legal-name check refuses is reported and nothing is written.
+// writes nothing; a name the legal-name check refuses, or a directory's, is reported and nothing
+// is written.
 void PrintToDisk(const book::ChapterLines& lines, int count, uint8_t bar_attr);
 
 // "You have already started this Chapter. Resume (y/n) ?": the top line to start at, the stored

@@ -93,24 +93,25 @@ void DrawBookTitleScreen(const BookSettings& s) {
     }
   }
   if (n > 0) {
-    auto prepare = [&](int field) {
+    // Each title line centred in a field of `centred` characters, or a space, the line aligned
+    // in `aligned` characters and a space.
+    auto prepare = [&](int centred, int aligned) {
+      const size_t width = static_cast<size_t>(aligned);
       std::vector<std::string> out;
       for (int i = 0; i < n; ++i) {
         const std::string& t = *titles[i];
         if (s.title_justify == 1) {
-          out.push_back(" " + toolkit::PadRight(t, static_cast<size_t>(field - 2)) + " ");
+          out.push_back(" " + toolkit::PadRight(t, width) + " ");
         } else if (s.title_justify == 2) {
-          std::string padded = t.size() >= static_cast<size_t>(field - 2)
-                                   ? t.substr(0, static_cast<size_t>(field - 2))
-                                   : std::string(static_cast<size_t>(field - 2) - t.size(), ' ') + t;
+          std::string padded = t.size() >= width ? t.substr(0, width) : std::string(width - t.size(), ' ') + t;
           out.push_back(" " + padded + " ");
         } else {
-          out.push_back(toolkit::CenterText(t, static_cast<size_t>(field)));
+          out.push_back(toolkit::CenterText(t, static_cast<size_t>(centred)));
         }
       }
       return out;
     };
-    std::vector<std::string> lines = prepare(w + 2);
+    std::vector<std::string> lines = prepare(w + 2, w);
     int type = s.title_box_type;
     int just = s.title_box_justify;
     int bfg = s.title_border_foreground & 0x0F, bbg = s.title_border_background & 0x07;
@@ -126,7 +127,7 @@ void DrawBookTitleScreen(const BookSettings& s) {
       x2 = x + w + 3;
       if (just == 3) {
         x2 = 80;
-        lines = prepare(78);
+        lines = prepare(78, 76);
       }
       toolkit::ClearBox(x, 1, x2, n + 2, bfg, bbg);
       toolkit::DrawBox(x, 1, x2, n + 2, bfg, bbg, type);
@@ -139,7 +140,7 @@ void DrawBookTitleScreen(const BookSettings& s) {
         default: x = (80 - (w + 3)) / 2; break;
       }
       if (just == 3) {
-        lines = prepare(74);
+        lines = prepare(74, 74);
         w = 74;
       }
       int x2 = just == 3 ? 78 : x + w + 3;

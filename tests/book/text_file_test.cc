@@ -97,29 +97,61 @@ TEST(TextFile, CountsWhatTheBookCannotShowAndTheFirstLineThatHoldsIt) {
   struct Case {
     const char* what;
     std::string bytes;
-    UnshownCharacters unshown;  // count, tabs, first line
+    UnshownCharacters unshown;  // count, first line
   };
   const Case cases[] = {
-      {"plain ASCII", "one\r\ntwo\r\n", {0, 0, 0}},
-      {"look-alikes and CP437 letters", "caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\x9Cok\xE2\x80\x9D\r\n", {0, 0, 0}},
-      {"a tab in ASCII text", "one\r\ntwo\tthree\r\n\t\r\n", {2, 2, 2}},
-      {"a tab in a CP437 file", "\x82\r\n\r\n\t\xFF\r\n", {1, 1, 3}},
-      {"an ellipsis on line 3 of LF lines", "a\nb\nwait\xE2\x80\xA6\n", {1, 0, 3}},
-      {"lone CR line ends", "a\rb\r\xE2\x98\x83", {1, 0, 3}},
-      {"CR LF is one line end", "a\r\n\r\nx\xE2\x98\x83", {1, 0, 3}},
-      {"the first of both kinds decides the line", "\xE2\x80\xA6\r\n\t\r\n\xE2\x80\xA6\r\n", {3, 1, 1}},
-      {"a tab before the first miss", "a\r\n\tb\r\n\xE2\x80\xA6\r\n", {2, 1, 2}},
-      {"after a byte-order mark", "\xEF\xBB\xBF\t\r\n", {1, 1, 1}},
-      {"after the end mark nothing counts", "ok\r\n\x1A\t\xE2\x80\xA6", {0, 0, 0}},
+      {"plain ASCII", "one\r\ntwo\r\n", {0, 0}},
+      {"look-alikes and CP437 letters", "caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\x9Cok\xE2\x80\x9D\r\n", {0, 0}},
+      {"tabs are blanks, not unshown", "one\r\ntwo\tthree\r\n\t\r\n", {0, 0}},
+      {"a tab in a CP437 file", "\x82\r\n\r\n\t\xFF\r\n", {0, 0}},
+      {"an ellipsis on line 3 of LF lines", "a\nb\nwait\xE2\x80\xA6\n", {1, 3}},
+      {"lone CR line ends", "a\rb\r\xE2\x98\x83", {1, 3}},
+      {"CR LF is one line end", "a\r\n\r\nx\xE2\x98\x83", {1, 3}},
+      {"the first miss decides the line", "\xE2\x80\xA6\r\n\t\r\n\xE2\x80\xA6\r\n", {2, 1}},
+      {"a tab before the first miss moves it, not its line", "a\r\n\tb\t\xE2\x80\xA6\r\n", {1, 2}},
+      {"after a byte-order mark", "\xEF\xBB\xBF\xE2\x80\xA6\r\n", {1, 1}},
+      {"after the end mark nothing counts", "ok\r\n\x1A\t\xE2\x80\xA6", {0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    UnshownCharacters from_content{99, 99, 99};
+    UnshownCharacters from_content{99, 99};
     TextFileContent(c.bytes, &from_content);
     EXPECT_EQ(from_content, c.unshown);
-    UnshownCharacters from_file{99, 99, 99};
+    UnshownCharacters from_file{99, 99};
     ReadTextFile(dir.Write("chapter.txt", c.bytes), &from_file);
     EXPECT_EQ(from_file, c.unshown);
+  }
+}
+
+TEST(TextFile, TabsAreBlanksToTheNextMultipleOfEight) {
+  testing::TempDir dir;
+  struct TabCase {
+    const char* what;
+    std::string bytes;
+    std::string text;
+  };
+  const TabCase cases[] = {
+      {"at the start of a line", "\tx\r\n", std::string(8, ' ') + "x\r\n"},
+      {"after some characters", "abc\tx", "abc     x"},
+      {"after seven: one blank", "abcdefg\tx", "abcdefg x"},
+      {"after eight: a whole stop", "abcdefgh\tx", "abcdefgh        x"},
+      {"two in a row", "\t\tx", std::string(16, ' ') + "x"},
+      {"each line counts from its start", "abcde\r\n\tx\nab\ty\rabc\tz",
+       "abcde\r\n        x\nab      y\rabc     z"},
+      {"a tab alone on the last line", "a\r\n\t", "a\r\n        "},
+      {"a CP437 letter takes one column", "\x82\tx\r\n", "\x82       x\r\n"},
+      {"UTF-8 letters take one column each", "caf\xC3\xA9\tx\r\n", "caf\x82    x\r\n"},
+      {"after a byte-order mark", "\xEF\xBB\xBF\tx", std::string(8, ' ') + "x"},
+      {"after the end mark nothing is expanded", "a\tb\x1A\tc", "a       b"},
+      {"a line grows past 80 columns", std::string(76, 'a') + "\tb", std::string(80, 'a').replace(76, 4, 4, ' ') + "b"},
+  };
+  for (const TabCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(TextFileContent(c.bytes), c.text);
+    EXPECT_EQ(ReadTextFile(dir.Write("chapter.txt", c.bytes)), c.text);
+    std::string reused = "held before";
+    ReadTextFileInto(dir / "chapter.txt", reused);
+    EXPECT_EQ(reused, c.text);
   }
 }
 

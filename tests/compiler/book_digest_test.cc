@@ -53,10 +53,11 @@ TEST(SampleBookBytes, MatchTheirDigests) {
       {"with a font as well", 4, true, true, "43ddacffc041589815f20bcf465bbfaaf73a6bee2dc026d7069d2b1f05794e3a"},
       {"its first chapter alone", 1, false, false, "0ffdf535cfdf6ebefc94accd6f06020946827722744672f77ab4e186c2d2e3f2"},
       // Sixty full chapters of 790 lines, well over a megabyte of packed text.
-      {"a book of sixty long chapters", 60, false, true, "6ae7a7e17ecdb5232236358e47c14b782dd740492773b30bcdb0d1db17d35a69"},
+      {"a book of sixty long chapters", 60, false, true, "7294ba90b9c17191dcc5a57410b629ef18b8ac5fac5b7c3931dfe71926c8ba42"},
   };
   // The long chapters: lines of 1 to 80 characters, mostly letters and spaces with some of
   // every other byte value but the line ends and the end-of-file mark, from a fixed generator.
+  // The tabs among them are read as blanks to the next multiple of 8 columns.
   uint32_t seed = 12345;
   auto next = [&seed] { return (seed = seed * 1103515245 + 12345) >> 16; };
   while (list.chapter_files.size() < 60) {

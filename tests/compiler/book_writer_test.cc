@@ -233,12 +233,13 @@ TEST(BookWriter, NotesNameEachChapterThatHoldsCharactersItCannotShow) {
   f.dir.Write("odd.txt", "wait\xE2\x80\xA6\r\nsee\xE2\x80\x94this \xE2\x98\x83\r\n");
   const std::vector<std::string> notes =
       CompileBook(f.Request({"ch1.txt", "tabs.txt", "ch2.txt", "odd.txt"}, false, false), f.source);
-  // One a chapter that holds any, in chapter order, naming the chapter's file.
-  ASSERT_EQ(notes.size(), 2u);
-  EXPECT_TRUE(notes[0].ends_with("tabs.txt: 2 tabs have no screen form (first on line 2).")) << notes[0];
-  EXPECT_TRUE(notes[1].ends_with("odd.txt: 2 characters have no screen form (first on line 1).")) << notes[1];
-  // The chapters are compiled as they are: tabs kept, the rest as their look-alikes or "?".
-  EXPECT_EQ(ReadChapter(f.dir / "book.exe", f.R(), 1), (std::vector<std::string>{"one", "two\tthree\tfour"}));
+  // One a chapter that holds any, in chapter order, naming the chapter's file; tabs are blanks
+  // and no note's business.
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_TRUE(notes[0].ends_with("odd.txt: 2 characters have no screen form (first on line 1).")) << notes[0];
+  // The chapters are compiled all the same: tabs as blanks to the next multiple of 8, the rest
+  // as their look-alikes or "?".
+  EXPECT_EQ(ReadChapter(f.dir / "book.exe", f.R(), 1), (std::vector<std::string>{"one", "two     three   four"}));
   EXPECT_EQ(ReadChapter(f.dir / "book.exe", f.R(), 3), (std::vector<std::string>{"wait?", "see-this ?"}));
   EXPECT_TRUE(CompileBook(f.Request({"ch1.txt", "ch2.txt"}, false, false), f.source).empty());
 }

@@ -187,9 +187,24 @@ TEST(FileListFile, NamesAreFoundAsDosWroteThem) {
   EXPECT_EQ(read.chapter_files[2], dir / "sub/Ch3.Txt");
   EXPECT_EQ(read.chapter_entries[1].allow_print, 0);
 
+  // A directory is no chapter, as the list names it or beside the list; a file of its name
+  // beside the list is taken before it.
   dir.Write("bad.ebl", Join({"^MOne ^Fch1.txt ^PY ^BN", "^MTwo ^Fsub ^PY ^BN"}));
-  EXPECT_EQ(ReadFileListFile(dir / "bad.ebl").error, "The file sub was not found.")
-      << "a directory is not a chapter";
+  EXPECT_EQ(ReadFileListFile(dir / "bad.ebl").error, "sub is a directory, not a readable text file.");
+  std::filesystem::create_directory(sub + "/deeper");
+  dir.Write("sub/bad.ebl", Join({"^MOne ^F../ch1.txt ^PY ^BN", "^MTwo ^Fdeeper ^PY ^BN"}));
+  EXPECT_EQ(ReadFileListFile(dir / "sub/bad.ebl").error, "deeper is a directory, not a readable text file.");
+  {
+    testing::TempDir elsewhere(true);
+    std::filesystem::create_directory(elsewhere / "sub");
+    EXPECT_EQ(ReadFileListFile(dir / "bad.ebl").error, "sub is a directory, not a readable text file.");
+    std::filesystem::create_directory(elsewhere / "ch3.txt");
+    dir.Write("beside.ebl", Join({"^MOne ^Fch1.txt ^PY ^BN", "^MThree ^Fch3.txt ^PY ^BN"}));
+    dir.Write("ch3.txt", "three\r\n");
+    FileList beside = ReadFileListFile(dir / "beside.ebl");
+    EXPECT_EQ(beside.error, "");
+    EXPECT_EQ(beside.chapter_files, (std::vector<std::string>{dir / "CH1.TXT", dir / "ch3.txt"}));
+  }
 }
 
 TEST(FileListFile, WrittenAsUtf8WithCrLfAndReplaced) {

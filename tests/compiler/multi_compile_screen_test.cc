@@ -249,11 +249,12 @@ TEST_F(MultiCompileTest, FileListStops) {
 }
 
 TEST_F(MultiCompileTest, BothCompilesTellOfCharactersWithNoScreenFormOnceAChapter) {
-  dir_.Write("tabbed.txt", "The Tide\r\n\tin\r\n\tout\r\n");
+  dir_.Write("tabbed.txt", "The Tide\r\n\tin\r\n\tout \xE2\x98\x83\r\n");
   dir_.Write("quoted.txt", "She said \xE2\x80\x9Cwait\xE2\x80\x9D\xE2\x80\xA6\r\n");
   dir_.Write("notes.EBL", "^MTabbed ^Ftabbed.txt ^PY ^BN\r\n^MPlain ^Fch2.txt ^PY ^BN\r\n"
                           "^MQuoted ^Fquoted.txt ^PY ^BN\r\n");
-  const std::vector<std::string> notes = {"tabbed.txt: 2 tabs have no screen form (first on line 2).",
+  // The tabs are blanks: only the snowman counts.
+  const std::vector<std::string> notes = {"tabbed.txt: 1 character has no screen form (first on line 3).",
                                           "quoted.txt: 1 character has no screen form (first on line 1)."};
   struct Case {
     const char* what;

@@ -115,11 +115,10 @@ TEST_F(SingleCompileTest, TellsOfCharactersWithNoScreenFormAndCompilesAllTheSame
     std::string text;
     const char* note;
   } cases[] = {
-      {"a tab", "A first line\r\n\tindented\r\n", "odd.txt: 1 tab has no screen form (first on line 2)."},
       {"an ellipsis and a snowman", "one\r\ntwo\r\nwait\xE2\x80\xA6 \xE2\x98\x83\r\n",
        "odd.txt: 2 characters have no screen form (first on line 3)."},
-      {"both kinds", "\xE2\x80\xA6\t\r\n",
-       "odd.txt: 2 characters have no screen form, 1 of them a tab (first on line 1)."},
+      {"tabs are blanks and not counted", "\t\r\n\xE2\x80\xA6\t\r\n",
+       "odd.txt: 1 character has no screen form (first on line 2)."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

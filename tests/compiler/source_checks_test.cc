@@ -49,6 +49,12 @@ TEST(SourceChecks, ChapterText) {
          return s;
        }() + "\r\n", ""},
       {"a byte-order mark is no character of the first line", "\xEF\xBB\xBF" + Lines(1, 80), ""},
+      // A tab is blanks to the next multiple of 8: the line is as long as it shows.
+      {"a line that reaches 80 with a tab's blanks", std::string(70, 'w') + "\t" + std::string(8, 'w') + "\r\n", ""},
+      {"a line of 79 that grows to 81 with a tab's blanks",
+       std::string(70, 'w') + "\t" + std::string(9, 'w') + "\r\n", too_long_line},
+      {"ten tabs are a line of 80", std::string(10, '\t') + "\r\n", ""},
+      {"a tab after 80 blanks' worth", std::string(10, '\t') + "\tw\r\n", too_long_line},
   };
   for (const TextCase& c : cases) {
     dir.Write("chapter.txt", c.text);
@@ -61,29 +67,25 @@ TEST(SourceChecks, NoteOnCharactersWithNoScreenForm) {
   struct Case {
     const char* what;
     std::string name;
-    book::UnshownCharacters unshown;  // count, tabs, first line
+    book::UnshownCharacters unshown;  // count, first line
     std::string note;
   };
   const Case cases[] = {
-      {"nothing to tell", "ch1.txt", {0, 0, 0}, ""},
-      {"one character", "ch1.txt", {1, 0, 12}, "ch1.txt: 1 character has no screen form (first on line 12)."},
-      {"several characters", "ch1.txt", {3, 0, 12}, "ch1.txt: 3 characters have no screen form (first on line 12)."},
-      {"one tab", "ch1.txt", {1, 1, 4}, "ch1.txt: 1 tab has no screen form (first on line 4)."},
-      {"tabs only", "ch1.txt", {7, 7, 4}, "ch1.txt: 7 tabs have no screen form (first on line 4)."},
-      {"both kinds", "ch1.txt", {5, 2, 4},
-       "ch1.txt: 5 characters have no screen form, 2 of them tabs (first on line 4)."},
-      {"both kinds, one tab", "a.txt", {2, 1, 790},
-       "a.txt: 2 characters have no screen form, 1 of them a tab (first on line 790)."},
-      {"the blanks after a list's file name are dropped", "ch1.txt  ", {1, 0, 1},
+      {"nothing to tell", "ch1.txt", {0, 0}, ""},
+      {"one character", "ch1.txt", {1, 12}, "ch1.txt: 1 character has no screen form (first on line 12)."},
+      {"several characters", "ch1.txt", {3, 12}, "ch1.txt: 3 characters have no screen form (first on line 12)."},
+      {"on the last line a chapter may have", "a.txt", {2, 790},
+       "a.txt: 2 characters have no screen form (first on line 790)."},
+      {"the blanks after a list's file name are dropped", "ch1.txt  ", {1, 1},
        "ch1.txt: 1 character has no screen form (first on line 1)."},
-      {"a path that fits is kept", "C:\\BOOKS\\CH1.TXT", {1, 0, 1},
+      {"a path that fits is kept", "C:\\BOOKS\\CH1.TXT", {1, 1},
        "C:\\BOOKS\\CH1.TXT: 1 character has no screen form (first on line 1)."},
-      {"a path too long for the line gives the file's own name", long_dir + "ch1.txt", {3, 0, 12},
+      {"a path too long for the line gives the file's own name", long_dir + "ch1.txt", {3, 12},
        "ch1.txt: 3 characters have no screen form (first on line 12)."},
-      {"a DOS path too long likewise", "C:\\" + std::string(40, 'D') + "\\CH1.TXT", {3, 0, 12},
+      {"a DOS path too long likewise", "C:\\" + std::string(40, 'D') + "\\CH1.TXT", {3, 12},
        "CH1.TXT: 3 characters have no screen form (first on line 12)."},
-      {"a file name too long alone is cut at the front", std::string(30, 'n') + ".txt", {5, 2, 4},
-       "...nnnn.txt: 5 characters have no screen form, 2 of them tabs (first on line 4)."},
+      {"a file name too long alone is cut at the front", std::string(50, 'n') + ".txt", {5, 4},
+       "...nnnnnnnnnnnnnnnnnnnn.txt: 5 characters have no screen form (first on line 4)."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

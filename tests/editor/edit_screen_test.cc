@@ -183,10 +183,12 @@ TEST_F(EditScreenTest, LoadRefusalsAndNewFiles) {
   } cases[] = {
       {"big.txt", "Insufficient text buffer size"},
       {"nodir/x.txt", "Illegal file name nodir/x.txt"},
-      {"adir", "Unknown read error"},
+      {"adir", "adir is a directory, not a readable text file."},
+      {"afifo", "Unknown read error"},
   };
   dir_.Write("big.txt", std::string(65505, 'x'));
   ::mkdir((dir_ / "adir").c_str(), 0755);
+  ::mkfifo((dir_ / "afifo").c_str(), 0644);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Edit(c.name, "x");  // the key that closes the message

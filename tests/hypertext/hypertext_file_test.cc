@@ -241,6 +241,44 @@ TEST(HypertextCompile, RefusedSourceLeavesSourceAndOldFileAsTheyWere) {
   }
 }
 
+// A tab in a source stands for blanks to the next multiple of 8, as the editor types it; a
+// line's length, its width and whether it is a button line are those of the line with its
+// blanks.
+TEST(HypertextCompile, TabsInTheSourceAreBlanksToTheNextMultipleOfEight) {
+  struct Case {
+    const char* what;
+    std::string source;
+    std::vector<StoredEntry> entries;  // empty: refused as too long
+    int width = 0;                     // of the first entry
+  };
+  const Case cases[] = {
+      {"inside a text line", "lamp\r\n a\tb\r\n\r\n", {{"lamp", {" a      b", ""}}}, 10},
+      {"a line that begins with a tab is a text line", "lamp\r\n\tlit\r\n\r\n",
+       {{"lamp", {"        lit", ""}}}, 12},
+      {"after the leading space", "lamp\r\n \tlit\r\n\r\n", {{"lamp", {"        lit", ""}}}, 12},
+      {"in a button word", "brass\tlamp\r\n a\r\n\r\n", {{"brass   lamp", {" a", ""}}}, 3},
+      {"a line of 71 characters with its blanks",
+       "lamp\r\n " + std::string(62, 'x') + "\t" + std::string(7, 'y') + "\r\n\r\n",
+       {{"lamp", {" " + std::string(62, 'x') + " " + std::string(7, 'y'), ""}}}, 72},
+      {"a line of 71 characters that is 72 with its blanks",
+       "lamp\r\n " + std::string(61, 'x') + "\t" + std::string(8, 'y') + "\r\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.Write("book.HYS", c.source);
+    Result compiled = CompileHypertext(dir / "book.HYS", 0, 3);
+    if (c.entries.empty()) {
+      EXPECT_EQ(compiled.error, kLongLine);
+      EXPECT_EQ(dir.Names(), std::vector<std::string>{"book.HYS"});
+      continue;
+    }
+    ASSERT_TRUE(compiled.ok()) << compiled.error;
+    EXPECT_EQ(EntriesOf(dir / "book.HYP"), c.entries);
+    EXPECT_EQ(MustLoad(dir / "book.HYP").records[0].width, c.width);
+  }
+}
+
 TEST(HypertextCompile, EntrySourceTextCompilesToTheTypedLines) {
   struct Case {
     const char* what;

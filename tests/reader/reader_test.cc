@@ -188,6 +188,53 @@ TEST_F(ReaderTest, TitleLayouts) {
   EXPECT_EQ(pc_.Char(40, 1), 176) << "no title, no box";
 }
 
+// The whole-width boxes: the lines are prepared for the box's inside, each at column 2.
+TEST_F(ReaderTest, WholeWidthTitleBoxesPrepareTheirLinesForTheirInside) {
+  const uint8_t kTitle = 0x1E, kInside = 0x1F;  // title 14 on 1, the box's inside 15 on 1
+  struct Case {
+    const char* what;
+    int type, justify;
+    int band_last;         // the last column in the title's colours (the band starts at 2)
+    int title_first;       // where the 20-character title stands
+    int right_border;      // the box's right column
+  } cases[] = {
+      {"with shadow, centred in 74", 7, 0, 75, 29, 78},
+      {"with shadow, a space, left-aligned in 74, a space", 7, 1, 77, 3, 78},
+      {"with shadow, a space, right-aligned in 74, a space", 7, 2, 77, 57, 78},
+      {"plain, centred in 78", 2, 0, 79, 31, 80},
+      {"plain, a space, left-aligned in 76, a space", 2, 1, 79, 3, 80},
+      {"plain, a space, right-aligned in 76, a space", 2, 2, 79, 59, 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    book::BookSettings s = Settings();
+    s.title_line1 = std::string(20, 'T');
+    s.title_box_type = static_cast<uint8_t>(c.type);
+    s.title_box_justify = 3;
+    s.title_justify = static_cast<uint8_t>(c.justify);
+    s.title_shadow_color = 8;
+    DrawBookTitleScreen(s);
+    EXPECT_EQ(pc_.Char(1, 1), 0xC9);
+    EXPECT_EQ(pc_.Char(c.right_border, 3), 0xBC);
+    EXPECT_EQ(pc_.Char(c.right_border, 2), 0xBA);
+    for (int col = 2; col < c.right_border; ++col) {
+      EXPECT_EQ(pc_.Attr(col, 2), col <= c.band_last ? kTitle : kInside) << "column " << col;
+    }
+    EXPECT_EQ(pc_.Row(2, c.title_first, c.title_first + 19), std::string(20, 'T'));
+    EXPECT_EQ(pc_.Char(c.title_first - 1, 2), ' ');
+    EXPECT_EQ(pc_.Char(c.title_first + 20, 2), ' ');
+    if (c.type >= 5) {
+      // The shadow: column 79 on rows 2 and 3, row 4 from column 2 to 79.
+      EXPECT_EQ(pc_.Char(79, 1), 176);
+      EXPECT_EQ(pc_.Char(79, 2), 219);
+      EXPECT_EQ(pc_.Char(79, 3), 219);
+      EXPECT_EQ(pc_.Row(4, 2, 79), std::string(78, '\xDB'));
+      EXPECT_EQ(pc_.Char(1, 4), 176);
+      EXPECT_EQ(pc_.Char(80, 4), 176);
+    }
+  }
+}
+
 TEST_F(ReaderTest, ThirtyChaptersShowTenAndTheDownArrow) {
   std::vector<std::string> texts(30, "text\r\n");
   std::string book = Compile(texts, Settings());
@@ -368,6 +415,77 @@ TEST_F(ReaderOutputTest, PrintToDiskNamesAndWhatTheyWrite) {
   pc_.Type("<Alt-D>*.txt<Enter>");
   EXPECT_THROW(Run(book), platform::ScriptExhausted);
   EXPECT_NE(pc_.console().Presented().Text(19).find("Wild cards are not supported."), std::string::npos);
+}
+
+// The file-name window on row 20 holds its whole field, and closing it, however the name ends,
+// puts back every cell it covered.
+TEST_F(ReaderOutputTest, PrintToDiskWindowHoldsItsFieldAndPutsTheScreenBack) {
+  allow_print_ = 1;
+  std::string text;
+  for (int i = 1; i <= 30; ++i) text += std::string(80, static_cast<char>('a' + i % 26)) + "\r\n";
+  std::string book = Compile({text});
+  auto shown_at_the_end_of = [&](const std::string& keys) {
+    pc_.Type(keys);
+    EXPECT_THROW(Run(book), platform::ScriptExhausted) << keys;
+    return pc_.console().Presented();
+  };
+  const platform::VideoMemory before = shown_at_the_end_of("");
+  const uint8_t bar = 0x70;  // the information bar: 0 on 7
+  ASSERT_NE(before.Attr(27, 20), bar);
+  ASSERT_NE(before.Attr(26, 20), bar);
+
+  const platform::VideoMemory asking = shown_at_the_end_of("<Alt-D>abcdefghijklmnop");
+  EXPECT_EQ(asking.Text(20, 1, 26), "Filename :abcdefghijklmnop");
+  for (int col = 1; col <= 26; ++col) EXPECT_EQ(asking.Attr(col, 20), bar) << "column " << col;
+  for (int row = 1; row <= 25; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      if (row == 20 && col <= 26) continue;
+      EXPECT_EQ(asking.Char(col, row), before.Char(col, row)) << col << "," << row;
+      EXPECT_EQ(asking.Attr(col, row), before.Attr(col, row)) << col << "," << row;
+    }
+  }
+
+  for (const char* end : {"<Esc>", "<Enter>"}) {
+    SCOPED_TRACE(end);
+    const platform::VideoMemory after = shown_at_the_end_of(std::string("<Alt-D>abcdefghijklmnop") + end);
+    EXPECT_EQ(after.Bytes(), before.Bytes()) << "first difference on row 20: " << after.Text(20);
+  }
+  EXPECT_EQ(testing::ReadAll(dir_ / "abcdefghijklmnop"), text);
+}
+
+// A tab in a chapter's file is blanks on the screen and in what print to disk writes.
+TEST_F(ReaderOutputTest, ATabInAChapterShowsAndPrintsAsBlanks) {
+  allow_print_ = 1;
+  std::string book = Compile({"a\tb\r\n\tc\r\n"});
+  pc_.Type("<Alt-D>out.txt<Enter>");
+  EXPECT_THROW(Run(book), platform::ScriptExhausted);
+  EXPECT_EQ(Shown(1).substr(0, 10), "a       b ");
+  EXPECT_EQ(Shown(2).substr(0, 10), "        c ");
+  EXPECT_EQ(testing::ReadAll(dir_ / "out.txt"), "a       b\r\n        c\r\n");
+}
+
+// A directory's name is refused like any unusable name: the message, then the chapter again.
+TEST_F(ReaderOutputTest, PrintToDiskOntoADirectoryIsRefusedAndReadingGoesOn) {
+  allow_print_ = 1;
+  std::string book = Compile({Numbered(30)});
+  std::filesystem::create_directory(dir_ / "somedir");
+  pc_.Type("");
+  EXPECT_THROW(Run(book), platform::ScriptExhausted);
+  const platform::VideoMemory chapter = pc_.console().Presented();
+
+  pc_.Type("<Alt-D>somedir<Enter>");
+  EXPECT_THROW(Run(book), platform::ScriptExhausted);
+  EXPECT_NE(pc_.console().Presented().Text(19).find("somedir is a directory, not a readable text file."),
+            std::string::npos)
+      << pc_.console().Presented().Text(19);
+
+  pc_.Type("<Alt-D>somedir<Enter>x");  // the key that closes the message
+  EXPECT_THROW(Run(book), platform::ScriptExhausted);
+  EXPECT_EQ(pc_.console().Presented().Bytes(), chapter.Bytes()) << "the chapter as it was";
+
+  pc_.Type("<Alt-D>somedir<Enter>x<Down>q");
+  EXPECT_EQ(Run(book), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "somedir"));
 }
 
 class BookmarkTest : public ReaderOutputTest {
