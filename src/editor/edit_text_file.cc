@@ -66,11 +66,14 @@ void ShowClockAndLamps(int changed, uint8_t lock_flags) {
   }
 }
 
-void Save(EditorComponent& editor) {
+// true when the file was written.
+bool Save(EditorComponent& editor) {
   toolkit::WriteAt(1, 25, kYellow, kRed, toolkit::CenterText("Saving File...", 80));
   platform::ThePc().Present();
-  if (editor.Save(false) != 0) shell::ShowMessage("Error - Unable to save file.");
+  const bool saved = editor.Save(false) == 0;
+  if (!saved) shell::ShowMessage("Error - Unable to save file.");
   DrawKeyBar();
+  return saved;
 }
 
 void Leave() {
@@ -91,6 +94,9 @@ bool CanCreate(const std::string& path) {
 }  // namespace
 
 void EditTextFile(const std::string& name) {
+  // Ctrl-C is a key in every screen of the session, the help and the messages included: a
+  // break there would throw away the text.
+  CtrlCIsAKey ctrl_c_is_a_key;
   EditorComponent editor;
   std::vector<int> exit_keys = {keys::kF1, keys::kF2, keys::kF3, keys::kF4, keys::kF5,
                                 keys::kF6, keys::kF7, keys::kF8, keys::kF9, keys::kF10};
@@ -136,9 +142,8 @@ void EditTextFile(const std::string& name) {
       case 6: pending = "\x0B" "B"; break;  // Ctrl-K B: the block's beginning
       case 7: pending = "\x0BK"; break;  // Ctrl-K K: the block's end
       case 8: editing = false; break;
-      default:  // F10, Ctrl-K D: a failed save still leaves
-        Save(editor);
-        editing = false;
+      default:  // F10, Ctrl-K D; after a failed save the text stays, for Ctrl-K W or F9
+        editing = !Save(editor);
         break;
     }
   }

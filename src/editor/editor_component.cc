@@ -99,6 +99,11 @@ class EditorComponent::ScreenHost : public EditorHost {
   EditorComponent& c_;
 };
 
+CtrlCIsAKey::CtrlCIsAKey() : breaks_before_(platform::ThePc().ctrl_c_breaks()) {
+  platform::ThePc().set_ctrl_c_breaks(false);
+}
+CtrlCIsAKey::~CtrlCIsAKey() { platform::ThePc().set_ctrl_c_breaks(breaks_before_); }
+
 EditorComponent::EditorComponent() = default;
 EditorComponent::~EditorComponent() = default;
 
@@ -220,12 +225,8 @@ int EditorComponent::ReadKey() {
 }
 
 int EditorComponent::Edit(std::string_view pending) {
-  platform::Pc& pc = platform::ThePc();
   // Ctrl-C is page down here, not the break key.
-  pc.set_ctrl_c_breaks(false);
-  struct BreaksAgain {
-    ~BreaksAgain() { platform::ThePc().set_ctrl_c_breaks(true); }
-  } breaks_again;
+  CtrlCIsAKey ctrl_c_is_a_key;
   ScreenHost host(*this);
   size_t next_pending = 0;
   for (;;) {

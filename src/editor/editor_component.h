@@ -18,6 +18,21 @@ namespace tw::editor {
 // (Console::kScrollLock, kNumLock, kCapsLock) differ from the last look.
 using StatusHook = std::function<void(int changed, uint8_t lock_flags)>;
 
+// Ctrl-C is the editor's page-down key, not the break key, while one of these lives; the
+// break key comes back as it was when it goes. The front-end holds one for the whole of an
+// editing session, so that the help, the charts, the prompts and the messages it opens take
+// Ctrl-C as a key too.
+class CtrlCIsAKey {
+ public:
+  CtrlCIsAKey();
+  ~CtrlCIsAKey();
+  CtrlCIsAKey(const CtrlCIsAKey&) = delete;
+  CtrlCIsAKey& operator=(const CtrlCIsAKey&) = delete;
+
+ private:
+  bool breaks_before_;
+};
+
 class EditorComponent {
  public:
   EditorComponent();

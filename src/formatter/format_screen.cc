@@ -102,6 +102,8 @@ toolkit::FormEnd RunParameterForm(FormatParameters& p) {
   shell::DrawFormFooter(1);
 
   toolkit::Form form;
+  // Up and Left go to the field before, Down and Right to the one after.
+  form.arrows_change_field = true;
   form.CreateFields(5);
   constexpr int kColumns[5] = {36, 36, 44, 44, 44};
   for (int id = 1; id <= 5; ++id) {

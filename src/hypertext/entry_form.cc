@@ -73,6 +73,8 @@ toolkit::FormEnd EntryForm(EntryFormValues& values) {
   // The reminder shares the colours of the line it stands on.
   form.colors.message_fg = 14;
   form.colors.message_bg = 4;
+  // Up and Left go to the field before, Down and Right to the one after.
+  form.arrows_change_field = true;
   form.CreateFields(kFieldCount);
   form.AddRingField(kWordField, kFieldCount, 20, 5);
   form.StringField(kWordField, values.word, std::string(kMaxButtonWord, '*'));

@@ -200,6 +200,15 @@ void HypertextUtility() {
     return;
   }
   if (!shell::IsLegalFileName(file_name)) return;
+  // The compiled file and its source are read, replaced and removed by name: a directory under
+  // either name can be none of these, and is refused as any name that cannot be used.
+  const std::string compiled = platform::ResolveName(file_name);
+  for (const std::string& path : {compiled, platform::ResolveName(SourceNameOf(compiled))}) {
+    if (platform::IsDirectory(path)) {
+      shell::ShowMessage(book::MessageWithName("Illegal file name ", path, ""));
+      return;
+    }
+  }
   Utility(file_name).RunMenu();
 }
 

@@ -77,8 +77,8 @@ void ShowHypertextEntry(const std::string& compiled_name, const HypertextIndex& 
     return;
   }
 
+  // Nothing but blank lines (d is 0) still opens a box, an empty one, which a key closes.
   int d = LastTextLine(lines, n);
-  if (d == 0) return;  // nothing but blank lines: no box to show
   TextBox box = TextBoxOf(record.width, d);
   int fg = index.header.text_fg, bg = index.header.text_bg;
   platform::CursorState cursor = toolkit::CurrentCursor();

@@ -52,6 +52,7 @@ class Pc {
   // the signals break here as in ReadKey.
   int TakeKey();
   void set_ctrl_c_breaks(bool on) { ctrl_c_breaks_ = on; }
+  bool ctrl_c_breaks() const { return ctrl_c_breaks_; }
   // True when a key is waiting; does not take it.
   bool KeyWaiting();
   // Waits up to ms for input; true when input is waiting.

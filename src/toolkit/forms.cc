@@ -383,6 +383,10 @@ FormEnd Form::Run(int start_id) {
         MoveTo(f.above);
         break;
       case keys::kLeft:
+        if (arrows_change_field) {
+          MoveTo(f.left);
+          break;
+        }
         first_key_ = false;
         if (pos_ > 0)
           --pos_;
@@ -390,6 +394,10 @@ FormEnd Form::Run(int start_id) {
           MoveTo(f.left);
         break;
       case keys::kRight:
+        if (arrows_change_field) {
+          MoveTo(f.right);
+          break;
+        }
         first_key_ = false;
         if (pos_ < width - 1)
           ++pos_;

@@ -13,6 +13,8 @@
 //   Enter, Tab, Down     to the field below          Up, Shift-Tab   to the field above
 //   Left at column 1     to the field on the left    Right at the last column  to the right
 //   Left, Right, Home, End, Backspace, Del, Ins      edit within the field (Ins: insert mode)
+//   With arrows_change_field on, Left and Right go to the field on the left and on the right
+//   from any column; inside a field the cursor then moves with Home, End and Backspace.
 //   F10                  finishes (the current field is checked first)
 //   Escape, right button abandons; the last key is then 27 for both
 //   Alt-E                "Erase all entries!  Are you sure? (Y/N)"; Y or y empties every field
@@ -80,6 +82,8 @@ class Form {
   int current_field() const { return current_; }
   FormColors colors;
   int error_row = 25;  // where wrong numbers are reported
+  // Left and Right move between fields as Up and Down do, never inside a field.
+  bool arrows_change_field = false;
 
  private:
   enum class Kind { kNone, kString, kShortString, kByte };

@@ -226,12 +226,17 @@ TEST_F(EditScreenTest, AFailedSaveSaysSoAndLeavesTheFileAsItWas) {
   ::chmod(path.c_str(), 0644);
   ::chmod(dir_.path().c_str(), 0555);
   AsOrdinaryUser([&] {
-    // F2 stays in the editor after the message; F10 leaves after it.
-    pc_.Type("changed <F2>x<F10>x");
+    // F2 and F10 stay in the editor after the message; F9 leaves.
+    pc_.Type("changed <F2>x<F10>x<Ctrl-K>dx<F9>");
     EditTextFile("ch.txt");
     EXPECT_EQ(pc_.console().Pending(), 0u);
-    EXPECT_NE(Shown().Text(19).find("Error - Unable to save file."), std::string::npos) << Shown().Text(19);
     EXPECT_EQ(ReadAll(path), "original\r\n");
+    for (const char* leave : {"<F2>", "<F10>", "<Ctrl-K>d"}) {
+      SCOPED_TRACE(leave);
+      EditUntilIdle("ch.txt", std::string("changed ") + leave);
+      EXPECT_NE(Shown().Text(19).find("Error - Unable to save file."), std::string::npos) << Shown().Text(19);
+      EXPECT_EQ(Shown().Attr(40, 19), platform::MakeAttr(14, 4));
+    }
   });
   ::chmod(dir_.path().c_str(), 0755);
   EXPECT_EQ(ReadAll(path), "original\r\n");
@@ -241,13 +246,67 @@ TEST_F(EditScreenTest, AFailedSaveSaysSoAndLeavesTheFileAsItWas) {
   ::chmod(path.c_str(), 0444);
   ::chmod(dir_.path().c_str(), 0777);
   AsOrdinaryUser([&] {
-    pc_.Type("changed <F10>x");
-    EditTextFile("ch.txt");
+    EditUntilIdle("ch.txt", "changed <F10>");
     EXPECT_NE(Shown().Text(19).find("Error - Unable to save file."), std::string::npos) << Shown().Text(19);
+    pc_.Type("changed <F10>x<F9>");
+    EditTextFile("ch.txt");
+    EXPECT_EQ(pc_.console().Pending(), 0u);
   });
   ::chmod(dir_.path().c_str(), 0755);
   EXPECT_EQ(ReadAll(path), "original\r\n");
   EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"ch.txt"}));
+}
+
+// The chapter's directory goes away while it is edited (a disk taken out, a share gone), which
+// no user, root included, can write into. Leaving with a save that fails keeps the editor and
+// the text: the author writes the text elsewhere as a block, saves again once the directory is
+// back, or leaves with F9.
+TEST_F(EditScreenTest, LeavingWithAFailedSaveKeepsTheText) {
+  struct Case {
+    const char* leave;
+    const char* then;  // after the key that closes the message
+    const char* saved;      // what the chapter holds at the end
+    const char* elsewhere;  // what other.txt holds at the end (nullptr: no such file)
+  } cases[] = {
+      {"<F10>", "<Ctrl-Q>r<F7><Ctrl-Q>c<F8><Ctrl-K>wother.txt<Enter><F9>", "original\r\n", "changed original\r\n"},
+      {"<Ctrl-K>d", "<Ctrl-Q>r<F7><Ctrl-Q>c<F8><Ctrl-K>wother.txt<Enter><F9>", "original\r\n",
+       "changed original\r\n"},
+      {"<F10>", "more <F9>", "original\r\n", nullptr},
+      {"<F10>", "", "more changed original\r\n", nullptr},  // back: the next F10 saves and leaves
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.leave) + " " + c.then);
+    ::mkdir((dir_ / "book").c_str(), 0755);
+    dir_.Write("book/ch.txt", "original\r\n");
+    pc_.Type("changed ");
+    const uint64_t now = pc_.clock().Millis();
+    pc_.At(now + 100, [&] {
+      ASSERT_EQ(::rename((dir_ / "book").c_str(), (dir_ / "gone").c_str()), 0);
+      pc_.Type(std::string(c.leave) + "x" + c.then);
+    });
+    const bool comes_back = std::string(c.then).empty();
+    if (comes_back) {
+      pc_.At(now + 200, [&] {
+        ASSERT_EQ(::rename((dir_ / "gone").c_str(), (dir_ / "book").c_str()), 0);
+        pc_.Type("<Ctrl-Q>rmore <F10>");
+      });
+    }
+    pc_.At(now + 60000, [] { throw platform::ScriptExhausted(); });
+    EditTextFile("book/ch.txt");
+    EXPECT_EQ(pc_.console().Pending(), 0u) << "keys left over";
+    if (!comes_back) {
+      ASSERT_EQ(::rename((dir_ / "gone").c_str(), (dir_ / "book").c_str()), 0);
+    }
+    EXPECT_EQ(ReadAll(dir_ / "book/ch.txt"), c.saved);
+    if (c.elsewhere != nullptr) {
+      EXPECT_EQ(ReadAll(dir_ / "other.txt"), c.elsewhere);
+    } else {
+      EXPECT_FALSE(platform::FileExists(dir_ / "other.txt"));
+    }
+    ::unlink((dir_ / "other.txt").c_str());
+    ::unlink((dir_ / "book/ch.txt").c_str());
+    ::rmdir((dir_ / "book").c_str());
+  }
 }
 
 TEST_F(EditScreenTest, TheClockIsDrawnOnTheFirstStatusCallThenEvery2501st) {
@@ -352,6 +411,51 @@ TEST_F(EditScreenTest, TheBlockIsPrintedOnTheMachinesPrinter) {
   EXPECT_NE(Shown().Text(19).find("Printer not ready."), std::string::npos) << Shown().Text(19);
   EXPECT_EQ(printer.printed, "one\r\n");
   pc_.pc().set_printer(nullptr);
+}
+
+// Every screen the editor opens takes Ctrl-C as a key like any other (closing what any key
+// closes, ignored where other keys are), never as the break key: the text typed before it is
+// still there to be saved.
+TEST_F(EditScreenTest, CtrlCIsAKeyInEveryScreenTheEditorOpens) {
+  FakePrinter printer;
+  printer.ready = false;
+  pc_.pc().set_printer(&printer);
+  struct Case {
+    const char* what;
+    const char* keys;  // after "typed " and before "<F10>"
+  } cases[] = {
+      {"the help menu", "<F1><Ctrl-C><Esc>"},
+      {"the editor commands menu", "<F1>e<Ctrl-C><Esc><Esc>"},
+      {"the authoring menu", "<F1>t<Ctrl-C><Esc><Esc>"},
+      {"a command window, which ignores it", "<F1>em<Ctrl-C><Enter><Esc><Esc>"},
+      {"a window any key closes", "<F1>ta<Ctrl-C><Esc><Esc>"},
+      {"the ASCII chart", "<F1>ea<Ctrl-C><Esc><Esc>"},
+      {"the colour chart", "<F1>tc<Ctrl-C><Esc><Esc>"},
+      {"the find prompt", "<Ctrl-Q>f<Ctrl-C><Esc>"},
+      {"the block file prompts", "<Ctrl-K>r<Ctrl-C><Esc><Home><F7><End><F8><Ctrl-K>w<Ctrl-C><Esc>"},
+      {"a message", "<Ctrl-Q>fzebra<Enter><Enter><Ctrl-C>"},
+      {"the replace question", "<Ctrl-Q>atyped<Enter>x<Enter><Enter><Ctrl-C>"},
+      {"the printer's message", "<F7><Down><F8><Ctrl-K>p<Ctrl-C><F4>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir_.Write("ch.txt", "old\r\n");
+    pc_.Type("typed ");
+    pc_.Type(c.keys);
+    pc_.Type("<F10>");
+    pc_.At(pc_.clock().Millis() + 60000, [] { throw platform::ScriptExhausted(); });
+    EXPECT_NO_THROW(EditTextFile("ch.txt"));
+    EXPECT_EQ(pc_.console().Pending(), 0u) << "keys left over";
+    EXPECT_EQ(ReadAll(dir_ / "ch.txt"), "typed old\r\n");
+    EXPECT_TRUE(pc_.pc().ctrl_c_breaks()) << "the break key is back after the editor";
+  }
+  pc_.pc().set_printer(nullptr);
+}
+
+// A message of the editor's own before the text is shown takes Ctrl-C as a key too.
+TEST_F(EditScreenTest, CtrlCClosesALoadRefusal) {
+  Edit("nodir/x.txt", "<Ctrl-C>");
+  EXPECT_NE(Shown().Text(19).find("Illegal file name nodir/x.txt"), std::string::npos) << Shown().Text(19);
 }
 
 TEST_F(EditScreenTest, TheMenuItemAsksForTheNameAndChecksIt) {

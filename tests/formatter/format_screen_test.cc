@@ -121,6 +121,29 @@ TEST_F(FormatScreenTest, RefusalsWriteNothingAndLeaveNothingBehind) {
   }
 }
 
+// Up and Left go to the field before, Down and Right to the one after, from any column, and
+// round from the first field to the last.
+TEST_F(FormatScreenTest, TheCursorKeysGoFromFieldToField) {
+  struct Case {
+    const char* keys;
+    const char* expected;  // out.FMT
+  } cases[] = {
+      {"<Down>out<Left>in.txt<F10>", " a b c dddddd\r\n"},
+      {"in.txt<Right>out<F10>", " a b c dddddd\r\n"},
+      {"in.txt<Right>out<Right>5<Right>40<F10>", "    a b c dddddd\r\n"},
+      {"<Left>N<Left>40<Left>5<Left>out<Left>in.txt<F10>", "    a b c dddddd\r\n"},
+      {"<Up>N<Up>40<Up>5<Up>out<Up>in.txt<F10>", "    a b c dddddd\r\n"},
+      {"<Right><Right><Right><Right><Right>in.txt<Down>out<F10>", " a b c dddddd\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Format(c.keys);
+    EXPECT_EQ(pc_.console().Pending(), 0u);
+    EXPECT_EQ(ReadAll(dir_ / "out.FMT"), c.expected);
+    platform::RemoveFile(dir_ / "out.FMT");
+  }
+}
+
 TEST_F(FormatScreenTest, WrongMarginsAreRefusedInTheForm) {
   // 71 is past the left margin's range, 0 below it: the form keeps the user in the field.
   Format("in.txt<Enter>out<Enter>71<Enter>k<Alt-D>0<Enter>k<Alt-D>3<Enter>20<F10>");

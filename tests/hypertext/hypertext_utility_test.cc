@@ -127,6 +127,41 @@ TEST_F(HypertextUtilityTest, NoNameOrAnUnusableNameReturnsAtOnce) {
   }
 }
 
+// A directory where the compiled file or its source would be cannot be read, replaced or
+// removed: the name is refused before the menu, as any unusable name is, and the directory
+// stays as it was.
+TEST_F(HypertextUtilityTest, ADirectoryUnderTheFilesNamesIsRefusedAtTheStart) {
+  struct Case {
+    const char* directory;
+    const char* answer;
+    const char* message;
+  } cases[] = {
+      {"notes.HYP", "notes", "Illegal file name notes.HYP"},
+      {"notes.HYS", "notes", "Illegal file name notes.HYS"},
+      {"NOTES.hyp", "notes.txt", "Illegal file name NOTES.hyp"},
+      {"Notes.hys", "books/NOTES", "Illegal file name Notes.hys"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directory);
+    Session s;
+    std::filesystem::create_directory(s.dir() / c.directory);
+    s.dir().Write(std::string(c.directory) + "/inside", "kept");
+    s.Type(c.answer + std::string("<Enter>") + kSnap + "k");
+    HypertextUtility();
+    EXPECT_EQ(s.Pending(), 0u) << "the menu never showed";
+    EXPECT_NE(RowText(s.Snap(0), 19).find(c.message), std::string::npos) << DumpUtf8(s.Snap(0));
+    EXPECT_EQ(s.Names(), Words{c.directory});
+    EXPECT_EQ(ReadAll(s.dir() / (std::string(c.directory) + "/inside")), "kept");
+  }
+  // A directory of another name is no hindrance.
+  Session s;
+  std::filesystem::create_directory(s.dir() / "notes");
+  s.Type("notes<Enter>" + kAdd + "lamp<Down>A lamp.<F10>n" + kColours + kReturn);
+  HypertextUtility();
+  EXPECT_EQ(s.Pending(), 0u);
+  EXPECT_EQ(s.Names(), (Words{"notes", "notes.HYP"}));
+}
+
 TEST_F(HypertextUtilityTest, AddToANewFileLeavesTheCompiledFileAndNoSource) {
   Run("lamp<Enter>" + kAdd + "lamp<Down>A brass lamp.<F10>n" + "14<Down>1<F10>" + kReturn);
   EXPECT_EQ(s_.Names(), Words{"lamp.HYP"});
@@ -164,6 +199,19 @@ TEST_F(HypertextUtilityTest, WhatTheFormsHoldIsWhatIsAdded) {
        {" one", " ", " three", ""}},
       {"Up from the word is line 16", "lamp<Up>last<F10>n" + kColours, {"lamp"}, StoredLines({{16, "last"}})},
       {"Left from the word is line 16", "<Left>last<Down>lamp<F10>n" + kColours, {"lamp"}, StoredLines({{16, "last"}})},
+      {"Left from inside a line is the field before",
+       "lamp<Down>one<Down>two<Left>ONE<F10>n" + kColours,
+       {"lamp"},
+       {" ONE", " two", ""}},
+      {"Right from inside a field is the field after",
+       "lamp<Right>one<Right>two<Right>three<F10>n" + kColours,
+       {"lamp"},
+       {" one", " two", " three", ""}},
+      {"Right from line 16 is the word", "<Up>z<Right>lamp<F10>n" + kColours, {"lamp"}, StoredLines({{16, "z"}})},
+      {"Home and End move inside a line",
+       "lamp<Down>brass lamp<Home>A <End>.<F10>n" + kColours,
+       {"lamp"},
+       {" A ass lamp.", ""}},
       {"Down from line 16 is the word",
        "<Up>z<Down>lamp<Down>a<F10>n" + kColours,
        {"lamp"},

@@ -163,6 +163,9 @@ TEST(ShowHypertextEntryTest, TextBoxIsSizedToTheTextAndCentred) {
       {"a blank line between", {"one", "", "three"}, 35, 10, 45, 14, {" one", " ", " three"}},
       {"a full line", {std::string(70, 'w')}, 3, 11, 78, 13, {" " + std::string(70, 'w')}},
       {"sixteen lines", std::vector<std::string>(16, "line"), 36, 4, 45, 21, std::vector<std::string>(16, " line")},
+      // Lines that are all blank: an empty box of the stored width, on rows 12 and 13.
+      {"one blank line", {""}, 38, 12, 43, 13, {}},
+      {"blank lines only", {"", "", ""}, 38, 12, 43, 13, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

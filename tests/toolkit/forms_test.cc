@@ -289,6 +289,45 @@ TEST(FormNavigation, FollowsTheLinks) {
   }
 }
 
+// A ring of three five-column fields; a form may have Left and Right change field from any
+// column, as Up and Down do.
+TEST(FormNavigation, ArrowsThatChangeFieldFromAnyColumn) {
+  struct Case {
+    const char* what;
+    bool arrows_change_field;
+    const char* keys;  // from field 2
+    std::array<const char*, 3> expected;
+    int last_field;
+  } cases[] = {
+      {"Left goes to the field before", true, "ab<Left>x<F10>", {"x", "ab", ""}, 1},
+      {"Right goes to the field after", true, "ab<Right>x<F10>", {"", "ab", "x"}, 3},
+      {"Left from the first column too", true, "<Left>x<F10>", {"x", "", ""}, 1},
+      {"round the ring", true, "<Right><Right><Right>z<F10>", {"", "z", ""}, 2},
+      {"Left from the first field is the last", true, "<Left><Left>y<F10>", {"", "", "y"}, 3},
+      {"Home and End still move inside", true, "abc<Home>X<End>d<F10>", {"", "Xbcd", ""}, 2},
+      {"Backspace still deletes", true, "abc<BS>d<F10>", {"", "abd", ""}, 2},
+      {"otherwise Left moves inside", false, "ab<Left>x<F10>", {"", "ax", ""}, 2},
+      {"otherwise Right moves inside", false, "ab<Left><Left><Right>x<F10>", {"", "ax", ""}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessPc pc;
+    std::array<std::string, 3> v;
+    Form form;
+    form.arrows_change_field = c.arrows_change_field;
+    form.CreateFields(3);
+    for (int id = 1; id <= 3; ++id) {
+      form.AddRingField(id, 3, 10, 4 + id);
+      form.StringField(id, v[static_cast<size_t>(id - 1)], "*****");
+    }
+    pc.Type(c.keys);
+    EXPECT_EQ(form.Run(2), FormEnd::kFinished);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(v[i], c.expected[i]) << "field " << i + 1;
+    EXPECT_EQ(form.current_field(), c.last_field);
+    EXPECT_EQ(pc.console().Pending(), 0u);
+  }
+}
+
 struct EndCase {
   const char* keys;
   FormEnd end;
