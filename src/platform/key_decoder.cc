@@ -34,7 +34,8 @@ int AltOf(char ch) {
 
 int KeyOfCharacter(char32_t cp) {
   if (cp < 0x80) return static_cast<int>(cp);
-  if (cp < 0xA0 || cp > kLastCodePoint) return kNone;  // the C1 control codes type nothing
+  // The C1 control codes type nothing; nor do the surrogates, which are no characters.
+  if (cp < 0xA0 || cp > kLastCodePoint || (cp >= 0xD800 && cp <= 0xDFFF)) return kNone;
   // Only ASCII maps to "?" itself, so above it "?" means CP437 has no form for cp.
   const unsigned char byte = UnicodeToCp437(cp);
   return byte != '?' ? TypedKey(byte) : UnicodeKey(cp);
@@ -43,7 +44,9 @@ int KeyOfCharacter(char32_t cp) {
 int TypedByte(int key) {
   if (key >= 32 && key <= 126) return key;
   if (IsUnicodeKey(key)) {
-    const char look_alike = Cp437LookAlike(static_cast<char32_t>(key - kUnicodeBase));
+    const auto cp = static_cast<char32_t>(key - kUnicodeBase);
+    if (KeyOfCharacter(cp) != key) return -1;  // only the keys typed characters arrive as
+    const char look_alike = Cp437LookAlike(cp);
     return look_alike != 0 ? look_alike : '?';
   }
   if (key < kTypedBase + 32 || key > kTypedLast || key == kTypedBase + 127) return -1;
@@ -51,7 +54,10 @@ int TypedByte(int key) {
 }
 
 char32_t TypedCodePoint(int key) {
-  if (IsUnicodeKey(key)) return static_cast<char32_t>(key - kUnicodeBase);
+  if (IsUnicodeKey(key)) {
+    const auto cp = static_cast<char32_t>(key - kUnicodeBase);
+    return KeyOfCharacter(cp) == key ? cp : 0;  // only the keys typed characters arrive as
+  }
   const int byte = TypedByte(key);
   return byte < 0 ? 0 : Cp437ToUnicode(static_cast<unsigned char>(byte));
 }

@@ -135,6 +135,9 @@ TEST(Keys, TypedByteIsWhatAKeyPutsInAField) {
       // Characters CP437 lacks: their look-alike, else "?".
       {keys::UnicodeKey(0x201C), '"'}, {keys::UnicodeKey(0x2019), '\''}, {keys::UnicodeKey(0x2014), '-'},
       {keys::UnicodeKey(0x2603), '?'}, {keys::UnicodeKey(0x1F642), '?'},
+      // Codes no typed character arrives as.
+      {keys::UnicodeKey(0xE9), -1},    {keys::UnicodeKey('a'), -1}, {keys::UnicodeKey(0x85), -1},
+      {keys::UnicodeKey(0xD800), -1},  {keys::UnicodeKey(0x110000), -1},
       {keys::kEnter, -1},  {keys::kEscape, -1}, {keys::kBackspace, -1}, {127, -1}, {31, -1},
       {keys::kMouseLeft, -1},  {keys::kMouseLeftButton, -1}, {keys::kAltE, -1}, {keys::kF1, -1},
       {keys::kCtrlDown, -1},   {255, -1},         {511, -1},
@@ -418,6 +421,8 @@ TEST(KeyDecoder, TypographicCharactersArriveAsTheirCodePoints) {
   EXPECT_EQ(keys::TypedCodePoint('a'), U'a');
   EXPECT_EQ(keys::TypedCodePoint(keys::kF1), 0u);
   EXPECT_EQ(keys::TypedCodePoint(keys::TypedKey(27)), 0u);
+  EXPECT_EQ(keys::TypedCodePoint(keys::UnicodeKey(0xDC00)), 0u) << "a surrogate is no character";
+  EXPECT_EQ(keys::TypedCodePoint(keys::UnicodeKey(0xE9)), 0u) << "e acute arrives as its CP437 byte";
 }
 
 }  // namespace
