@@ -3,7 +3,8 @@
 # "ESC [ 1 ~" and "ESC [ 4 ~", which that terminal's description does not name. The main
 # menu's Home and End move the highlight to the first and the last item and are no Escape;
 # in the chapter editor they move the cursor and type nothing, and curly quotes typed into a
-# UTF-8 chapter are saved as typed (the screen shows their plain look-alikes).
+# UTF-8 chapter are saved as typed (the screen shows their plain look-alikes). Mouse reports
+# still work.
 set -euo pipefail
 bin="$1"
 source "$(dirname "$0")/lib.bash"
@@ -32,6 +33,13 @@ tw_wait_for "► Quit"
 tw_keys Home
 tw_wait_for "► Information"
 tw_screen | grep -qF "Main Menu" || tw_fail "Home or End left the main menu"
+# Mouse reports still reach the menu as movement (curses decodes them): the pointer a row
+# down moves the highlight down.
+tw_keys -l $'\e[<35;10;13M'
+tw_keys -l $'\e[<35;10;14M'
+tw_wait_for "► Create New E-Book"
+tw_keys Home
+tw_wait_for "► Information"
 
 # The editor: End, a quoted letter; Home, a letter; Delete and Ctrl-Left.
 tw_keys e
