@@ -205,7 +205,8 @@ int KeyDecoder::CursesKey(int code, const std::string& name) {
   // xterm numbers the modified function keys on from F13 in rows of twelve: Shift, Ctrl,
   // Ctrl-Shift, Alt, Alt-Shift.
   if (code >= KEY_F(13) && code <= KEY_F(63)) {
-    static constexpr int kRowMods[] = {kShiftBit, kCtrlBit, kCtrlBit | kShiftBit, kAltBit, kAltBit | kShiftBit};
+    static constexpr int kRowMods[] = {kShiftBit, kCtrlBit, kCtrlBit | kShiftBit, kAltBit,
+                                       kAltBit | kShiftBit};
     const int n = code - KEY_F(13);
     const int f = n % 12;
     return Modified(f < 10 ? kF1 + f : f == 10 ? kF11 : kF12, kRowMods[n / 12]);

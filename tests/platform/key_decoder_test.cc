@@ -259,11 +259,14 @@ TEST(KeyDecoder, SequencesCommonTerminalsSendWhateverTermSays) {
       {"\x1b[200~", -1, "paste"},    {"\x1b[I", -1, "focus"},       {"\x1b[O", -1, "focus"},
       {"\x1b[?1;2c", -1, "private"}, {"\x1b[>0;95;0c", -1, ""},     {"\x1b[2 q", -1, "intermediate"},
       {"\x1b[27;5;9~", -1, ""},      {"\x1b[9;5u", -1, ""},         {"\x1b[[Z", -1, ""},
-      {"\x1bOZ", -1, ""},            {"\x1b[1;5;2;5;2;5;2;5;2;5;2;5;2;5;2;5;2;5;2;5;2;5;2;5;2;5;2;5;A", -1, "long"},
+      {"\x1bOZ", -1, ""},
+      {"\x1b[1;5;2;5;2;5;2;5;2;5;2;5;2;5;2;5;2;5;2;5;2;5;2;5;2;5;2;5;A", -1, "longer than any key's"},
   };
   for (const Case& c : cases) {
     std::string shown;
-    for (unsigned char b : std::string_view(c.bytes)) shown += b == 27 ? std::string("ESC ") : std::string(1, static_cast<char>(b));
+    for (unsigned char b : std::string_view(c.bytes)) {
+      shown += b == 27 ? std::string("ESC ") : std::string(1, static_cast<char>(b));
+    }
     SCOPED_TRACE(shown + "  " + c.where);
     std::vector<int> want;
     if (c.key >= 0) want.push_back(c.key);
