@@ -276,10 +276,18 @@ EditText::Outcome EditText::Key(int key, EditorHost& host) {
 }
 
 void EditText::Type(int key, EditorHost& host) {
-  int byte = keys::TypedByte(key);
-  if (byte < 0) return;
-  std::string bytes = utf8_ && byte >= 0x80 ? platform::Cp437ToUtf8(std::string(1, static_cast<char>(byte)))
-                                             : std::string(1, static_cast<char>(byte));
+  // A UTF-8 text takes a character as it was typed, one CP437 lacks too (curly quotes, dashes);
+  // a CP437 text takes its byte, for such a character its plain look-alike.
+  std::string bytes;
+  if (utf8_) {
+    const char32_t cp = keys::TypedCodePoint(key);
+    if (cp == 0) return;
+    platform::AppendUtf8(bytes, cp);
+  } else {
+    const int byte = keys::TypedByte(key);
+    if (byte < 0) return;
+    bytes.push_back(static_cast<char>(byte));
+  }
   if (!insert_ && pos_ < text_.size() && text_[pos_] != '\n') {
     const size_t old = NextChar(pos_) - pos_;
     const std::string replaced = text_.substr(pos_, old);

@@ -88,8 +88,8 @@ class EditText {
   char prefix() const { return prefix_; }
 
   enum class Outcome { kContinue, kSaveAndExit };
-  // Acts on one key: a character to type (ASCII, or 512 + its CP437 byte), a control key or an
-  // extended key of the WordStar command set.
+  // Acts on one key: a character to type (ASCII, 512 + its CP437 byte, or keys::UnicodeKey for
+  // one CP437 lacks), a control key or an extended key of the WordStar command set.
   Outcome Key(int key, EditorHost& host);
 
   // Characters and their sizes: the byte after the character at pos, the first byte of the

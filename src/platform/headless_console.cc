@@ -39,11 +39,14 @@ std::vector<int> ParseKeyScript(const std::string& script) {
   for (size_t i = 0; i < script.size(); ++i) {
     auto ch = static_cast<unsigned char>(script[i]);
     if (ch >= 0x80) {
-      // UTF-8 text types what the terminal gives for it: 512 + the character's CP437 byte.
+      // UTF-8 text types what the terminal gives for it: 512 + the character's CP437 byte, or
+      // the code point of a character CP437 lacks.
       size_t len = ch >= 0xF0 ? 4 : ch >= 0xE0 ? 3 : 2;
       std::string seq = script.substr(i, len);
       if (!IsValidUtf8(seq)) throw std::invalid_argument("key script is not UTF-8");
-      out.push_back(TypedKey(static_cast<uint8_t>(TextBytesToCp437(seq)[0])));
+      char32_t cp = ch & (len == 4 ? 0x07 : len == 3 ? 0x0F : 0x1F);
+      for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(seq[k]) & 0x3F);
+      if (int key = KeyOfCharacter(cp); key != kNone) out.push_back(key);
       i += len - 1;
       continue;
     }

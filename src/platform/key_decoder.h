@@ -1,6 +1,17 @@
 #pragma once
 // Turns what curses reads (characters, curses key codes with their names, mouse reports) and
 // the time into the kit's key codes. It does no I/O, so tests feed it directly.
+//
+// Curses decodes the sequences the terminal's description names; the others arrive as an
+// Escape and the bytes after it, and are decoded here whatever TERM says: CSI (ESC [, numeric
+// parameters, a final byte 0x40-0x7E; xterm's modifier parameter "1;5", rxvt's "^" "$" "@"
+// finals, vt220 and rxvt function keys "11~".."34~", the Linux console's "ESC [ [ A".."E"),
+// SS3 (ESC O and one letter; keypad keys as the PC's keypad with Num Lock off) and the mouse
+// reports curses left alone (ESC [ M and three bytes, SGR's ESC [ <). A sequence that names no
+// key of the kit is dropped whole. Shift with a cursor key is the key itself, as on the PC; a
+// modified key the kit has no code for (Alt-Up, Ctrl-Ins) is dropped. Escape and a letter or
+// digit is Alt with it; Escape and nothing within the delay is the Escape key; "ESC O" and
+// nothing is Alt-O, "ESC [" and nothing (Alt-[, a key the PC lacks) is dropped.
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -30,9 +41,10 @@ class KeyDecoder {
   int PeekKey() const { return ready_.front(); }
   int TakeKey();
   void Flush() { ready_.clear(); }
-  // True while an Escape waits to be told apart from an Alt prefix.
-  bool Holding() const { return escape_pending_; }
-  uint64_t HoldDeadline() const { return escape_time_ + kEscapeDelayMs; }
+  // True while an Escape, or a sequence begun with one, waits for what follows it.
+  bool Holding() const { return state_ != State::kNone; }
+  // When the held input is taken as it is: the delay after its latest byte.
+  uint64_t HoldDeadline() const { return held_time_ + kEscapeDelayMs; }
 
   bool LeftDown() const { return left_down_; }
   bool RightDown() const { return right_down_; }
@@ -41,12 +53,29 @@ class KeyDecoder {
   static int CursesKey(int code, const std::string& name);
 
  private:
-  void Emit(int key) { ready_.push_back(key); }
+  // What the input so far has begun: an Escape, a CSI or SS3 sequence (its parameters in
+  // held_), the Linux console's "ESC [ [", or an old-style mouse report (its bytes in held_).
+  enum class State { kNone, kEscape, kCsi, kSs3, kLinuxFunction, kMouseReport };
+
+  void Emit(int key) {
+    if (key >= 0) ready_.push_back(key);
+  }
   void FeedMouse(const RawInput& in);
+  // Takes one character while a sequence is held; false when it ends the sequence without
+  // being part of it, and is then a key of its own.
+  bool FeedHeld(int ch, uint64_t now_ms);
+  void FeedCharacter(int ch, uint64_t now_ms);
+  // Ends the held input as it stands (its delay passed, or other input came).
+  void LetGo();
+  void DecodeCsi(char final_byte);
+  void DecodeSs3(char final_byte);
+  void DecodeSgrMouse(char final_byte);
+  void DecodeMouseReport();
 
   std::deque<int> ready_;
-  bool escape_pending_ = false;
-  uint64_t escape_time_ = 0;
+  State state_ = State::kNone;
+  std::string held_;
+  uint64_t held_time_ = 0;
   int last_col_ = -1, last_row_ = -1;
   bool left_down_ = false, right_down_ = false;
 };

@@ -5,6 +5,7 @@
 //   128-273    an extended key as 128 + its PC scan code (F1 187, Alt-P 153); keys whose
 //              128 + scan code passes 255 (Ctrl-PgUp, Ctrl-Up, F11, ...) simply go on above it
 //   512-767    a character typed outside ASCII, as 512 + its CP437 byte (e acute, 130, is 642)
+//   0x1000000 + its code point: a typed character CP437 lacks (curly quotes, dashes, the euro)
 // Typed characters sit above every extended key, so an e acute is never taken for the mouse,
 // an Alt key or a function key; no extended key reaches 512.
 #include <cstdint>
@@ -77,16 +78,30 @@ inline constexpr int kTypedLast = kTypedBase + 255;
 // The key a character typed outside ASCII arrives as.
 constexpr int TypedKey(uint8_t cp437) { return kTypedBase + cp437; }
 
-// The CP437 byte a key types into a text field, or -1 for a key that types nothing (control
-// keys, extended keys, the mouse). Printable ASCII types itself and a typed key its byte; the
-// decoder sends a character CP437 lacks as TypedKey('?'), so it types a '?' just as such a
-// character in a text file becomes one. The glyph bytes below 32 and 127 are refused: text
-// files give them line-end, tab and other control meanings, so a field never takes them in.
-constexpr int TypedByte(int key) {
-  if (key >= 32 && key <= 126) return key;
-  if (key < kTypedBase + 32 || key > kTypedLast || key == kTypedBase + 127) return -1;
-  return key - kTypedBase;
+// A typed character CP437 has no form for arrives as its code point above every other key, so
+// that a text kept in UTF-8 can take it as it is.
+inline constexpr int kUnicodeBase = 0x1000000;
+inline constexpr char32_t kLastCodePoint = 0x10FFFF;
+constexpr int UnicodeKey(char32_t cp) { return kUnicodeBase + static_cast<int>(cp); }
+constexpr bool IsUnicodeKey(int key) {
+  return key >= kUnicodeBase && key <= kUnicodeBase + static_cast<int>(kLastCodePoint);
 }
+
+// The key a typed character (a code point) arrives as: ASCII as itself, a character CP437 has
+// as TypedKey of its byte, any other as UnicodeKey. kNone for the C1 control codes, which no
+// key types.
+int KeyOfCharacter(char32_t cp);
+
+// The CP437 byte a key types into a text field, or -1 for a key that types nothing (control
+// keys, extended keys, the mouse). Printable ASCII types itself and a typed key its byte; a
+// character CP437 lacks types its plain look-alike (a curly quote a straight one, a dash "-")
+// or, without one, a "?", just as such a character in a text file becomes. The glyph bytes
+// below 32 and 127 are refused: text files give them line-end, tab and other control meanings,
+// so a field never takes them in.
+int TypedByte(int key);
+// The character a key types into a text kept in UTF-8, or 0 for a key that types nothing: a
+// character CP437 lacks is kept as it was typed.
+char32_t TypedCodePoint(int key);
 
 static_assert(kCtrlDown < kTypedBase, "the largest extended key stays below the typed characters");
 

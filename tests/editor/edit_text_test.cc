@@ -358,6 +358,51 @@ TEST(EditTextCharacters, Utf8AndCodePage437Texts) {
   EXPECT_EQ(c.FileBytes(), "caf\x82\x8A");
 }
 
+TEST(EditTextCharacters, TypedTypographyIsKeptInUtf8AndBecomesItsLookAlikeInCp437) {
+  namespace keys = platform::keys;
+  ScriptHost host;
+  // Curly quotes, dashes and a character with no look-alike either (the euro sign), then an e
+  // acute, which CP437 has.
+  const int typed[] = {keys::UnicodeKey(0x201C), 'a', keys::UnicodeKey(0x201D), keys::UnicodeKey(0x2018),
+                       keys::UnicodeKey(0x2019), keys::UnicodeKey(0x2013), keys::UnicodeKey(0x2014),
+                       keys::UnicodeKey(0x20AC), keys::TypedKey(0x82)};
+  struct Case {
+    const char* file;
+    const char* saved;
+    int column;  // where the cursor ends: one column a character
+  } cases[] = {
+      // A UTF-8 text (plain ASCII is one) keeps them as typed, like such characters in the file.
+      {"x\r\n", "\xE2\x80\x9C" "a" "\xE2\x80\x9D\xE2\x80\x98\xE2\x80\x99\xE2\x80\x93\xE2\x80\x94\xE2\x82\xAC\xC3\xA9x\r\n", 9},
+      {"\xE2\x80\x94x\r\n",
+       "\xE2\x80\x94\xE2\x80\x9C" "a" "\xE2\x80\x9D\xE2\x80\x98\xE2\x80\x99\xE2\x80\x93\xE2\x80\x94\xE2\x82\xAC\xC3\xA9x\r\n", 10},
+      // A CP437 text takes their plain look-alikes, "?" for one without.
+      {"\x82x\r\n", "\x82\"a\"''--?\x82x\r\n", 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    EditText t;
+    ASSERT_TRUE(t.SetFileBytes(c.file));
+    t.Key(keys::kEnd, host);
+    t.Key(keys::kLeft, host);  // before the "x"
+    for (int k : typed) t.Key(k, host);
+    EXPECT_EQ(t.FileBytes(), c.saved);
+    EXPECT_EQ(t.Column(), c.column);
+    EXPECT_EQ(t.utf8(), std::string_view(c.file)[0] != '\x82') << "the text stays in its encoding";
+  }
+  // Overtyping replaces one character by one, whatever their sizes.
+  EditText u;
+  SetMarked(u, "a|\xC3\xA9" "b", host);
+  u.Key(keys::kIns, host);
+  u.Key(keys::UnicodeKey(0x2014), host);
+  EXPECT_EQ(u.text(), "a\xE2\x80\x94" "b");
+  u.Key(keys::UnicodeKey(0x2019), host);
+  EXPECT_EQ(u.text(), "a\xE2\x80\x94\xE2\x80\x99");
+  // Ctrl-P and a typed character types it too.
+  u.Key(16, host);
+  u.Key(keys::UnicodeKey(0x201C), host);
+  EXPECT_EQ(u.text(), "a\xE2\x80\x94\xE2\x80\x99\xE2\x80\x9C");
+}
+
 TEST(EditTextBuffer, LineEndsAndTheBufferLimit) {
   struct Case {
     const char* file;

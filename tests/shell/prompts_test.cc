@@ -142,6 +142,8 @@ TEST_F(PromptsTest, LineInputEditing) {
       {"a<PgDn>", "a", 209},
       // Typed outside ASCII: the CP437 byte, even where it is a mouse or Alt key's code.
       {"caf\xC3\xA9 \xC3\xA4\xC3\xA0\xC3\x86\xC3\xA1\xC3\x96<Enter>", "caf\x82 \x84\x85\x92\xA0\x99", 13},
+      // Curly quotes and dashes, which CP437 lacks: their plain look-alikes; the euro sign a "?".
+      {"\xE2\x80\x9C" "a" "\xE2\x80\x9D \xE2\x80\x98\xE2\x80\x99 \xE2\x80\x93\xE2\x80\x94\xE2\x82\xAC<Enter>", "\"a\" '' --?", 13},
       // Extended keys type nothing.
       {"a<F1><Alt-P><ShiftTab><CtrlLeft>b<Enter>", "ab", 13},
   };

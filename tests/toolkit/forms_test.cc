@@ -130,6 +130,25 @@ TEST(FormEditing, CharactersCp437LacksTypeAQuestionMark) {
   EXPECT_EQ(value, "a?bcd");
 }
 
+TEST(FormEditing, TypographicCharactersTypeTheirLookAlikes) {
+  // Curly quotes and dashes have no CP437 form; a field holds CP437, so they go in as the
+  // plain characters a compiled chapter shows for them. An upper-case field takes them too.
+  for (const char* picture : {"**********", "!!!!!!!!!!"}) {
+    SCOPED_TRACE(picture);
+    HeadlessPc pc;
+    std::string value = "old";
+    Form form;
+    form.CreateFields(1);
+    form.AddField(1, 1, 1, 1, 1, 10, 5);
+    form.StringField(1, value, picture);
+    pc.Type("\xE2\x80\x9C" "a" "\xE2\x80\x9D\xE2\x80\x98\xE2\x80\x99\xE2\x80\x93\xE2\x80\x94\xE2\x80\xA6<F10>");
+    EXPECT_EQ(form.Run(), FormEnd::kFinished);
+    const std::string want = picture[0] == '!' ? "\"A\"''--?" : "\"a\"''--?";  // the ellipsis has none
+    EXPECT_EQ(value, want) << "the first key replaced the value";
+    EXPECT_EQ(pc.Row(5, 10, 17), want);
+  }
+}
+
 TEST(FormEditing, LengthPrefixedStringField) {
   HeadlessPc pc;
   std::array<uint8_t, 6> record{3, 'a', 'b', 'c', 0, 0};  // capacity 5
