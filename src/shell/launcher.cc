@@ -185,6 +185,9 @@ int RunKeepingScreen(const LaunchPlan& plan, platform::Pc* pc) {
     }
     // Keys typed while the child ran were typed at a screen that did not answer them.
     pc->FlushKeyboard();
+  } else if (!output.empty()) {
+    // Without a screen the output goes where this program's own messages go.
+    [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, output.data(), output.size());
   }
   return ExitCode(child, status);
 }
