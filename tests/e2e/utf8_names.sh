@@ -7,7 +7,9 @@ bin="$1"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 source "$(dirname "$0")/lib.bash"
 work=$(mktemp -d)
-trap 'tw_cleanup; rm -rf "$work"' EXIT
+# The scratch directory goes too, after whatever lib.bash does on exit.
+lib_trap=$(trap -p EXIT | sed -e "s/^trap -- '//" -e "s/' EXIT\$//")
+trap "${lib_trap:-true}; rm -rf '$work'" EXIT
 printf 'Bonjour\r\n' > "$work/café.txt"
 
 tw_kit_to_menu "cd $work && timeout --foreground 100 $bin/tomewise; echo EXIT=\$?; exec sleep 120"
