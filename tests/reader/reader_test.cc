@@ -399,6 +399,10 @@ TEST_F(ReaderOutputTest, PrintToDiskNamesAndWhatTheyWrite) {
       {"Escape writes nothing", "gone<Esc>", "gone", nullptr},
       {"a name of the field's 16 characters", "abcdefghijklmnop<Enter>", "abcdefghijklmnop",
        "caf\xC3\xA9 au lait\r\ntwo\r\n"},
+      {"a name beyond ASCII is UTF-8 on disk", "\xC3\xA9t\xC3\xA9.txt<Enter>", "\xC3\xA9t\xC3\xA9.txt",
+       "caf\xC3\xA9 au lait\r\ntwo\r\n"},
+      {"and found again whatever its case", "\xC3\x89T\xC3\x89.TXT<Enter>", "\xC3\xA9t\xC3\xA9.txt",
+       "caf\xC3\xA9 au lait\r\ntwo\r\n"},
   };
   dir_.Write("old.txt", "old text");
   for (const Case& c : cases) {
@@ -412,6 +416,7 @@ TEST_F(ReaderOutputTest, PrintToDiskNamesAndWhatTheyWrite) {
     }
     EXPECT_EQ(pc_.console().Pending(), 0u);
   }
+  EXPECT_FALSE(platform::FileExists(dir_ / "\xC3\x89T\xC3\x89.TXT")) << "no second file for another case";
   pc_.Type("<Alt-D>*.txt<Enter>");
   EXPECT_THROW(Run(book), platform::ScriptExhausted);
   EXPECT_NE(pc_.console().Presented().Text(19).find("Wild cards are not supported."), std::string::npos);
