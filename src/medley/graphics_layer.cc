@@ -40,40 +40,65 @@ bool GraphicsLayer::DisplayAvailable() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     video_ = true;
   }
-  if (SDL_GetNumVideoDisplays() < 1) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver_named && driver != nullptr &&
       (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
     return false;
   }
-  SDL_Window* probe = SDL_CreateWindow("medley", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
-  if (probe == nullptr) return false;
-  SDL_DestroyWindow(probe);
+  // X11 draws a window's plain surface itself. Left to choose, SDL would put a GPU renderer
+  // behind the surface instead, and for that destroy the window and make it again (and load
+  // the OpenGL libraries): the frame is scaled by our own code, so the plain surface serves.
+  if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+  }
+  if (SDL_GetNumVideoDisplays() < 1) return false;
+  SDL_DisplayMode desktop;
+  return SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0;
+}
+
+bool GraphicsLayer::UsableArea(int* w, int* h) const {
+  if (!video_) return false;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    *w = usable.w;
+    *h = usable.h;
+    return true;
+  }
+  SDL_DisplayMode desktop;
+  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0) return false;
+  *w = desktop.w;
+  *h = desktop.h;
   return true;
 }
 
 bool GraphicsLayer::CanSet(const DisplayMode& mode) const {
-  if (!video_ || mode.width <= 0 || mode.height <= 0) return false;
-  SDL_DisplayMode desktop;
-  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return false;
-  return mode.width <= desktop.w && mode.height <= desktop.h;
+  int w = 0, h = 0;
+  if (mode.width <= 0 || mode.height <= 0 || !UsableArea(&w, &h)) return false;
+  return mode.width <= w && mode.height <= h;
 }
 
-int GraphicsLayer::OpenMode(const DisplayMode& mode, const std::string& title) {
+int GraphicsLayer::SelectMode(const DisplayMode& mode) {
+  selected_ = {};
+  int w = 0, h = 0;
+  if (mode.width <= 0 || mode.height <= 0 || !UsableArea(&w, &h)) return kLayerModeNotSet;
+  if (mode.width > w || mode.height > h) return kLayerModeNotSet;
+  selected_ = mode;
+  scale_ = WindowScale(mode, w, h);
+  return 0;
+}
+
+int GraphicsLayer::SwitchToGraphics(const std::string& title) {
   CloseMode();
-  if (!video_) return kLayerNoWindow;
-  SDL_Rect usable{0, 0, mode.width, mode.height};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-    SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) usable = {0, 0, desktop.w, desktop.h};
-  }
-  scale_ = WindowScale(mode, usable.w, usable.h);
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             mode.width * scale_, mode.height * scale_, SDL_WINDOW_SHOWN);
+  const DisplayMode mode = selected_;
+  if (!video_ || mode.width <= 0 || mode.height <= 0) return kLayerModeNotSet;
+  const int w = mode.width * scale_, h = mode.height * scale_;
+  // Made hidden and its surface taken before it is shown: should a driver still make the
+  // window anew for its surface, nobody sees the first one.
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) return kLayerNoWindow;
-  frame_ = SDL_CreateRGBSurfaceWithFormat(0, mode.width * scale_, mode.height * scale_, 32,
-                                          SDL_PIXELFORMAT_ARGB8888);
-  if (frame_ == nullptr) {
+  frame_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (frame_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
     CloseMode();
     return kLayerNoSurface;
   }
@@ -81,7 +106,9 @@ int GraphicsLayer::OpenMode(const DisplayMode& mode, const std::string& title) {
   palette_ = DefaultPalette();
   indexes_.assign(static_cast<size_t>(mode.width) * mode.height, 0);
   rgb_.assign(mode.colour_bits > 8 ? indexes_.size() * 3 : 0, 0);
+  SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
+  // Drawn once it is on the screen: an X server keeps nothing drawn into an unmapped window.
   Redraw();
   return 0;
 }

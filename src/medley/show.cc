@@ -99,7 +99,11 @@ class Show {
       }
       mode = *best;
     }
-    if (e = layer_.OpenMode(mode, "medley " + s_.picture); e != 0) {
+    if (e = layer_.SelectMode(mode); e != 0) {
+      Fail("Error: " + std::to_string(e) + ". Unable to set Graphics display.");
+      return true;
+    }
+    if (e = layer_.SwitchToGraphics("medley " + s_.picture); e != 0) {
       Fail("Error: " + std::to_string(e) + ". Unable to set Graphics mode.");
       return true;
     }
