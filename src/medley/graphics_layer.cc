@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -118,16 +119,36 @@ void GraphicsLayer::SetPalette(const Palette& palette) {
   Redraw();
 }
 
+FitSize FitPicture(int picture_w, int picture_h, int mode_w, int mode_h) {
+  if (picture_w <= mode_w && picture_h <= mode_h) return {picture_w, picture_h};
+  // The smaller of the two ratios, in whole pixels; exact products keep 1024 x 768 in 800 x 600
+  // at 800 x 600.
+  if (static_cast<int64_t>(mode_w) * picture_h <= static_cast<int64_t>(mode_h) * picture_w) {
+    return {mode_w, std::max(1, static_cast<int>(static_cast<int64_t>(picture_h) * mode_w / picture_w))};
+  }
+  return {std::max(1, static_cast<int>(static_cast<int64_t>(picture_w) * mode_h / picture_h)), mode_h};
+}
+
 void GraphicsLayer::Draw(const Picture& picture) {
   if (!mode_open()) return;
-  const int w = std::min(picture.width, mode_.width), h = std::min(picture.height, mode_.height);
-  for (int y = 0; y < h; ++y) {
-    const size_t from = static_cast<size_t>(y) * picture.width, to = static_cast<size_t>(y) * mode_.width;
-    if (picture.true_colour) {
-      if (rgb_.empty()) continue;
-      std::memcpy(&rgb_[to * 3], &picture.pixels[from * 3], static_cast<size_t>(w) * 3);
-    } else {
-      std::memcpy(&indexes_[to], &picture.pixels[from], static_cast<size_t>(w));
+  // A picture larger than the mode (a desktop too small for its own mode) is scaled down with
+  // its shape kept, each pixel taken from the middle of the part of the picture it stands for,
+  // so none of it is cut off; one that fits is copied as it is.
+  const FitSize fit = FitPicture(picture.width, picture.height, mode_.width, mode_.height);
+  const size_t bytes = picture.true_colour ? 3 : 1;
+  for (int y = 0; y < fit.height; ++y) {
+    const int sy = static_cast<int>((2 * static_cast<int64_t>(y) + 1) * picture.height / (2 * fit.height));
+    const size_t to = static_cast<size_t>(y) * mode_.width;
+    if (picture.true_colour && rgb_.empty()) continue;
+    uint8_t* out = picture.true_colour ? &rgb_[to * 3] : &indexes_[to];
+    const uint8_t* in = &picture.pixels[static_cast<size_t>(sy) * picture.width * bytes];
+    if (fit.width == picture.width) {
+      std::memcpy(out, in, static_cast<size_t>(fit.width) * bytes);
+      continue;
+    }
+    for (int x = 0; x < fit.width; ++x) {
+      const int sx = static_cast<int>((2 * static_cast<int64_t>(x) + 1) * picture.width / (2 * fit.width));
+      std::memcpy(out + static_cast<size_t>(x) * bytes, in + static_cast<size_t>(sx) * bytes, bytes);
     }
   }
   Redraw();

@@ -53,7 +53,8 @@ class GraphicsLayer {
   bool HasPalette() const { return mode_open() && mode_.colour_bits <= 8; }
   void SetPalette(const Palette& palette);
   const Palette& palette() const { return palette_; }
-  // Copies a decoded picture into the frame at (0, 0), cut to the mode's size, and redraws.
+  // Copies a decoded picture into the frame at (0, 0), scaled down with its shape kept where
+  // it is larger than the mode (FitPicture), and redraws.
   void Draw(const Picture& picture);
   // Draws the frame into the window again (after it was covered, resized, ...).
   void Redraw();
@@ -88,5 +89,12 @@ class GraphicsLayer {
 // The whole-number scale for a mode's window on a desktop of desktop_w x desktop_h: as large
 // as keeps the window within three quarters of the desktop, at least 1.
 int WindowScale(const DisplayMode& mode, int desktop_w, int desktop_h);
+
+// The size a picture is drawn at in a mode: its own when it fits, else the largest of its
+// shape that does.
+struct FitSize {
+  int width = 0, height = 0;
+};
+FitSize FitPicture(int picture_w, int picture_h, int mode_w, int mode_h);
 
 }  // namespace tw::medley

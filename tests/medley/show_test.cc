@@ -334,9 +334,28 @@ TEST_F(ShowTest, GraphicsFailuresAreReported) {
   }
 }
 
+TEST(FitPicture, LargerPicturesShrinkWithTheirShapeKept) {
+  struct Case {
+    int pw, ph, mw, mh, w, h;
+  } cases[] = {
+      {320, 200, 640, 480, 320, 200},    // fits: its own size
+      {640, 480, 640, 480, 640, 480},    // exactly
+      {1024, 768, 800, 600, 800, 600},   // the same shape
+      {1280, 1024, 1024, 768, 960, 768}, // taller than the mode's shape
+      {1000, 100, 640, 480, 640, 64},    // wider
+      {5000, 1, 320, 200, 320, 1},       // never below one pixel
+  };
+  for (const Case& c : cases) {
+    FitSize fit = FitPicture(c.pw, c.ph, c.mw, c.mh);
+    EXPECT_EQ(fit.width, c.w) << c.pw << "x" << c.ph << " in " << c.mw << "x" << c.mh;
+    EXPECT_EQ(fit.height, c.h) << c.pw << "x" << c.ph << " in " << c.mw << "x" << c.mh;
+  }
+}
+
 TEST_F(ShowTest, APictureLargerThanTheDesktopGetsTheLargestModeItHolds) {
   // The dummy driver's desktop is 1024 x 768: the 1280 x 1024 mode cannot be set, the best
-  // 256-colour mode that can is 1024 x 768, at scale 1, the picture's top left in it.
+  // 256-colour mode that can is 1024 x 768, at scale 1, and the picture is drawn in it whole,
+  // scaled down to 960 x 768 with its shape kept.
   dir_.Write("HUGE.PCX", Text(EncodePcx(TestPicture(1280, 1024), 8, 1)));
   keep_frames_ = true;
   pc_.Type("<Enter>");
@@ -347,6 +366,10 @@ TEST_F(ShowTest, APictureLargerThanTheDesktopGetsTheLargestModeItHolds) {
   EXPECT_EQ(frames_.back().height, 768);
   EXPECT_EQ(frames_.back().At(0, 0), (Rgb{12, 240, 96}));
   EXPECT_EQ(frames_.back().At(10, 20), (Rgb{200, 100, 48}));
+  // The block at columns 10-99, rows 20-59 of the picture is three quarters as large.
+  EXPECT_EQ(frames_.back().At(72, 43), (Rgb{200, 100, 48}));
+  EXPECT_EQ(frames_.back().At(80, 20), (Rgb{255, 255, 255})) << "not cut: scaled";
+  EXPECT_EQ(frames_.back().At(10, 46), (Rgb{255, 255, 255})) << "not cut: scaled";
 }
 
 TEST_F(ShowTest, TwoBitPicturesEndTheProgramSilently) {
