@@ -54,6 +54,16 @@ class Reader {
   std::optional<toolkit::PickListSettings> menu_list_;
 };
 
+// The menu form offers columns 0 to 70 and rows 0 to 20. A settings block that holds more
+// (damaged, or written by another tool) puts the menu at the last row, and as far right as
+// column 70 and the screen's edge allow, so that it is seen where Enter chooses from it.
+constexpr int kMaxMenuColumn = 70, kMaxMenuRow = 20;
+
+int MenuLeft(int column, int box_width) {
+  if (column <= kMaxMenuColumn) return column;
+  return std::clamp(80 - box_width + 1, 1, kMaxMenuColumn);
+}
+
 bool ParseChapterNumber(const std::string& text, int count, int& number) {
   if (text.empty() || text.size() > 3) return false;
   for (char c : text)
@@ -62,6 +72,15 @@ bool ParseChapterNumber(const std::string& text, int count, int& number) {
   return number >= 1 && number <= count;
 }
 }  // namespace
+
+bool IsRunnableCommand(std::string_view command) {
+  if (command.find_first_not_of(' ') == std::string_view::npos) return false;
+  for (char c : command) {
+    const auto b = static_cast<uint8_t>(c);
+    if (b < 0x20 || b == 0x7F || b == 0xFF) return false;
+  }
+  return true;
+}
 
 WorkingValues ValuesOf(const ChapterEntry& e, const BookSettings& settings, bool help_from_entry) {
   WorkingValues v;
@@ -229,8 +248,8 @@ void Reader::ChapterMenu() {
   }
   w += 1;
   toolkit::PickListSettings list;
-  list.left = s.menu_column;
-  list.top = s.menu_row == 0 ? 8 : s.menu_row;
+  list.left = MenuLeft(s.menu_column, w + 6);  // the pick list's box is 6 wider than its items
+  list.top = s.menu_row == 0 ? 8 : std::min<int>(s.menu_row, kMaxMenuRow);
   list.visible_rows = 10;
   list.box_style = s.menu_box_type;
   list.border_fg = s.menu_border_foreground & 0x0F;
@@ -276,7 +295,7 @@ int Reader::Run() {
     throw shell::ProgramEnd{0, true, 1};
   }
   index_ = std::move(loaded.index);
-  if (!index_.settings.opening_command.empty() && !options_.parameter) {
+  if (IsRunnableCommand(index_.settings.opening_command) && !options_.parameter) {
     shell::SwappingLaunch(index_.settings.opening_command);
   }
   if (index_.font_offset != 0) LoadBookFont();
@@ -289,7 +308,7 @@ int Reader::Run() {
     ChapterMenu();
   }
   font_.Restore();
-  if (!index_.settings.closing_command.empty()) shell::SwappingLaunch(index_.settings.closing_command);
+  if (IsRunnableCommand(index_.settings.closing_command)) shell::SwappingLaunch(index_.settings.closing_command);
   toolkit::SetTextAttr(kStartAttr);
   toolkit::ClearScreen();
   toolkit::ShowCursor();

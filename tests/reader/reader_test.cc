@@ -13,6 +13,7 @@
 #include "hypertext/hypertext_file.h"
 #include "platform/files.h"
 #include "support/headless_pc.h"
+#include "support/snapping_console.h"
 #include "support/temp_dir.h"
 #include "toolkit/windows.h"
 
@@ -291,6 +292,69 @@ TEST_F(ReaderTest, OpeningCommandOnlyWithoutAParameterClosingAlways) {
   pc_.Type("q");
   Run(book, std::string("1"));
   EXPECT_EQ(platform::ReadWholeFile("log"), "open\nclose\nclose\n");
+}
+
+// A book whose settings block is all FFh bytes (resealed, so it passes the self-check), or whose
+// menu place lies past the menu form's ranges: the menu stands on the screen where Enter opens
+// its chapters, and commands that are no printable text are not run.
+TEST_F(ReaderTest, SettingsOutOfTheirRangesPutTheMenuOnTheScreenAndRunNoCommand) {
+  const auto all_ffh = [&] {
+    std::string bytes = platform::ReadWholeFile(Compile({"alpha text\r\n", "beta text\r\n"}, Settings()));
+    bytes.resize(bytes.size() - book::kSelfCheckTrailerSize);
+    bytes.replace(kFakeReaderSize + book::kBookSettingsAt, book::kBookSettingsSize, book::kBookSettingsSize, '\xFF');
+    return book::Sealed(bytes);
+  };
+  const auto past_ranges = [&] {
+    book::BookSettings s = Settings();
+    s.menu_column = 71;
+    s.menu_row = 21;
+    s.opening_command = "touch opened\x01";
+    s.closing_command = "touch closed\x7F";
+    return platform::ReadWholeFile(Compile({"alpha text\r\n", "beta text\r\n"}, s));
+  };
+  struct Case {
+    const char* what;
+    std::string book;
+  };
+  const Case cases[] = {{"every settings byte FFh", all_ffh()}, {"column 71, row 21", past_ranges()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir_.Write("odd.exe", c.book);
+    pc_.Type(std::string(testing::kSnap) + "<Enter>" + testing::kSnap + "q<Esc>");
+    EXPECT_EQ(Run(dir_ / "odd.exe"), 0);
+    EXPECT_EQ(pc_.console().Pending(), 0u);
+    ASSERT_EQ(pc_.console().snaps.size(), 2u);
+    const platform::VideoMemory& menu = pc_.console().snaps[0];
+    // "Chapter 1" and "Chapter 2" make items 10 wide in a box of 16: columns 65 to 80, its top
+    // on row 20 and the items on rows 21 and 22.
+    EXPECT_EQ(menu.Text(21, 66, 79), "\x10  Chapter 1 \x11") << testing::DumpUtf8(menu);
+    EXPECT_EQ(menu.Text(22, 69, 77), "Chapter 2");
+    EXPECT_EQ(pc_.console().snaps[1].Text(1, 1, 10), "alpha text") << "Enter opens the chapter lit";
+    EXPECT_EQ(pc_.console().suspends(), 0) << "no command was run";
+    EXPECT_FALSE(platform::FileExists("opened"));
+    EXPECT_FALSE(platform::FileExists("closed"));
+    pc_.console().snaps.clear();
+  }
+}
+
+TEST(ReaderCommands, OnlyPrintableTextIsRunAsAnOpeningOrClosingCommand) {
+  struct Case {
+    std::string command;
+    bool run;
+  };
+  const Case cases[] = {
+      {"medley.exe title.pcx /D3", true},
+      {"viewsnap caf\x82.snp", true},  // letters of the character set
+      {"", false},
+      {"   ", false},
+      {std::string(70, '\xFF'), false},
+      {"medley\xFFtitle.pcx", false},
+      {"medley\ttitle.pcx", false},
+      {"rm x\ny", false},
+      {"medley\x7F", false},
+      {std::string("medley\0", 7), false},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(IsRunnableCommand(cases[i].command), cases[i].run) << i;
 }
 
 }  // namespace
