@@ -9,6 +9,7 @@
 
 #include "platform/console_font.h"
 #include "platform/files.h"
+#include "book/names.h"
 #include "book/self_check_trailer.h"
 #include "reader/bookmark_file.h"
 #include "reader/hypertext_command.h"
@@ -43,10 +44,15 @@ class Reader {
   // The chapter's bookmark, when it lies within the chapter's lines (0 otherwise).
   int StoredTop(int number, int line_count) const;
   BrowserHooks HooksFor(int number, const WorkingValues& values, int line_count);
+  void SaveBookmarks();
 
   const ReaderOptions& options_;
   book::BookIndex index_;
   BookmarkTable bookmarks_;
+  // A bookmark file that could not be read (a directory, no permission) is never replaced: it
+  // may hold bookmarks this run knows nothing of. A store that fails is told once a run.
+  bool bookmarks_read_ = true;
+  bool bookmark_failure_told_ = false;
   platform::ConsoleFont font_;
   std::unique_ptr<book::ChapterLines> lines_;
   toolkit::PickState menu_state_;
@@ -201,9 +207,25 @@ BrowserHooks Reader::HooksFor(int number, const WorkingValues& values, int line_
   };
   hooks.save_bookmark = [this, number](int top) {
     bookmarks_.Set(number, top);
-    WriteBookmarkFile(BookmarkFileName(options_.self_path), bookmarks_);
+    SaveBookmarks();
   };
   return hooks;
+}
+
+void Reader::SaveBookmarks() {
+  const std::string name = BookmarkFileName(options_.self_path);
+  bool saved = false;
+  if (bookmarks_read_) {
+    try {
+      WriteBookmarkFile(name, bookmarks_);
+      saved = true;
+    } catch (const platform::RunError&) {
+      // The old file is as it was (the new one replaces it only once complete); reading goes on.
+    }
+  }
+  if (saved || bookmark_failure_told_) return;
+  bookmark_failure_told_ = true;
+  shell::ShowMessage(book::MessageWithName("Bookmarks cannot be saved in ", name, "."));
 }
 
 void Reader::LoadBookFont() {
@@ -287,7 +309,11 @@ int Reader::Run() {
     toolkit::ClearScreen();
     return 0;
   }
-  bookmarks_ = ReadBookmarkFile(BookmarkFileName(options_.self_path));
+  try {
+    bookmarks_ = ReadBookmarkFile(BookmarkFileName(options_.self_path));
+  } catch (const platform::RunError&) {
+    bookmarks_read_ = false;  // the book is read without its bookmarks
+  }
   book::BookIndexResult loaded = book::LoadBookIndex(options_.self_path, options_.reader_length);
   if (!loaded.ok()) {
     // A damaged book is refused before anything of it is used.

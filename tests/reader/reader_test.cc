@@ -1,9 +1,12 @@
 #include "reader/reader.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -626,6 +629,55 @@ TEST_F(BookmarkTest, StoredTopsThatAskNothing) {
   EXPECT_EQ(Run(book_), 0);
   EXPECT_EQ(testing::ReadAll(dir_ / "book.BMK").size(), 500u) << "the damaged file is rewritten whole";
   EXPECT_EQ(Stored(1), 1);
+}
+
+// A bookmark file that cannot be read, or a store that cannot be written: the book is read
+// all the same, the first store that fails says so once, and no file is changed or left.
+TEST_F(BookmarkTest, AFileThatCannotBeReadOrWrittenIsToldOnceAndReadingGoesOn) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    rlim_t file_size_limit;  // RLIM_INFINITY: none
+  };
+  const Case cases[] = {
+      {"book.BMK is a directory", [&] { std::filesystem::create_directory(dir_ / "book.BMK"); }, RLIM_INFINITY},
+      {"a directory, with a file in it", [&] {
+         std::filesystem::create_directory(dir_ / "book.BMK");
+         dir_.Write("book.BMK/keep", "kept");
+       }, RLIM_INFINITY},
+      {"the store runs into a file-size limit", [] {}, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_ / "book.BMK");
+    c.make();
+    const std::vector<std::string> names = dir_.Names();
+    // Chapter 1 and back (the store fails: the message, closed by x), chapter 2 and back (it
+    // fails again, silently), and out.
+    pc_.Type(std::string("<Enter>g40<Enter>q") + testing::kSnap + "x<Down><Enter>g30<Enter>q<Esc>");
+    int code;
+    {
+      rlimit saved{};
+      getrlimit(RLIMIT_FSIZE, &saved);
+      const sighandler_t old_handler = signal(SIGXFSZ, SIG_IGN);
+      rlimit lowered = saved;
+      lowered.rlim_cur = c.file_size_limit;
+      setrlimit(RLIMIT_FSIZE, &lowered);
+      code = Run(book_);
+      setrlimit(RLIMIT_FSIZE, &saved);
+      signal(SIGXFSZ, old_handler);
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(pc_.console().Pending(), 0u) << "one message only";
+    ASSERT_EQ(pc_.console().snaps.size(), 1u);
+    EXPECT_NE(pc_.console().snaps[0].Text(19).find("Bookmarks cannot be saved in book.BMK."), std::string::npos)
+        << testing::DumpUtf8(pc_.console().snaps[0]);
+    EXPECT_EQ(dir_.Names(), names) << "no file made or left";
+    if (platform::IsDirectory(dir_ / "book.BMK") && platform::FileExists(dir_ / "book.BMK/keep")) {
+      EXPECT_EQ(testing::ReadAll(dir_ / "book.BMK/keep"), "kept");
+    }
+    pc_.console().snaps.clear();
+  }
 }
 
 TEST_F(BookmarkTest, TheBookmarkFileIsInTheCurrentDirectoryNotBesideTheBook) {
