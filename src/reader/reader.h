@@ -21,8 +21,8 @@ struct ReaderOptions {
 int RunReader(const ReaderOptions& options);
 
 // Whether a book's opening or closing command is one to run: not blank, and printable text
-// (no control byte, no DEL, no FFh, the no-break blank of the character set). The form that
-// takes a command types nothing else, so anything else comes from a damaged settings block.
+// (no control byte, no DEL, no FFh, the no-break blank of the character set). Anything else is
+// no command an author wrote but a damaged or foreign settings block, and is not run.
 bool IsRunnableCommand(std::string_view command);
 
 // The working values of a chapter entry; the help colours stay the book's unless

@@ -638,13 +638,14 @@ TEST_F(BookmarkTest, AFileThatCannotBeReadOrWrittenIsToldOnceAndReadingGoesOn) {
     const char* what;
     std::function<void()> make;
     rlim_t file_size_limit;  // RLIM_INFINITY: none
+    bool holds_keep = false;  // book.BMK is a directory holding the file "keep"
   };
   const Case cases[] = {
       {"book.BMK is a directory", [&] { std::filesystem::create_directory(dir_ / "book.BMK"); }, RLIM_INFINITY},
       {"a directory, with a file in it", [&] {
          std::filesystem::create_directory(dir_ / "book.BMK");
          dir_.Write("book.BMK/keep", "kept");
-       }, RLIM_INFINITY},
+       }, RLIM_INFINITY, true},
       {"the store runs into a file-size limit", [] {}, 100},
   };
   for (const Case& c : cases) {
@@ -673,7 +674,7 @@ TEST_F(BookmarkTest, AFileThatCannotBeReadOrWrittenIsToldOnceAndReadingGoesOn) {
     EXPECT_NE(pc_.console().snaps[0].Text(19).find("Bookmarks cannot be saved in book.BMK."), std::string::npos)
         << testing::DumpUtf8(pc_.console().snaps[0]);
     EXPECT_EQ(dir_.Names(), names) << "no file made or left";
-    if (platform::IsDirectory(dir_ / "book.BMK") && platform::FileExists(dir_ / "book.BMK/keep")) {
+    if (c.holds_keep) {
       EXPECT_EQ(testing::ReadAll(dir_ / "book.BMK/keep"), "kept");
     }
     pc_.console().snaps.clear();
