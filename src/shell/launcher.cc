@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/pc.h"
 #include "platform/signals.h"
@@ -195,7 +196,26 @@ int RunKeepingScreen(const LaunchPlan& plan, platform::Pc* pc) {
 }
 }  // namespace
 
-LaunchPlan PlanLaunch(const std::string& command_line) {
+namespace {
+// A command line as the shell gets it. Inside the kit it is CP437 (typed, or read from a book
+// or a hypertext file); the file names in it are UTF-8 on disk, so each word goes over as a
+// name does. A word that is already UTF-8 (a path the system gave) stays as it is.
+std::string CommandInLocale(std::string_view command_line) {
+  std::string out;
+  size_t i = 0;
+  while (i < command_line.size()) {
+    size_t end = command_line.find(' ', i);
+    if (end == std::string_view::npos) end = command_line.size();
+    out += platform::Cp437NameToUtf8(command_line.substr(i, end - i));
+    if (end < command_line.size()) out += ' ';
+    i = end + 1;
+  }
+  return out;
+}
+}  // namespace
+
+LaunchPlan PlanLaunch(const std::string& cp437_command_line) {
+  const std::string command_line = CommandInLocale(cp437_command_line);
   LaunchPlan plan;
   const char* comspec = std::getenv("COMSPEC");
   plan.interpreter = comspec != nullptr && comspec[0] != '\0' ? comspec : "/bin/sh";

@@ -44,7 +44,7 @@ struct LaunchPlan {
   std::string path_env;     // PATH for the child
   ChildTerminal terminal = ChildTerminal::kHandedOver;
 };
-LaunchPlan PlanLaunch(const std::string& command_line);
+LaunchPlan PlanLaunch(const std::string& cp437_command_line);
 
 // Runs a plan; returns the child's exit status (-1 if it could not be started or was ended by
 // a signal). The caller's directory is not changed. What the child left on the terminal stays

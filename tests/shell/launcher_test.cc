@@ -74,6 +74,23 @@ TEST_F(LauncherTest, ProgramsInTheCurrentDirectoryAndDosNamesAreFound) {
   EXPECT_EQ(plan.switch_text, "-c");
 }
 
+TEST_F(LauncherTest, NamesInACommandReachTheShellInUtf8) {
+  Script("show", "printf '%s|' \"$@\" > seen");
+  struct Case {
+    const char* command;  // as the kit holds it, in CP437
+    const char* seen;     // the words the program got, in UTF-8
+  } cases[] = {
+      {"show caf\x82.snp", "caf\xC3\xA9.snp|"},
+      {"show \x8E/\x94l.txt /F", "\xC3\x84/\xC3\xB6l.txt|/F|"},
+      {"show caf\xC3\xA9.snp", "caf\xC3\xA9.snp|"},  // a name the system gave stays
+      {"show  plain", "plain|"},
+  };
+  for (const Case& c : cases) {
+    PlainLaunch(c.command);
+    EXPECT_EQ(platform::ReadWholeFile("seen"), c.seen) << c.command;
+  }
+}
+
 TEST_F(LauncherTest, ComspecNamesTheInterpreter) {
   Script("myshell", "echo \"$1|$2\" > seen");
   setenv("COMSPEC", (dir_ / "myshell").c_str(), 1);
