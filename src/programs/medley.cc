@@ -20,6 +20,7 @@
 #include "platform/signals.h"
 #include "platform/speaker_factory.h"
 #include "platform/terminal_console.h"
+#include "shell/exit_handler.h"
 #include "shell/program_host.h"
 
 namespace {
@@ -66,8 +67,25 @@ int main(int argc, char** argv) {
   if (terminal == nullptr) {
     hooks.message = [](const std::string& text) { std::fprintf(stderr, "medley: %s\n", text.c_str()); };
   }
-  int code = host.Run([&] { return tw::medley::RunShow(settings, layer, hooks); });
+  int code = host.Run([&] {
+    if (terminal == nullptr) {
+      // Nobody would see the exit handler's box in the picture's window, nor press its key:
+      // the reason goes to the error stream and the program ends at once.
+      tw::shell::TheExitChain().Install([](int exit_code) {
+        if (exit_code == 0) return -1;
+        std::fprintf(stderr, "medley: %s\n", tw::shell::AbnormalExitLine(exit_code).c_str());
+        return 1;
+      });
+    }
+    return tw::medley::RunShow(settings, layer, hooks);
+  });
   layer.Close();
-  if (terminal != nullptr) terminal->Restore();
+  if (terminal != nullptr) {
+    terminal->Restore();
+    // Ended by a signal, the reason stays on the terminal given back.
+    if (tw::platform::EndingBySignal()) {
+      std::fprintf(stderr, "%s\n", tw::shell::AbnormalExitLine(255).c_str());
+    }
+  }
   return code;
 }
