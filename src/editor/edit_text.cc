@@ -473,7 +473,18 @@ void EditText::DeleteWord() {
 }
 
 std::string EditText::FromTyped(std::string_view cp437) const {
-  return utf8_ ? platform::Cp437ToUtf8(cp437) : std::string(cp437);
+  if (!utf8_) return std::string(cp437);
+  // A control character in a prompt was typed as one (after Ctrl-P), to find or put a tab or a
+  // line end: it stays the control byte. A prompt takes no glyph of one as a character.
+  std::string out;
+  for (unsigned char ch : cp437) {
+    if (ch < 0x20 || ch == 0x7F) {
+      out.push_back(static_cast<char>(ch));
+    } else {
+      platform::AppendUtf8(out, platform::Cp437ToUnicode(ch));
+    }
+  }
+  return out;
 }
 
 std::string EditText::ToCp437(std::string_view bytes) const {

@@ -65,8 +65,8 @@ std::vector<Golden> GoldenCases() {
        x30 + "\n" + x20 + " yy\n"},
       {"a long word at the start of a paragraph is cut at the width", "first\n\n" + x50 + " yy\n", 1, 30, false, true,
        "first \n\n" + x30 + "\n" + x20 + " yy\n"},
-      {"a paragraph mark in the text breaks the paragraph", "one\xCE\xA9two\n", 5, 40, false, true,
-       "    one\n\n    two \n"},
+      {"Omega in a UTF-8 text is a character, not the paragraph mark", "one\xCE\xA9two\n", 5, 40, false, true,
+       "    one\xCE\xA9two\n"},
       {"a CP437 paragraph byte breaks the paragraph too", "one\xEAtwo\n", 5, 40, false, true, "    one\n\n    two \n"},
       {"a re-flowed line keeps its first 255 characters", long_line, 1, 80, false, true,
        "w\n" + std::string(80, 'z') + "\n" + std::string(80, 'z') + "\n" + std::string(80, 'z') + "\n" +

@@ -32,8 +32,8 @@ const std::string kLongLine = "Line is more that 70 characters.";
 // A source file's bytes: the CP437 lines, each ended with CR LF, as UTF-8.
 std::string Source(const std::vector<std::string>& lines) {
   std::string text;
-  for (const std::string& line : lines) (text += line) += "\r\n";
-  return platform::Cp437ToUtf8(text);
+  for (const std::string& line : lines) platform::AppendUtf8Line(text, line);
+  return text;
 }
 
 // A text line of a source: one space and n letters.

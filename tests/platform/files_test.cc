@@ -102,7 +102,9 @@ TEST(Cp437, TableAndTextFiles) {
   EXPECT_EQ(TextBytesToCp437("caf\xC3\xA9 \xE2\x95\x94"), "caf\x82 \xC9");
   EXPECT_EQ(TextBytesToCp437("caf\x82"), "caf\x82");
   EXPECT_EQ(TextBytesToCp437("\xE2\x98\x83"), "?");
-  EXPECT_EQ(Cp437ToUtf8("\xC9\r\n"), "\xE2\x95\x94\r\n");
+  // Every code is a character: the control codes are written as their glyphs.
+  EXPECT_EQ(Cp437ToUtf8("\xC9\r\n"), "\xE2\x95\x94\xE2\x99\xAA\xE2\x97\x99");
+  EXPECT_EQ(Cp437TextFileToUtf8("\xC9\t\x01\r\n"), "\xE2\x95\x94\t\xE2\x98\xBA\r\n");
 }
 
 TEST(Cp437, TypographicCharactersBecomeTheirPlainLookAlikes) {
