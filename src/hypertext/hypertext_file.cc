@@ -273,8 +273,10 @@ Result CompileHypertext(const std::string& source_name, uint8_t text_fg, uint8_t
   // Entries are packed text: a character whose code is the packed line end becomes "?"; every
   // other code is kept as a character, the glyphs of the control codes too.
   book::TextLines read;
-  book::ReadTextLinesInto(source_name, read, book::kPackedTextReserved);
+  book::UnshownCharacters unshown;
+  book::ReadTextLinesInto(source_name, read, book::kPackedTextReserved, &unshown);
   const book::ChapterSource source(read);
+  std::string unshown_in;  // the button word of the entry that holds the first of them
 
   // The table is counted over the whole source, button lines included.
   HypertextHeader header;
@@ -287,7 +289,9 @@ Result CompileHypertext(const std::string& source_name, uint8_t text_fg, uint8_t
   std::vector<HypertextRecord> records;
   std::optional<OpenEntry> entry;
 
+  size_t line_number = 0;
   for (std::string_view line : source.lines) {
+    ++line_number;
     if (line.size() > kMaxSourceLine) return {"Line is more that 70 characters."};
     const bool button = !line.empty() && line[0] != ' ';
     if (button && records.size() + (entry ? 1 : 0) == static_cast<size_t>(kMaxEntries)) {
@@ -301,9 +305,11 @@ Result CompileHypertext(const std::string& source_name, uint8_t text_fg, uint8_t
       entry.emplace();
       entry->record.data_offset = static_cast<int32_t>(out.size());
       entry->record.word = std::string(line.substr(0, kMaxButtonWord));
+      if (line_number == unshown.first_line) unshown_in = entry->record.word;
       continue;
     }
     if (!entry) continue;  // lines before the first button word
+    if (line_number == unshown.first_line) unshown_in = entry->record.word;
     if (entry->stored.size() == static_cast<size_t>(kMaxStoredLines)) {
       return {"Hypertext entry " + entry->record.word + " has more than 19 lines."};
     }
@@ -328,7 +334,13 @@ Result CompileHypertext(const std::string& source_name, uint8_t text_fg, uint8_t
   for (const HypertextRecord& record : records) out += SerialiseRecord(record);
   out.replace(0, kHeaderSize, SerialiseHeader(header));
   platform::ReplaceFile(compiled, out);
-  return {};
+  Result made;
+  if (unshown.count > 0) {
+    made.note = std::to_string(unshown.count) + (unshown.count == 1 ? " character has" : " characters have") +
+                " no screen form";
+    made.note += unshown_in.empty() ? "." : " (first in hypertext entry " + unshown_in + ").";
+  }
+  return made;
 }
 
 Result RegenerateHypertextSource(const std::string& compiled_name) {

@@ -351,7 +351,9 @@ TEST(HypertextSource, EveryCodeSurvivesCompileAndRegeneration) {
   stored.push_back("");
   lines.insert(lines.end(), {"after", " the next entry", ""});
   dir.Write("book.HYS", Source(lines));
-  ASSERT_TRUE(CompileHypertext("book.HYS", 14, 4).ok());
+  const Result made = CompileHypertext("book.HYS", 14, 4);
+  ASSERT_TRUE(made.ok());
+  EXPECT_EQ(made.note, "1 character has no screen form (first in hypertext entry codes).");
   const std::vector<StoredEntry> want = {{"codes", stored}, {"after", {" the next entry", ""}}};
   EXPECT_EQ(EntriesOf("book.HYP"), want);
   const std::string compiled = ReadAll("book.HYP");
@@ -380,7 +382,9 @@ TEST(HypertextSource, GlyphsOfControlCodesAndOmegaStayInTheirEntries) {
   TempDir dir(true);
   dir.Write("book.HYS", EntrySourceText("arrow", {"go \x1A on", "sing \x0D and \x0A more"}) +
                             EntrySourceText("ohm", {"5 \xEA here"}) + EntrySourceText("last", {"still here"}));
-  ASSERT_TRUE(CompileHypertext("book.HYS", 14, 4).ok());
+  const Result made = CompileHypertext("book.HYS", 14, 4);
+  ASSERT_TRUE(made.ok());
+  EXPECT_EQ(made.note, "1 character has no screen form (first in hypertext entry ohm).");
   const std::vector<StoredEntry> want = {{"arrow", {" go \x1A on", " sing \x0D and \x0A more", ""}},
                                          {"ohm", {" 5 ? here", ""}},
                                          {"last", {" still here", ""}}};
