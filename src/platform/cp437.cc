@@ -136,9 +136,9 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-std::string Cp437ToUtf8(std::string_view cp437) {
-  std::string out;
-  out.reserve(cp437.size());
+namespace {
+// Appends CP437 text to UTF-8, every byte as its character.
+void AppendCp437AsUtf8(std::string& out, std::string_view cp437) {
   for (unsigned char ch : cp437) {
     if (ch == 0) {
       // The table shows code 0 as a blank; written as a NUL it reads back as code 0.
@@ -147,17 +147,18 @@ std::string Cp437ToUtf8(std::string_view cp437) {
       AppendUtf8(out, kTable[ch]);
     }
   }
+}
+}  // namespace
+
+std::string Cp437ToUtf8(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  AppendCp437AsUtf8(out, cp437);
   return out;
 }
 
 void AppendUtf8Line(std::string& utf8, std::string_view cp437_line) {
-  for (unsigned char ch : cp437_line) {
-    if (ch == 0) {
-      utf8.push_back('\0');
-    } else {
-      AppendUtf8(utf8, kTable[ch]);
-    }
-  }
+  AppendCp437AsUtf8(utf8, cp437_line);
   utf8 += "\r\n";
 }
 
