@@ -48,9 +48,12 @@ std::string MessageWithName(std::string_view before, std::string_view name, std:
 }
 
 std::string LegalNameProblem(std::string_view name) {
-  if (name.find_first_of("*?") != std::string_view::npos) return "Wild cards are not supported.";
   std::string path = platform::ResolveName(name);
-  if (!path.empty() && platform::FileExists(path)) return "";
+  const bool exists = !path.empty() && platform::FileExists(path);
+  // A "?" may also stand for a character of a real file's name that CP437 cannot show: such a
+  // file, picked or typed as it is shown, is no wild card.
+  if (name.find_first_of("*?") != std::string_view::npos && !exists) return "Wild cards are not supported.";
+  if (exists) return "";
   int fd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return MessageWithName("Illegal file name ", name, "");
   ::close(fd);

@@ -24,9 +24,9 @@ inline constexpr size_t kMessageWidth = 78;
 // Short names, and texts too long to fit whatever the name, come back whole.
 std::string MessageWithName(std::string_view before, std::string_view name, std::string_view after);
 
-// Why a name cannot be used, or "" when it can: no wild cards, and either an existing file or
-// a name under which a file can be created (the probe file is removed again; an existing file
-// is never touched).
+// Why a name cannot be used, or "" when it can: either an existing file (found as ResolveName
+// finds it) or a name without wild cards under which a file can be created (the probe file is
+// removed again; an existing file is never touched).
 std::string LegalNameProblem(std::string_view name);
 
 }  // namespace tw::book

@@ -133,7 +133,7 @@ void ReadFileBytes(const std::string& name, std::string& bytes) {
   // The name as written is tried first, so the usual chapter costs no look-up of its own; only
   // a name that is not found that way is looked for case-insensitively.
   try {
-    read(platform::FromDosName(trimmed));
+    read(platform::PathOfName(trimmed));
   } catch (const platform::RunError& error) {
     constexpr int kFileNotFound = 2, kPathNotFound = 3;
     if (error.code != kFileNotFound && error.code != kPathNotFound) throw;

@@ -149,11 +149,13 @@ FileList ReadFileListText(std::string_view text,
       return list;
     }
     const std::string& name = parsed.file_name;
-    if (name.find_first_of("*?") != std::string::npos) {
+    // A "?" may stand for a character of a file's name that CP437 cannot show ("??.txt" for
+    // 日本.txt); only a name that finds no file is taken as a wild card.
+    std::string path = name.find('*') == std::string::npos ? find_file(name) : "";
+    if (path.empty() && name.find_first_of("*?") != std::string::npos) {
       list.error = "Wild cards are not supported.";
       return list;
     }
-    std::string path = find_file(name);
     if (!path.empty() && platform::IsDirectory(path)) {
       list.error = book::DirectoryInPlaceOfText(name);
       return list;

@@ -60,7 +60,7 @@ bool Refuse(const std::string& message) {
 std::string DirectoryInPlaceOfFile(const SingleCompileNames& names, const std::string& text_name) {
   if (std::string refused = CheckNotDirectory(text_name); !refused.empty()) return refused;
   const std::string output = book::WithExtension(names.output_name, ".EXE", kOutputCapacity);
-  if (std::string refused = CheckOutputName(platform::FromDosName(output)); !refused.empty()) return refused;
+  if (std::string refused = CheckOutputName(platform::PathOfName(output)); !refused.empty()) return refused;
   auto is_directory = [](const std::string& name) {
     return platform::IsDirectory(platform::ResolveName(name));
   };
@@ -161,7 +161,7 @@ void CompileSingleChapter(SingleCompileNames& names, const ReaderSource& reader)
   platform::ThePc().Present();
 
   BookRequest request;
-  request.output_name = platform::FromDosName(names.output_name);
+  request.output_name = platform::PathOfName(names.output_name);
   request.chapter_files = {text_path};
   request.chapter_entries = {entry};
   if (with_hypertext) request.hypertext_name = platform::ResolveName(names.hypertext_name);

@@ -65,19 +65,21 @@ EditText::EditText(size_t capacity, int rows, int columns)
 bool EditText::SetFileBytes(std::string_view bytes) {
   bool bom = bytes.substr(0, 3) == platform::kUtf8ByteOrderMark;
   if (bom) bytes.remove_prefix(3);
+  // A file is a CR LF one when no line ends with LF alone (a file without line ends too, as a
+  // new text). In any other file a CR is a character of the text, one before a line end
+  // included: the file's line ends and such a typed CR come back as they were.
+  bool crlf = true;
+  for (size_t i = 0; i < bytes.size() && crlf; ++i) {
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) crlf = false;
+  }
   std::string text;
   text.reserve(bytes.size());
   size_t breaks = 0;
-  bool saw_lf = false, saw_crlf = false;
   for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    if (bytes[i] == '\n') {
-      ++breaks;
-      (i > 0 && bytes[i - 1] == '\r' ? saw_crlf : saw_lf) = true;
-    }
+    if (crlf && bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    if (bytes[i] == '\n') ++breaks;
     text.push_back(bytes[i]);
   }
-  const bool crlf = saw_crlf || !saw_lf;
   if (text.size() + (crlf ? breaks : 0) + (bom ? 3 : 0) > capacity_) return false;
   text_.assign(text);
   line_breaks_ = breaks;

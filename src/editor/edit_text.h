@@ -7,8 +7,10 @@
 //
 // The text is kept as the file's own bytes with "\n" line ends. A file that is valid UTF-8
 // (every plain ASCII file is) is edited in UTF-8: a character is its whole byte sequence, and a
-// typed character goes in as UTF-8. Any other file is code page 437, one byte a character. The
-// line ends a file had (CR LF, or LF alone) are written back on save; a new text gets CR LF.
+// typed character goes in as UTF-8. Any other file is code page 437, one byte a character. A
+// file whose every line ends CR LF is edited with LF and saved with CR LF again (a new text
+// gets CR LF); in a file with any line ended by LF alone every byte is kept as it is, a CR
+// typed before a line end included, so a saved file loads back with the same bytes.
 #include <array>
 #include <cstddef>
 #include <cstdint>

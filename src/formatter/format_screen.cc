@@ -139,7 +139,7 @@ void FormatTextFile() {
   // A directory where a file belongs is a slip of the name, told as for any name that cannot
   // be used, not a failure that ends the program.
   const std::string input_path = platform::ResolveName(p.input_name);
-  const std::string output_path = platform::FromDosName(p.output_name);
+  const std::string output_path = platform::PathOfName(p.output_name);
   if (platform::IsDirectory(input_path)) {
     shell::ShowMessage(shell::NotFoundText(p.input_name));
     return;

@@ -360,7 +360,9 @@ Result RegenerateHypertextSource(const std::string& compiled_name) {
     // of an entry can end a line or the file when the source is read back.
     platform::AppendUtf8Line(source, record.word);
     for (size_t i = 0; i < last; ++i) platform::AppendUtf8Line(source, lines[i]);
-    source += "\r\n";
+    // The empty line that ends an entry is one of its stored lines when compiled: an entry
+    // whose text fills all 19 goes back without it, so that it compiles as it did.
+    if (last < static_cast<size_t>(kMaxStoredLines)) source += "\r\n";
   }
   file.Close();
   platform::ReplaceFile(platform::ResolveName(SourceNameOf(compiled_name)), source);
@@ -381,8 +383,10 @@ Result DeleteHypertextEntry(const std::string& compiled_name, int k) {
     return {};
   }
 
-  // The entries before k and those after it are copied as they are packed; the records after k
-  // move down by the length of k's data (the index is checked to hold the data in order).
+  // The entries before k and those after it are copied as they are packed, the first of them
+  // to just after the header. A file made elsewhere may leave a gap between its header and its
+  // first entry (the index check allows it): every record moves down by that gap, and those
+  // after k also by the length of k's data (the index is checked to hold the data in order).
   const auto index_offset = static_cast<uint64_t>(header.index_offset);
   const auto removed_begin = static_cast<uint64_t>(records[static_cast<size_t>(k) - 1].data_offset);
   const uint64_t removed_end =
@@ -390,9 +394,10 @@ Result DeleteHypertextEntry(const std::string& compiled_name, int k) {
                                               : index_offset;
   const uint64_t removed = removed_end - removed_begin;
   const auto first_data = static_cast<uint64_t>(records[0].data_offset);
+  const uint64_t gap = first_data - kHeaderSize;
 
   File old(path, File::Mode::kRead);
-  // The records are copied from the file byte for byte, only the offsets after k changed.
+  // The records are copied from the file byte for byte, only their data offsets changed.
   std::string index(kRecordSize * records.size(), '\0');
   old.Seek(index_offset);
   old.Read(index.data(), index.size());
@@ -408,9 +413,10 @@ Result DeleteHypertextEntry(const std::string& compiled_name, int k) {
   for (size_t i = 0; i < records.size(); ++i) {
     if (i + 1 == static_cast<size_t>(k)) continue;
     std::string record = index.substr(i * kRecordSize, kRecordSize);
-    if (i + 1 > static_cast<size_t>(k)) {
+    const uint64_t moved_by = gap + (i + 1 > static_cast<size_t>(k) ? removed : 0);
+    if (moved_by != 0) {
       uint8_t moved[4];
-      book::StoreU32(moved, static_cast<uint32_t>(records[i].data_offset - static_cast<int32_t>(removed)));
+      book::StoreU32(moved, static_cast<uint32_t>(static_cast<uint64_t>(records[i].data_offset) - moved_by));
       record.replace(kDataOffsetAt, 4, reinterpret_cast<const char*>(moved), 4);
     }
     out.Write(record);

@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "book/codec.h"
@@ -114,6 +115,7 @@ std::vector<std::string> LoadHypertextEntry(platform::File& file, uint64_t base,
 std::vector<std::string> LoadHypertextEntry(const std::string& compiled_name, const HypertextIndex& index, int k);
 
 struct Result {
+  Result(std::string refused = "") : error(std::move(refused)) {}
   std::string error;  // empty on success, else the one-line message to show
   // After a compile that succeeded: a one-line note to show, or empty. A source character
   // whose code a packed entry cannot hold (the line end's own code, Omega) is stored as "?";
@@ -132,10 +134,14 @@ Result CompileHypertext(const std::string& source_name, uint8_t text_fg, uint8_t
 // Writes the source of a compiled file (SourceNameOf(compiled_name)), replacing any file of
 // that name, as UTF-8 with CR LF line ends; compiling it again with the same colours gives the
 // same file (for a file compiled from a source in this form: the table counts every source
-// line, and lines after an entry's last text line are written back as its one empty line).
+// line, and lines after an entry's last text line are written back as its one empty line; an
+// entry whose text fills all 19 stored lines has no room for that line and is written without
+// it, so that it compiles again however often it is regenerated).
 Result RegenerateHypertextSource(const std::string& compiled_name);
 // Removes entry k (from 1) of a compiled file; the other entries keep their packed bytes and
-// the header its table and colours. The new file is built under a temporary name and renamed
+// the header its table and colours; the first kept entry starts right after the header (a gap
+// there in a file made elsewhere is dropped, every record's offset moved down by it). The new
+// file is built under a temporary name and renamed
 // over the old one, so a failure at any point leaves the old file or the new one, whole. The
 // only entry removed deletes the file.
 // A damaged file, or a k outside 1 to the count (name + " has no entry k."), is refused with its

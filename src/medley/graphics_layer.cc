@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,40 +41,65 @@ bool GraphicsLayer::DisplayAvailable() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     video_ = true;
   }
-  if (SDL_GetNumVideoDisplays() < 1) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver_named && driver != nullptr &&
       (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
     return false;
   }
-  SDL_Window* probe = SDL_CreateWindow("medley", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
-  if (probe == nullptr) return false;
-  SDL_DestroyWindow(probe);
+  // X11 draws a window's plain surface itself. Left to choose, SDL would put a GPU renderer
+  // behind the surface instead, and for that destroy the window and make it again (and load
+  // the OpenGL libraries): the frame is scaled by our own code, so the plain surface serves.
+  if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+  }
+  if (SDL_GetNumVideoDisplays() < 1) return false;
+  SDL_DisplayMode desktop;
+  return SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0;
+}
+
+bool GraphicsLayer::UsableArea(int* w, int* h) const {
+  if (!video_) return false;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    *w = usable.w;
+    *h = usable.h;
+    return true;
+  }
+  SDL_DisplayMode desktop;
+  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0) return false;
+  *w = desktop.w;
+  *h = desktop.h;
   return true;
 }
 
 bool GraphicsLayer::CanSet(const DisplayMode& mode) const {
-  if (!video_ || mode.width <= 0 || mode.height <= 0) return false;
-  SDL_DisplayMode desktop;
-  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return false;
-  return mode.width <= desktop.w && mode.height <= desktop.h;
+  int w = 0, h = 0;
+  if (mode.width <= 0 || mode.height <= 0 || !UsableArea(&w, &h)) return false;
+  return mode.width <= w && mode.height <= h;
 }
 
-int GraphicsLayer::OpenMode(const DisplayMode& mode, const std::string& title) {
+int GraphicsLayer::SelectMode(const DisplayMode& mode) {
+  selected_ = {};
+  int w = 0, h = 0;
+  if (mode.width <= 0 || mode.height <= 0 || !UsableArea(&w, &h)) return kLayerModeNotSet;
+  if (mode.width > w || mode.height > h) return kLayerModeNotSet;
+  selected_ = mode;
+  scale_ = WindowScale(mode, w, h);
+  return 0;
+}
+
+int GraphicsLayer::SwitchToGraphics(const std::string& title) {
   CloseMode();
-  if (!video_) return kLayerNoWindow;
-  SDL_Rect usable{0, 0, mode.width, mode.height};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-    SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) usable = {0, 0, desktop.w, desktop.h};
-  }
-  scale_ = WindowScale(mode, usable.w, usable.h);
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             mode.width * scale_, mode.height * scale_, SDL_WINDOW_SHOWN);
+  const DisplayMode mode = selected_;
+  if (!video_ || mode.width <= 0 || mode.height <= 0) return kLayerModeNotSet;
+  const int w = mode.width * scale_, h = mode.height * scale_;
+  // Made hidden and its surface taken before it is shown: should a driver still make the
+  // window anew for its surface, nobody sees the first one.
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) return kLayerNoWindow;
-  frame_ = SDL_CreateRGBSurfaceWithFormat(0, mode.width * scale_, mode.height * scale_, 32,
-                                          SDL_PIXELFORMAT_ARGB8888);
-  if (frame_ == nullptr) {
+  frame_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (frame_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
     CloseMode();
     return kLayerNoSurface;
   }
@@ -81,7 +107,9 @@ int GraphicsLayer::OpenMode(const DisplayMode& mode, const std::string& title) {
   palette_ = DefaultPalette();
   indexes_.assign(static_cast<size_t>(mode.width) * mode.height, 0);
   rgb_.assign(mode.colour_bits > 8 ? indexes_.size() * 3 : 0, 0);
+  SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
+  // Drawn once it is on the screen: an X server keeps nothing drawn into an unmapped window.
   Redraw();
   return 0;
 }
@@ -91,16 +119,36 @@ void GraphicsLayer::SetPalette(const Palette& palette) {
   Redraw();
 }
 
+FitSize FitPicture(int picture_w, int picture_h, int mode_w, int mode_h) {
+  if (picture_w <= mode_w && picture_h <= mode_h) return {picture_w, picture_h};
+  // The smaller of the two ratios, in whole pixels; exact products keep 1024 x 768 in 800 x 600
+  // at 800 x 600.
+  if (static_cast<int64_t>(mode_w) * picture_h <= static_cast<int64_t>(mode_h) * picture_w) {
+    return {mode_w, std::max(1, static_cast<int>(static_cast<int64_t>(picture_h) * mode_w / picture_w))};
+  }
+  return {std::max(1, static_cast<int>(static_cast<int64_t>(picture_w) * mode_h / picture_h)), mode_h};
+}
+
 void GraphicsLayer::Draw(const Picture& picture) {
   if (!mode_open()) return;
-  const int w = std::min(picture.width, mode_.width), h = std::min(picture.height, mode_.height);
-  for (int y = 0; y < h; ++y) {
-    const size_t from = static_cast<size_t>(y) * picture.width, to = static_cast<size_t>(y) * mode_.width;
-    if (picture.true_colour) {
-      if (rgb_.empty()) continue;
-      std::memcpy(&rgb_[to * 3], &picture.pixels[from * 3], static_cast<size_t>(w) * 3);
-    } else {
-      std::memcpy(&indexes_[to], &picture.pixels[from], static_cast<size_t>(w));
+  // A picture larger than the mode (a desktop too small for its own mode) is scaled down with
+  // its shape kept, each pixel taken from the middle of the part of the picture it stands for,
+  // so none of it is cut off; one that fits is copied as it is.
+  const FitSize fit = FitPicture(picture.width, picture.height, mode_.width, mode_.height);
+  const size_t bytes = picture.true_colour ? 3 : 1;
+  for (int y = 0; y < fit.height; ++y) {
+    const int sy = static_cast<int>((2 * static_cast<int64_t>(y) + 1) * picture.height / (2 * fit.height));
+    const size_t to = static_cast<size_t>(y) * mode_.width;
+    if (picture.true_colour && rgb_.empty()) continue;
+    uint8_t* out = picture.true_colour ? &rgb_[to * 3] : &indexes_[to];
+    const uint8_t* in = &picture.pixels[static_cast<size_t>(sy) * picture.width * bytes];
+    if (fit.width == picture.width) {
+      std::memcpy(out, in, static_cast<size_t>(fit.width) * bytes);
+      continue;
+    }
+    for (int x = 0; x < fit.width; ++x) {
+      const int sx = static_cast<int>((2 * static_cast<int64_t>(x) + 1) * picture.width / (2 * fit.width));
+      std::memcpy(out + static_cast<size_t>(x) * bytes, in + static_cast<size_t>(sx) * bytes, bytes);
     }
   }
   Redraw();

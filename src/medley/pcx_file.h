@@ -27,6 +27,7 @@ enum PictureError : int {
   kLayerCannotStart = 10,   // the window system does not start
   kLayerNoWindow = 11,      // a window of the mode cannot be made
   kLayerNoSurface = 12,     // the window has no surface to draw on
+  kLayerModeNotSet = 13,    // the desktop cannot take the mode's window
 };
 
 // 256 colours of red, green and blue, 0-255 each.

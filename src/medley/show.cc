@@ -1,5 +1,6 @@
 #include "medley/show.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "music/play_file.h"
@@ -99,12 +100,19 @@ class Show {
       }
       mode = *best;
     }
-    if (e = layer_.OpenMode(mode, "medley " + s_.picture); e != 0) {
+    if (e = layer_.SelectMode(mode); e != 0) {
+      Fail("Error: " + std::to_string(e) + ". Unable to set Graphics display.");
+      return true;
+    }
+    if (e = layer_.SwitchToGraphics("medley " + s_.picture); e != 0) {
       Fail("Error: " + std::to_string(e) + ". Unable to set Graphics mode.");
       return true;
     }
+    // Decoded as large as the mode that suits it; a smaller mode (a desktop too small for
+    // that one) shows it scaled down whole.
     Picture picture;
-    e = DecodePcx(file, mode.width, mode.height, &picture);
+    e = DecodePcx(file, std::max(mode.width, choice.mode.width), std::max(mode.height, choice.mode.height),
+                  &picture);
     if (e != kPictureOk) {
       layer_.CloseMode();
       Fail("Error: " + std::to_string(e) + ". Unable to display the file " + s_.picture);

@@ -39,6 +39,9 @@ class Console {
   // the terminal and waits for one key there (discarded). The signals end the wait; the Pc's
   // next wait acts on them.
   virtual void WaitKeyWhileSuspended(std::string_view /*prompt*/) {}
+  // Between Suspend and Resume, once the child has ended: true when the child left something
+  // on the terminal to read. Consoles that cannot tell say false.
+  virtual bool ChildLeftOutput() { return false; }
 };
 
 }  // namespace tw::platform

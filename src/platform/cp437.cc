@@ -233,4 +233,84 @@ std::string TextBytesToCp437(std::string_view bytes, Cp437Misses* misses, std::s
   return out;
 }
 
+namespace {
+bool BeyondAscii(std::string_view s) {
+  for (unsigned char ch : s)
+    if (ch >= 0x80) return true;
+  return false;
+}
+
+// Runs convert over each part of a "/"-separated name, keeping the separators.
+template <typename Convert>
+std::string EachPart(std::string_view name, Convert convert) {
+  std::string out;
+  out.reserve(name.size() * 2);
+  size_t pos = 0;
+  for (;;) {
+    size_t slash = name.find('/', pos);
+    std::string_view part = name.substr(pos, slash == std::string_view::npos ? slash : slash - pos);
+    convert(part, out);
+    if (slash == std::string_view::npos) return out;
+    out.push_back('/');
+    pos = slash + 1;
+  }
+}
+}  // namespace
+
+std::string Cp437NameToUtf8(std::string_view name) {
+  return EachPart(name, [](std::string_view part, std::string& out) {
+    if (!BeyondAscii(part) || IsValidUtf8(part)) {
+      out += part;
+      return;
+    }
+    for (unsigned char ch : part) {
+      if (ch < 0x80) {
+        out.push_back(static_cast<char>(ch));
+      } else {
+        AppendUtf8(out, kTable[ch]);
+      }
+    }
+  });
+}
+
+std::string Utf8NameToCp437(std::string_view name) {
+  return EachPart(name, [](std::string_view part, std::string& out) {
+    if (!BeyondAscii(part) || !IsValidUtf8(part)) {
+      out += part;
+      return;
+    }
+    size_t pos = 0;
+    char32_t cp;
+    while (pos < part.size()) {
+      DecodeUtf8(part, pos, cp);
+      if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+        continue;
+      }
+      unsigned char ch = UnicodeToCp437(cp);
+      if (ch == '?') {
+        if (char look_alike = Cp437LookAlike(cp); look_alike != 0) ch = static_cast<unsigned char>(look_alike);
+      }
+      // The VGA glyphs of the control codes would put control bytes into a name.
+      if (ch < 0x20 || ch == 0x7F) ch = '?';
+      out.push_back(static_cast<char>(ch));
+    }
+  });
+}
+
+unsigned char Cp437ToLower(unsigned char ch) {
+  if (ch >= 'A' && ch <= 'Z') return static_cast<unsigned char>(ch - 'A' + 'a');
+  switch (ch) {
+    case 0x80: return 0x87;  // Ç ç
+    case 0x8E: return 0x84;  // Ä ä
+    case 0x8F: return 0x86;  // Å å
+    case 0x90: return 0x82;  // É é
+    case 0x92: return 0x91;  // Æ æ
+    case 0x99: return 0x94;  // Ö ö
+    case 0x9A: return 0x81;  // Ü ü
+    case 0xA5: return 0xA4;  // Ñ ñ
+    default: return ch;
+  }
+}
+
 }  // namespace tw::platform

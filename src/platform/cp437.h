@@ -56,4 +56,22 @@ void AppendUtf8AsCp437(std::string& out, std::string_view utf8, Cp437Misses* mis
 bool IsValidUtf8(std::string_view bytes);
 void AppendUtf8(std::string& out, char32_t cp);
 
+// File names. Inside the kit a name is CP437, as typed and as shown; on disk it is the
+// locale's encoding, UTF-8. Both conversions work one "/"-separated part at a time, so a path
+// whose directory came from the system (the program's own directory, the current one) and
+// whose last part was typed converts whole.
+//
+// A kit name as the bytes of a path: ASCII stays, every byte above it becomes the UTF-8 of its
+// character ("caf\x82.txt" gives "café.txt"). A part that is already valid UTF-8 beyond ASCII
+// is a name taken from the disk and stays as it is (no typed name is such a sequence unless
+// it strings box characters and accented letters together).
+std::string Cp437NameToUtf8(std::string_view name);
+// A name read from the disk as the kit shows it: a part that is valid UTF-8 is converted, a
+// character CP437 lacks shown as its look-alike or "?"; any other part is taken as CP437 bytes
+// already (names written by DOS copies of the kit).
+std::string Utf8NameToCp437(std::string_view name);
+// A CP437 character in lower case, for names compared case-blind: the ASCII letters and the
+// accented capitals CP437 has (É, Ä, Ö, Ü, Ç, Å, Æ, Ñ) give their small letters.
+unsigned char Cp437ToLower(unsigned char ch);
+
 }  // namespace tw::platform

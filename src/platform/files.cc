@@ -8,6 +8,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+
+#include "platform/cp437.h"
 
 namespace tw::platform {
 
@@ -180,7 +183,11 @@ std::string FromDosName(std::string_view name) {
   return out;
 }
 
+std::string PathOfName(std::string_view name) { return Cp437NameToUtf8(FromDosName(name)); }
+
 namespace {
+// ASCII letters only: for names already in the disk's bytes, where a byte above ASCII is part
+// of a UTF-8 sequence.
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -190,36 +197,90 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   }
   return true;
 }
+
+bool EqualNoCaseCp437(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Cp437ToLower(static_cast<unsigned char>(a[i])) != Cp437ToLower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool IsDiskBytes(std::string_view part) {
+  for (unsigned char ch : part)
+    if (ch >= 0x80) return IsValidUtf8(part);
+  return false;
+}
+
+std::string Normal(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  return (ec ? std::filesystem::path(path) : absolute).lexically_normal().string();
+}
+
+// The last paths chosen in the directory picker, newest last.
+std::vector<std::string>& PickedPaths() {
+  static std::vector<std::string> paths;
+  return paths;
+}
+
+// The entry of directory dir ("" for the current one, else ending in "/") that part names
+// when it is not there as written, or "".
+std::string FindEntry(const std::string& dir, const std::string& part) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return "";
+  const bool disk_bytes = IsDiskBytes(part);
+  std::vector<std::string> found;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view entry = e->d_name;
+    if (entry == "." || entry == "..") continue;
+    if (disk_bytes ? EqualNoCase(entry, part) : EqualNoCaseCp437(Utf8NameToCp437(entry), part)) {
+      found.emplace_back(entry);
+    }
+  }
+  ::closedir(d);
+  if (found.size() > 1) {
+    const std::vector<std::string>& picked = PickedPaths();
+    for (auto p = picked.rbegin(); p != picked.rend(); ++p) {
+      for (const std::string& entry : found)
+        if (Normal(dir + entry) == *p) return entry;
+    }
+  }
+  return found.empty() ? "" : found.front();
+}
 }  // namespace
 
+void RememberPickedPath(const std::string& path) {
+  constexpr size_t kKept = 16;
+  std::vector<std::string>& picked = PickedPaths();
+  picked.push_back(Normal(path));
+  if (picked.size() > kKept) picked.erase(picked.begin());
+}
+
 std::string ResolveName(std::string_view name) {
-  std::string path = FromDosName(name);
+  const std::string written = FromDosName(name);
+  const std::string path = Cp437NameToUtf8(written);
   if (path.empty() || FileExists(path)) return path;
-  // Walk the path component by component, matching each case-insensitively.
-  std::string done = path[0] == '/' ? "/" : "";
-  size_t pos = path[0] == '/' ? 1 : 0;
-  while (pos <= path.size()) {
-    size_t next = path.find('/', pos);
-    if (next == std::string::npos) next = path.size();
-    std::string part = path.substr(pos, next - pos);
+  if (written != path && FileExists(written)) return written;
+  // Walk the path part by part: each as converted, as its bytes stand, or found by its shown
+  // name case-insensitively.
+  std::string done = written[0] == '/' ? "/" : "";
+  size_t pos = written[0] == '/' ? 1 : 0;
+  while (pos <= written.size()) {
+    size_t next = written.find('/', pos);
+    if (next == std::string::npos) next = written.size();
+    std::string part = written.substr(pos, next - pos);
     if (!part.empty()) {
-      std::string candidate = done + part;
-      if (!FileExists(candidate)) {
-        DIR* d = ::opendir(done.empty() ? "." : done.c_str());
-        if (d == nullptr) return path;
-        std::string found;
-        while (dirent* e = ::readdir(d)) {
-          if (EqualNoCase(e->d_name, part)) {
-            found = e->d_name;
-            break;
-          }
-        }
-        ::closedir(d);
+      std::string candidate = done + Cp437NameToUtf8(part);
+      if (!FileExists(candidate) && !FileExists(candidate = done + part)) {
+        std::string found = FindEntry(done, part);
         if (found.empty()) return path;
         candidate = done + found;
       }
       done = candidate;
-      if (next < path.size()) done += "/";
+      if (next < written.size()) done += "/";
     }
     pos = next + 1;
   }

@@ -65,9 +65,22 @@ std::string OwnExecutablePath();
 
 // A name written the DOS way ("C:\BOOKS\CH1.TXT") as a Linux path ("/BOOKS/CH1.TXT").
 std::string FromDosName(std::string_view name);
-// The path of a file the user or an author named: as written if it exists, else the entry of
-// its directory that matches case-insensitively, else the name unchanged (DOS-made names).
+
+// Names typed or picked in the kit are CP437; the file system's are UTF-8. These two are
+// where a kit name becomes a path.
+//
+// The path a kit name stands for, for a file about to be made: written the Linux way, its
+// characters beyond ASCII in UTF-8 (Cp437NameToUtf8). Nothing is looked up.
+std::string PathOfName(std::string_view name);
+// The path of a file the user or an author named: the name as PathOfName writes it if that
+// exists, else its CP437 bytes as they are (a file named by a DOS copy of the kit), else, part
+// by part, the entry of its directory whose shown name (Utf8NameToCp437) matches
+// case-insensitively, é with É as a with A; when nothing matches, PathOfName's path.
 std::string ResolveName(std::string_view name);
+// Keeps the on-disk path of a file chosen in the directory picker. Two names that CP437
+// cannot show ("日本.txt", "中文.txt") look alike in the kit ("??.txt"); ResolveName then
+// takes the one picked last.
+void RememberPickedPath(const std::string& path);
 // DOS wild-card match ("*", "?"), case-insensitive: "*.EXE" matches "book.exe".
 bool MatchMask(std::string_view name, std::string_view mask);
 

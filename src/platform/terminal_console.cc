@@ -13,6 +13,7 @@
 #include <array>
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -509,11 +510,48 @@ void TerminalConsole::Suspend() {
   def_prog_mode();
   curs_set(1);
   endwin();
-  if (!alternate_screen_) {
-    // The child starts on the last line, under the screen, as it would below curses' own.
-    frame_ += ControlsFromTerminfo().move(1, rows_);
-    Send();
+  // The child starts on a cleared terminal at its top left, so that where it leaves the cursor
+  // tells whether it wrote anything (ChildLeftOutput).
+  frame_ += Capability("clear");
+  frame_ += ControlsFromTerminfo().move(1, 1);
+  Send();
+}
+
+bool TerminalConsole::ChildLeftOutput() {
+  if (!active_) return false;
+  const std::string ask = Capability("u7");
+  if (ask.empty()) return true;
+  termios saved{};
+  if (::tcgetattr(STDIN_FILENO, &saved) != 0) return true;
+  termios quiet = saved;
+  quiet.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  quiet.c_cc[VMIN] = 0;
+  quiet.c_cc[VTIME] = 0;
+  if (::tcsetattr(STDIN_FILENO, TCSANOW, &quiet) != 0) return true;
+  // The report is ESC [ row ; col R; keys typed before it are thrown away, as the launch
+  // empties the keyboard after a child anyway.
+  int row = 0, col = 0;
+  bool reported = false;
+  if (::write(STDOUT_FILENO, ask.data(), ask.size()) == static_cast<ssize_t>(ask.size())) {
+    std::string in;
+    const uint64_t deadline = clock_.Millis() + 1000;
+    while (!reported && clock_.Millis() < deadline) {
+      pollfd p{STDIN_FILENO, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      char buf[64];
+      ssize_t got = ::read(STDIN_FILENO, buf, sizeof buf);
+      if (got <= 0) continue;
+      in.append(buf, static_cast<size_t>(got));
+      size_t at = in.rfind("\x1b[");
+      int end = -1;
+      if (at != std::string::npos && std::sscanf(in.c_str() + at, "\x1b[%d;%dR%n", &row, &col, &end) == 2 &&
+          end > 0) {
+        reported = true;
+      }
+    }
   }
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  return !reported || row != 1 || col != 1;
 }
 
 void TerminalConsole::WaitKeyWhileSuspended(std::string_view prompt) {

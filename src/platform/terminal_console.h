@@ -48,6 +48,10 @@ class TerminalConsole : public Console {
   void Suspend() override;
   void Resume() override;
   void WaitKeyWhileSuspended(std::string_view prompt) override;
+  // The child is handed a cleared terminal with the cursor at its top left; it wrote when the
+  // terminal reports its cursor anywhere else. A terminal that does not report it (no u7 in
+  // its description, or no answer) counts as written on.
+  bool ChildLeftOutput() override;
 
   // Gives the terminal back (the guard's work; safe to call twice). The terminal is cleared
   // when the program's screen would otherwise stay on it: a terminal without an alternate

@@ -9,6 +9,7 @@
 
 #include "platform/console_font.h"
 #include "platform/files.h"
+#include "book/names.h"
 #include "book/self_check_trailer.h"
 #include "reader/bookmark_file.h"
 #include "reader/hypertext_command.h"
@@ -43,16 +44,31 @@ class Reader {
   // The chapter's bookmark, when it lies within the chapter's lines (0 otherwise).
   int StoredTop(int number, int line_count) const;
   BrowserHooks HooksFor(int number, const WorkingValues& values, int line_count);
+  void SaveBookmarks();
 
   const ReaderOptions& options_;
   book::BookIndex index_;
   BookmarkTable bookmarks_;
+  // A bookmark file that could not be read (a directory, no permission) is never replaced: it
+  // may hold bookmarks this run knows nothing of. A store that fails is told once a run.
+  bool bookmarks_read_ = true;
+  bool bookmark_failure_told_ = false;
   platform::ConsoleFont font_;
   std::unique_ptr<book::ChapterLines> lines_;
   toolkit::PickState menu_state_;
   // How the chapter menu's list looked, for the hypertext choice list; none before the menu.
   std::optional<toolkit::PickListSettings> menu_list_;
 };
+
+// The menu form offers columns 0 to 70 and rows 0 to 20. A settings block that holds more
+// (damaged, or written by another tool) puts the menu at the last row, and as far right as
+// column 70 and the screen's edge allow, so that it is seen where Enter chooses from it.
+constexpr int kMaxMenuColumn = 70, kMaxMenuRow = 20;
+
+int MenuLeft(int column, int box_width) {
+  if (column <= kMaxMenuColumn) return column;
+  return std::clamp(80 - box_width + 1, 1, kMaxMenuColumn);
+}
 
 bool ParseChapterNumber(const std::string& text, int count, int& number) {
   if (text.empty() || text.size() > 3) return false;
@@ -62,6 +78,15 @@ bool ParseChapterNumber(const std::string& text, int count, int& number) {
   return number >= 1 && number <= count;
 }
 }  // namespace
+
+bool IsRunnableCommand(std::string_view command) {
+  if (command.find_first_not_of(' ') == std::string_view::npos) return false;
+  for (char c : command) {
+    const auto b = static_cast<uint8_t>(c);
+    if (b < 0x20 || b == 0x7F || b == 0xFF) return false;
+  }
+  return true;
+}
 
 WorkingValues ValuesOf(const ChapterEntry& e, const BookSettings& settings, bool help_from_entry) {
   WorkingValues v;
@@ -182,9 +207,25 @@ BrowserHooks Reader::HooksFor(int number, const WorkingValues& values, int line_
   };
   hooks.save_bookmark = [this, number](int top) {
     bookmarks_.Set(number, top);
-    WriteBookmarkFile(BookmarkFileName(options_.self_path), bookmarks_);
+    SaveBookmarks();
   };
   return hooks;
+}
+
+void Reader::SaveBookmarks() {
+  const std::string name = BookmarkFileName(options_.self_path);
+  bool saved = false;
+  if (bookmarks_read_) {
+    try {
+      WriteBookmarkFile(name, bookmarks_);
+      saved = true;
+    } catch (const platform::RunError&) {
+      // The old file is as it was (the new one replaces it only once complete); reading goes on.
+    }
+  }
+  if (saved || bookmark_failure_told_) return;
+  bookmark_failure_told_ = true;
+  shell::ShowMessage(book::MessageWithName("Bookmarks cannot be saved in ", name, "."));
 }
 
 void Reader::LoadBookFont() {
@@ -229,8 +270,8 @@ void Reader::ChapterMenu() {
   }
   w += 1;
   toolkit::PickListSettings list;
-  list.left = s.menu_column;
-  list.top = s.menu_row == 0 ? 8 : s.menu_row;
+  list.left = MenuLeft(s.menu_column, w + 6);  // the pick list's box is 6 wider than its items
+  list.top = s.menu_row == 0 ? 8 : std::min<int>(s.menu_row, kMaxMenuRow);
   list.visible_rows = 10;
   list.box_style = s.menu_box_type;
   list.border_fg = s.menu_border_foreground & 0x0F;
@@ -268,7 +309,11 @@ int Reader::Run() {
     toolkit::ClearScreen();
     return 0;
   }
-  bookmarks_ = ReadBookmarkFile(BookmarkFileName(options_.self_path));
+  try {
+    bookmarks_ = ReadBookmarkFile(BookmarkFileName(options_.self_path));
+  } catch (const platform::RunError&) {
+    bookmarks_read_ = false;  // the book is read without its bookmarks
+  }
   book::BookIndexResult loaded = book::LoadBookIndex(options_.self_path, options_.reader_length);
   if (!loaded.ok()) {
     // A damaged book is refused before anything of it is used.
@@ -276,7 +321,7 @@ int Reader::Run() {
     throw shell::ProgramEnd{0, true, 1};
   }
   index_ = std::move(loaded.index);
-  if (!index_.settings.opening_command.empty() && !options_.parameter) {
+  if (IsRunnableCommand(index_.settings.opening_command) && !options_.parameter) {
     shell::SwappingLaunch(index_.settings.opening_command);
   }
   if (index_.font_offset != 0) LoadBookFont();
@@ -289,7 +334,7 @@ int Reader::Run() {
     ChapterMenu();
   }
   font_.Restore();
-  if (!index_.settings.closing_command.empty()) shell::SwappingLaunch(index_.settings.closing_command);
+  if (IsRunnableCommand(index_.settings.closing_command)) shell::SwappingLaunch(index_.settings.closing_command);
   toolkit::SetTextAttr(kStartAttr);
   toolkit::ClearScreen();
   toolkit::ShowCursor();

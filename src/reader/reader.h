@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "book/book_format.h"
 #include "reader/browser.h"
@@ -18,6 +19,11 @@ struct ReaderOptions {
 
 // The reader's run inside a program host; returns the exit code.
 int RunReader(const ReaderOptions& options);
+
+// Whether a book's opening or closing command is one to run: not blank, and printable text
+// (no control byte, no DEL, no FFh, the no-break blank of the character set). Anything else is
+// no command an author wrote but a damaged or foreign settings block, and is not run.
+bool IsRunnableCommand(std::string_view command);
 
 // The working values of a chapter entry; the help colours stay the book's unless
 // help_from_entry (a book of one chapter, or a chapter opened from the command line).

@@ -1,5 +1,7 @@
 #include "shell/launcher.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +25,9 @@ namespace {
 struct SwapSlots {
   SwapHooks hooks;
   bool prepared = false;  // a store is ready for the next swapped run
+  // How the child of the swapped run under way has the terminal; the hook's run takes only
+  // the interpreter and the command line.
+  ChildTerminal terminal = ChildTerminal::kHandedOver;
 };
 SwapSlots& Slots() { return platform::ThePc().Local<SwapSlots>(); }
 
@@ -79,7 +84,114 @@ void BreakAfterChild() { platform::CheckSignals(); }
 int RunSwappedHere(const std::string& interpreter, const std::string& command) {
   LaunchPlan plan = PlanLaunch(command);
   plan.interpreter = interpreter;
+  plan.terminal = Slots().terminal;
   return RunPlan(plan) < 0 ? 2 : 0;
+}
+
+// The child's side of a launch, after fork: never returns.
+[[noreturn]] void StartChild(const LaunchPlan& plan) {
+  ::setenv("PATH", plan.path_env.c_str(), 1);
+  platform::ResetSignalsForChild();
+  ::execl(plan.interpreter.c_str(), plan.interpreter.c_str(), plan.switch_text.c_str(), plan.command.c_str(),
+          static_cast<char*>(nullptr));
+  ::_exit(127);
+}
+
+// The child owns the terminal while it runs: the break key typed there is its business, and
+// the SIGINT (or Ctrl-\'s SIGQUIT) the terminal sends the whole group with it is not ours. A SIGTERM is sent to us
+// alone, from outside: the child is left to finish, the flag stays raised, and the launch
+// takes the break path once the child has ended and the terminal is back (BreakAfterChild).
+class IgnoreInterrupts {
+ public:
+  IgnoreInterrupts() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGINT, &ignore, &old_int_);
+    sigaction(SIGQUIT, &ignore, &old_quit_);
+  }
+  ~IgnoreInterrupts() {
+    sigaction(SIGINT, &old_int_, nullptr);
+    sigaction(SIGQUIT, &old_quit_, nullptr);
+  }
+  IgnoreInterrupts(const IgnoreInterrupts&) = delete;
+  IgnoreInterrupts& operator=(const IgnoreInterrupts&) = delete;
+
+ private:
+  struct sigaction old_int_ {}, old_quit_ {};
+};
+
+int ExitCode(pid_t child, int status) { return child > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+// What a kept-screen child wrote, as much as a screen of text can show: the end of it.
+constexpr size_t kKeptOutputBytes = 16 * 1024;
+
+void Keep(std::string& output, const char* bytes, size_t n) {
+  output.append(bytes, n);
+  if (output.size() > 2 * kKeptOutputBytes) output.erase(0, output.size() - kKeptOutputBytes);
+}
+
+// Runs a child that does not use the terminal: the screen stays as drawn, the child reads
+// from /dev/null and writes into a pipe read here while it runs. Its output is shown once it
+// has ended; a program it left running in the background and that still holds the pipe is not
+// waited for.
+int RunKeepingScreen(const LaunchPlan& plan, platform::Pc* pc) {
+  if (pc != nullptr) pc->Present();
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) throw platform::RunError(4, "cannot make a pipe for " + plan.command);
+  pid_t child = ::fork();
+  if (child == 0) {
+    int none = ::open("/dev/null", O_RDONLY);
+    if (none < 0 || ::dup2(none, STDIN_FILENO) < 0 || ::dup2(out[1], STDOUT_FILENO) < 0 ||
+        ::dup2(out[1], STDERR_FILENO) < 0) {
+      ::_exit(127);
+    }
+    StartChild(plan);
+  }
+  ::close(out[1]);
+  std::string output;
+  int status = -1;
+  if (child > 0) {
+    IgnoreInterrupts ignore;
+    bool pipe_open = true;
+    for (;;) {
+      pid_t r = ::waitpid(child, &status, pipe_open ? WNOHANG : 0);
+      if (r == child) break;
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        status = -1;
+        break;
+      }
+      if (!pipe_open) continue;
+      pollfd p{out[0], POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char buf[4096];
+      ssize_t got = ::read(out[0], buf, sizeof buf);
+      if (got > 0) {
+        Keep(output, buf, static_cast<size_t>(got));
+      } else if (got == 0 || errno != EINTR) {
+        pipe_open = false;
+      }
+    }
+    ::fcntl(out[0], F_SETFL, O_NONBLOCK);
+    char buf[4096];
+    for (ssize_t got; (got = ::read(out[0], buf, sizeof buf)) > 0;) Keep(output, buf, static_cast<size_t>(got));
+  }
+  ::close(out[0]);
+  if (output.size() > kKeptOutputBytes) output.erase(0, output.size() - kKeptOutputBytes);
+  if (pc != nullptr) {
+    if (!output.empty()) {
+      if (output.back() != '\n') output += '\n';
+      pc->console().Suspend();
+      pc->console().WaitKeyWhileSuspended(output + kAfterFailedStart);
+      pc->console().Resume();
+    }
+    // Keys typed while the child ran were typed at a screen that did not answer them.
+    pc->FlushKeyboard();
+  } else if (!output.empty()) {
+    // Without a screen the output goes where this program's own messages go.
+    [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, output.data(), output.size());
+  }
+  return ExitCode(child, status);
 }
 }  // namespace
 
@@ -106,35 +218,25 @@ LaunchPlan PlanLaunch(const std::string& command_line) {
 
 int RunPlan(const LaunchPlan& plan) {
   platform::Pc* pc = platform::HavePc() ? &platform::ThePc() : nullptr;
+  if (plan.terminal == ChildTerminal::kKeptScreen) return RunKeepingScreen(plan, pc);
   if (pc != nullptr) pc->console().Suspend();
   pid_t child = ::fork();
-  if (child == 0) {
-    ::setenv("PATH", plan.path_env.c_str(), 1);
-    platform::ResetSignalsForChild();
-    ::execl(plan.interpreter.c_str(), plan.interpreter.c_str(), plan.switch_text.c_str(), plan.command.c_str(),
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
+  if (child == 0) StartChild(plan);
   int status = -1;
   if (child > 0) {
-    // The child owns the terminal: the break key typed there is its business, and the SIGINT
-    // (or Ctrl-\'s SIGQUIT) the terminal sends the whole group with it is not ours. A SIGTERM is sent to us alone,
-    // from outside: the child is left to finish, the flag stays raised, and the launch takes
-    // the break path once the child has ended and the terminal is back (BreakAfterChild).
-    struct sigaction ignore {}, old_int {}, old_quit {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGINT, &ignore, &old_int);
-    sigaction(SIGQUIT, &ignore, &old_quit);
+    IgnoreInterrupts ignore;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    sigaction(SIGINT, &old_int, nullptr);
-    sigaction(SIGQUIT, &old_quit, nullptr);
   }
-  const int code = child > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const int code = ExitCode(child, status);
   if (pc != nullptr) {
-    // The interpreter's own report of a program it could not start is on the terminal the
-    // child had; it stays there until a key is pressed, or the menu would cover it at once.
-    if (ChildDidNotStart(code)) pc->console().WaitKeyWhileSuspended(kAfterFailedStart);
+    // The interpreter's report of a program it could not start, or what a program that failed
+    // wrote, is on the terminal the child had; it stays there until a key is pressed, or the
+    // screen would cover it at once. A program that failed without a word, or that put back
+    // the terminal as it found it, leaves nothing to read and nothing to wait for.
+    if (ChildDidNotStart(code) || (code != 0 && pc->console().ChildLeftOutput())) {
+      pc->console().WaitKeyWhileSuspended(kAfterFailedStart);
+    }
     pc->console().Resume();
     pc->FlushKeyboard();
   }
@@ -143,24 +245,33 @@ int RunPlan(const LaunchPlan& plan) {
 
 bool ChildDidNotStart(int exit_status) { return exit_status == 126 || exit_status == 127; }
 
-void PlainLaunch(const std::string& command_line) {
+void PlainLaunch(const std::string& command_line, ChildTerminal terminal) {
   std::string dir = CurrentDirectory();
-  RunPlan(PlanLaunch(command_line));
+  LaunchPlan plan = PlanLaunch(command_line);
+  plan.terminal = terminal;
+  RunPlan(plan);
   ChangeBack(dir);
   BreakAfterChild();
 }
 
-void SwappingLaunch(const std::string& command_line) {
+void SwappingLaunch(const std::string& command_line, ChildTerminal terminal) {
   std::string dir = CurrentDirectory();
   uint8_t attr = toolkit::TextAttr();
   // A copy: a hook may install others while it runs.
   const SwapHooks hooks = Slots().hooks;
   if (hooks.prepare && hooks.run && hooks.prepare()) {
     LaunchPlan plan = PlanLaunch(command_line);
-    hooks.run(plan.interpreter, command_line);
+    Slots().terminal = terminal;
+    try {
+      hooks.run(plan.interpreter, command_line);
+    } catch (...) {
+      Slots().terminal = ChildTerminal::kHandedOver;
+      throw;
+    }
+    Slots().terminal = ChildTerminal::kHandedOver;
     if (hooks.release) hooks.release();
   } else {
-    PlainLaunch(command_line);
+    PlainLaunch(command_line, terminal);
   }
   toolkit::SetTextAttr(attr);
   ChangeBack(dir);

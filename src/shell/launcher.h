@@ -9,8 +9,19 @@
 
 namespace tw::shell {
 
-void PlainLaunch(const std::string& command_line);
-void SwappingLaunch(const std::string& command_line);
+// How a child has the terminal while it runs.
+enum class ChildTerminal {
+  // Handed over: the child gets the terminal in its normal modes, cleared, with the cursor
+  // at the top left; the screen is drawn again when it ends.
+  kHandedOver,
+  // Kept: for a child that does not use the terminal (medley playing a voice). The screen
+  // stays as drawn while it runs, its input is empty, and what it writes is gathered and
+  // shown on the terminal, with kAfterFailedStart, once it has ended.
+  kKeptScreen,
+};
+
+void PlainLaunch(const std::string& command_line, ChildTerminal terminal = ChildTerminal::kHandedOver);
+void SwappingLaunch(const std::string& command_line, ChildTerminal terminal = ChildTerminal::kHandedOver);
 
 // The swapping service's three operations, installed at start-up into the launcher's slots.
 // On Linux there is no memory to move out of the way, so the service keeps no store; the
@@ -31,13 +42,16 @@ struct LaunchPlan {
   std::string switch_text;  // "-c"
   std::string command;      // the command line, its program word mapped
   std::string path_env;     // PATH for the child
+  ChildTerminal terminal = ChildTerminal::kHandedOver;
 };
 LaunchPlan PlanLaunch(const std::string& command_line);
 
-// Runs a plan with the terminal handed over; returns the child's exit status (-1 if it
-// could not be started or was ended by a signal). The caller's directory is not changed.
-// When the interpreter could not start the program (ChildDidNotStart), its message stays on
-// the terminal, under kAfterFailedStart, until a key is pressed.
+// Runs a plan; returns the child's exit status (-1 if it could not be started or was ended by
+// a signal). The caller's directory is not changed. What the child left on the terminal stays
+// there, under kAfterFailedStart, until a key is pressed when the interpreter could not start
+// the program (ChildDidNotStart), or when the child ended with another status than 0 and the
+// console saw it write (Console::ChildLeftOutput). A kept-screen child's output is shown so
+// whatever its status.
 int RunPlan(const LaunchPlan& plan);
 
 // The interpreter's exit status for a command it could not run: 127, no such program; 126, a

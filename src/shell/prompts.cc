@@ -235,6 +235,8 @@ bool FileMustExist(std::string_view name) {
 
 bool HasWildCards(std::string_view name) {
   if (name.find_first_of("*?") == std::string_view::npos) return false;
+  // The "?" of a character CP437 cannot show, in the name of a file that is there.
+  if (platform::FileExists(platform::ResolveName(name))) return false;
   ShowMessage("Wild cards are not supported.");
   return true;
 }

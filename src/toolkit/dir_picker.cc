@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "toolkit/screen.h"
@@ -58,7 +59,7 @@ std::vector<DirEntry> ListDirectory(const std::string& directory, std::string_vi
       DirEntry entry{name, S_ISDIR(st.st_mode), static_cast<uint64_t>(st.st_size), st.st_mtime};
       if (entry.is_directory) {
         if (with_directories) dirs.push_back(std::move(entry));
-      } else if (platform::MatchMask(name, mask)) {
+      } else if (platform::MatchMask(platform::Utf8NameToCp437(name), mask)) {
         files.push_back(std::move(entry));
       }
     }
@@ -109,7 +110,7 @@ std::string FormatDirEntry(const DirEntry& entry) {
   char when[32] = "";
   std::tm tm{};
   if (localtime_r(&entry.time, &tm) != nullptr) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &tm);
-  return PadRight(entry.name, 36) + " " + size + "  " + PadRight(when, 16);
+  return PadRight(platform::Utf8NameToCp437(entry.name), 36) + " " + size + "  " + PadRight(when, 16);
 }
 
 DirPickResult DirectoryPicker(std::string_view mask, const DirPickerSettings& settings) {
@@ -121,12 +122,16 @@ DirPickResult DirectoryPicker(std::string_view mask, const DirPickerSettings& se
     lines.reserve(entries.size());
     for (const DirEntry& e : entries) lines.push_back(FormatDirEntry(e));
     PickListSettings list = settings.list;
-    list.title = dir;
+    list.title = platform::Utf8NameToCp437(dir);
     PickResult r = PickList(lines, kDirLineWidth, list, state);
-    if (r.key == platform::keys::kEscape || r.key == platform::keys::kMouseRightButton) return {"", 1};
+    if (r.key == platform::keys::kEscape || r.key == platform::keys::kMouseRightButton) return {"", 1, ""};
     if (!r.chosen || r.index < 1) continue;  // Enter on an empty list: nothing to take
     const DirEntry& picked = entries[static_cast<size_t>(r.index - 1)];
-    if (!picked.is_directory) return {JoinPath(dir, picked.name), 0};
+    if (!picked.is_directory) {
+      std::string path = JoinPath(dir, picked.name);
+      platform::RememberPickedPath(path);
+      return {platform::Utf8NameToCp437(path), 0, path};
+    }
     state = PickState{};
     if (picked.name == "..") {
       fs::path here(dir);

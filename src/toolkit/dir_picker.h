@@ -23,7 +23,7 @@ enum class DirSort {
 };
 
 struct DirEntry {
-  std::string name;
+  std::string name;  // the entry's bytes on disk (UTF-8); shown and masked as Utf8NameToCp437 gives it
   bool is_directory = false;
   uint64_t size = 0;
   std::time_t time = 0;  // last modification
@@ -65,8 +65,9 @@ struct DirPickerSettings {
 };
 
 struct DirPickResult {
-  std::string path;  // the chosen file's full path
-  int code = 1;      // 0 a file was chosen, 1 the picker was left with Escape
+  std::string path;       // the chosen file's full path as the kit shows it (CP437)
+  int code = 1;           // 0 a file was chosen, 1 the picker was left with Escape
+  std::string disk_path;  // the same path in the disk's bytes, for opening
 };
 
 DirPickResult DirectoryPicker(std::string_view mask, const DirPickerSettings& settings = {});

@@ -119,6 +119,16 @@ class Reader {
   uint32_t loop_times_ = 1;
 };
 
+// sox writes a 16-bit sound block (type 9) with the length of a type 1 block's count: 4 plus
+// the sample bytes where 12 plus is meant, so its last 8 sample bytes lie past the length,
+// and then the terminator ends the file. sox reads such files back by the length as written
+// and stops at those 8 bytes; so does this reader, when they are not a block of their own.
+bool IsSoxTail(std::string_view file, size_t at) {
+  constexpr size_t kShortBy = 8;
+  if (file.size() - at != kShortBy + 1 || file.back() != kTerminator) return false;
+  return Load24(file.data() + at + 1) != kShortBy - 4 || file[at] == kTerminator;
+}
+
 bool RateInRange(uint32_t rate) { return rate >= kVocLowestRate && rate <= kVocHighestRate; }
 
 VocProblem ReadBlocks(std::string_view file, size_t at, VocVoice& voice) {
@@ -134,7 +144,12 @@ VocProblem ReadBlocks(std::string_view file, size_t at, VocVoice& voice) {
     const uint8_t type = static_cast<uint8_t>(file[at]);
     if (type == kTerminator) break;
     if (file.size() - at < 4) return VocProblem::kDamagedBlock;
-    const uint32_t length = Load24(file.data() + at + 1);
+    uint32_t length = Load24(file.data() + at + 1);
+    if (length == 0 && (type == kSound || type == kSound120)) {
+      // A writer fills in a sound block's length when it closes the file; one that never
+      // got there (sox cut off while writing) leaves 0, and the samples run to the end.
+      length = static_cast<uint32_t>(std::min<size_t>(file.size() - at - 4, 0xFFFFFF));
+    }
     if (length > file.size() - at - 4) return VocProblem::kDamagedBlock;
     const std::string_view body = file.substr(at + 4, length);
     const auto byte = [&body](size_t i) { return static_cast<uint8_t>(body[i]); };
@@ -199,6 +214,7 @@ VocProblem ReadBlocks(std::string_view file, size_t at, VocVoice& voice) {
           f.silence_divisor = static_cast<uint32_t>(bits) * channels;
         }
         reader.Sound(f, body.substr(12));
+        if (f.format == SampleFormat::kSigned16 && IsSoxTail(file, at)) at = file.size() - 1;
         break;
       }
       case kMarker:

@@ -33,6 +33,11 @@
 // - More samples (2) before any sound block, and unknown block types, are skipped by their
 //   length. The file may end without a terminator block, but not inside a block: a block
 //   whose header or length runs past the end makes the whole file damaged.
+// - Lengths as sox writes them and reads them back: a sound block (1 or 9) of length 0, left
+//   so by a writer cut off before it filled the length in, runs to the end of the file; a
+//   16-bit type 9 block whose length falls 8 bytes short of the terminator that ends the file
+//   (sox counts 4 header bytes, not 12) plays as long as its length says, and those 8 bytes,
+//   unless they are a block of their own, are passed over as sox passes over them.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

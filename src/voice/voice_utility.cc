@@ -99,7 +99,8 @@ void TestItem() {
   toolkit::MakeWindow(1, 18, 80, 20, 14, 4, 2);
   toolkit::WriteBetween(1, 80, 19, 14, 4, book::MessageWithName("Playing ", voice.shown, ""));
   toolkit::HideCursor();
-  shell::SwappingLaunch(Quoted(medley) + " " + Quoted(voice.path));
+  // medley plays a voice without the terminal, so the bar stays on it meanwhile.
+  shell::SwappingLaunch(Quoted(medley) + " " + Quoted(voice.path), shell::ChildTerminal::kKeptScreen);
   toolkit::RemoveWindow();
 }
 

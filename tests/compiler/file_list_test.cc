@@ -227,6 +227,37 @@ TEST(FileListFile, WrittenAsUtf8WithCrLfAndReplaced) {
   EXPECT_EQ(back.chapter_entries[1], e);
 }
 
+// A list is a text file: its names, in UTF-8 or in the CP437 of a DOS-made list, find the
+// chapters whose names are UTF-8 on disk, whatever their case, even a name CP437 cannot show.
+TEST(FileListFile, NamesBeyondAsciiFindTheirUtf8Files) {
+  TempDir dir;
+  dir.Write("caf\xC3\xA9.txt", "one\r\n");                  // café.txt
+  dir.Write("\xC3\x84rger.txt", "two\r\n");                 // Ärger.txt
+  dir.Write("\xE6\x97\xA5\xE6\x9C\xAC.txt", "three\r\n");  // 日本.txt
+  const std::vector<std::string> want = {dir / "caf\xC3\xA9.txt", dir / "\xC3\x84rger.txt",
+                                         dir / "\xE6\x97\xA5\xE6\x9C\xAC.txt"};
+  struct Case {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"UTF-8", Join({"^MOne ^Fcaf\xC3\xA9.txt ^PY ^BN", "^MTwo ^F\xC3\xA4RGER.TXT ^PY ^BN", "^MThree ^F\xE6\x97\xA5\xE6\x9C\xAC.txt ^PY ^BN"})},
+      {"CP437", Join({"^MOne ^Fcaf\x82.txt ^PY ^BN", "^MTwo ^F\x8ERGER.TXT ^PY ^BN", "^MThree ^F??.txt ^PY ^BN"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileList read = ReadFileListFile(dir.Write("book.ebl", c.text));
+    ASSERT_EQ(read.error, "");
+    EXPECT_EQ(read.chapter_files, want);
+  }
+  // Written by the kit, the names are UTF-8 in the list and read back to the same files.
+  book::ChapterEntry e;
+  SetDefaultChapterColors(e);
+  WriteFileListFile(dir / "new.ebl", {"caf\x82.txt", "\x8Erger.txt"}, {e, e});
+  EXPECT_NE(testing::ReadAll(dir / "new.ebl").find("^Fcaf\xC3\xA9.txt ^PN"), std::string::npos);
+  EXPECT_EQ(ReadFileListFile(dir / "new.ebl").chapter_files,
+            (std::vector<std::string>{want[0], want[1]}));
+}
+
 TEST(ListSettings, RoundTripAndLayout) {
   ListSettings list;
   list.names = {"C:\\BOOKS\\LIGHTHOUSE.EXE", "help.hyp", "font.com"};

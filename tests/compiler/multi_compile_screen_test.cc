@@ -132,6 +132,23 @@ TEST_F(MultiCompileTest, MenuPicksTypedOutsideAsciiReachTheBookAndTheList) {
             "^MK\xC3\xA4se ^Fch2.txt ^PY ^BN 14 1 15 0 7 0 7\r\n");
 }
 
+// Names typed outside ASCII, for the book, the chapters and the list, are UTF-8 on disk, and
+// the list made names the chapters so that compiling it finds them again.
+TEST_F(MultiCompileTest, NamesTypedOutsideAsciiAreUtf8OnDisk) {
+  dir_.Write("\xC3\xA9t\xC3\xA9.txt", "Summer\r\n");  // été.txt
+  dir_.Write("\xC3\x96l.txt", "Oil\r\n");                // Öl.txt
+  CreateNew("B\xC3\xBC" "cher<F10><Enter>" + Chapter("\xC3\xA9t\xC3\xA9.txt", "One") + "y" +
+            Chapter("\xC3\xB6L.TXT", "Two") + "ny" + "L\xC3\xB6sung<Enter>");
+  EXPECT_EQ(Index("B\xC3\xBC" "cher.EXE").chapter_count, 2);
+  EXPECT_EQ(ReadAll(dir_ / "L\xC3\xB6sung.EBL"),
+            "^MOne ^F\xC3\xA9t\xC3\xA9.txt ^PY ^BN 14 1 15 0 7 0 7\r\n"
+            "^MTwo ^F\xC3\xB6L.TXT ^PY ^BN 14 1 15 0 7 0 7\r\n");
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "L\xC3\xB6sung.EBM"));
+  std::filesystem::remove(dir_ / "B\xC3\xBC" "cher.EXE");
+  CompileList("L\xC3\x96SUNG<Enter><F10><Enter>");
+  EXPECT_EQ(Index("B\xC3\xBC" "cher.EXE").chapter_count, 2);
+}
+
 TEST_F(MultiCompileTest, BookScreenStartsFromTheListSettings) {
   ListSettings list;
   list.names = {"LIGHTHOUSE.EXE", "help.hyp", "font.com"};

@@ -222,6 +222,33 @@ TEST_F(SingleCompileTest, APickedPathMustFitTheFieldItIsShownIn) {
   }
 }
 
+// Names typed or picked with letters outside ASCII reach the disk in UTF-8: the chapter found
+// whatever its case, the book written under its UTF-8 name, a picked chapter whose name CP437
+// cannot show read all the same.
+TEST_F(SingleCompileTest, NamesBeyondAsciiAreUtf8OnDisk) {
+  std::filesystem::create_directory("\xC3\x96");                            // Ö/
+  dir_.Write("\xC3\x96/\xE6\x97\xA5\xE6\x9C\xAC.txt", "Far east\r\n");  // Ö/日本.txt
+  dir_.Write("Kapitel-\xC3\xA4.txt", "Ein Kapitel\r\n");                   // Kapitel-ä.txt
+  struct Case {
+    const char* keys;
+    const char* book;  // the file written, in the disk's bytes
+  } cases[] = {
+      {"B\xC3\xBC" "cher<Enter>Kapitel-\xC3\xA4.txt<F10>", "B\xC3\xBC" "cher.EXE"},  // Bücher, Kapitel-ä.txt
+      {"\xC3\xA9t\xC3\xA9<Enter>KAPITEL-\xC3\x84.TXT<F10>", "\xC3\xA9t\xC3\xA9.EXE"},  // été, KAPITEL-Ä.TXT
+      {"far<Enter><F1><Down><Enter><Down><Enter><F10>", "far.EXE"},  // F1: the picker, Ö, 日本.txt
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    names_ = {};
+    Compile(c.keys);
+    ASSERT_TRUE(platform::FileExists(c.book)) << pc_.Dump();
+    EXPECT_EQ(Index(c.book).chapter_count, 1);
+    EXPECT_EQ(pc_.console().Pending(), 0u);
+  }
+  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"B\xC3\xBC" "cher.EXE", "Kapitel-\xC3\xA4.txt", "chapter.txt", "far.EXE",
+                                                    "reader.bin", "\xC3\x96", "\xC3\xA9t\xC3\xA9.EXE"}));
+}
+
 TEST_F(SingleCompileTest, F1Helps) {
   struct Case {
     const char* keys;  // the script stops while the help is on screen

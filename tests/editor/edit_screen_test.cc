@@ -473,5 +473,53 @@ TEST_F(EditScreenTest, TheMenuItemAsksForTheNameAndChecksIt) {
   EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"story.txt"}));
 }
 
+
+// Names typed with letters outside ASCII reach the disk in UTF-8, whatever their case, and a
+// name a DOS copy of the kit wrote in CP437 bytes is still the file it was.
+TEST_F(EditScreenTest, NamesBeyondAsciiAreUtf8OnDisk) {
+  struct Case {
+    const char* before;  // a file there first ("" none), its name in the disk's bytes
+    const char* typed;   // UTF-8, typed as the terminal sends it
+    const char* after;   // the one file there afterwards
+    const char* text;
+  } cases[] = {
+      {"", "\xC3\xA9t\xC3\xA9.txt", "\xC3\xA9t\xC3\xA9.txt", "X"},                   // été.txt made
+      {"caf\xC3\xA9.txt", "caf\xC3\xA9.txt", "caf\xC3\xA9.txt", "Xold"},                  // café.txt opened
+      {"\xC3\x84pfel.txt", "\xC3\xA4PFEL.TXT", "\xC3\x84pfel.txt", "Xold"},               // äPFEL.TXT finds Äpfel.txt
+      {"\xC3\x96l.txt", "\xC3\xB6L.txt", "\xC3\x96l.txt", "Xold"},                        // öL.txt finds Öl.txt
+      {"\x94l.txt", "\xC3\xB6l.txt", "\x94l.txt", "Xold"},                                  // a CP437-named öl.txt
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    testing::TempDir dir(true);
+    if (*c.before != '\0') dir.Write(c.before, "old");
+    pc_.Type(std::string(c.typed) + "<Enter>X<F10>");
+    CreateEditChapter();
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{c.after}));
+    EXPECT_EQ(ReadAll(dir / c.after), c.text);
+  }
+}
+
+// The editor's own prompts take names the same way: a block written to Ö.txt and read back.
+TEST_F(EditScreenTest, BlockFilesBeyondAsciiAreUtf8OnDisk) {
+  dir_.Write("ch.txt", "abc");
+  Edit("ch.txt", "<Ctrl-K>b<Right><Ctrl-K>k<Ctrl-K>w\xC3\x96.txt<Enter><End><Ctrl-K>r\xC3\xB6.TXT<Enter><F10>");
+  EXPECT_EQ(ReadAll(dir_ / "\xC3\x96.txt"), "a");
+  EXPECT_EQ(ReadAll(dir_ / "ch.txt"), "abca");
+}
+
+
+// A name CP437 cannot show is "??.txt" in the picker and in the kit, and still the file opened
+// and saved.
+TEST_F(EditScreenTest, APickedNameCp437CannotShowOpensItsFile) {
+  dir_.Write("\xE6\x97\xA5\xE6\x9C\xAC.txt", "old");  // 日本.txt
+  dir_.Write("\xE4\xB8\xAD\xE6\x96\x87.txt", "two");  // 中文.txt, shown alike
+  pc_.Type("<Enter><End><Enter>X<F10>");                   // the picker: .. 中文 日本
+  CreateEditChapter();
+  EXPECT_EQ(ReadAll(dir_ / "\xE6\x97\xA5\xE6\x9C\xAC.txt"), "Xold");
+  EXPECT_EQ(ReadAll(dir_ / "\xE4\xB8\xAD\xE6\x96\x87.txt"), "two");
+  EXPECT_EQ(dir_.Names().size(), 2u);
+}
+
 }  // namespace
 }  // namespace tw::editor

@@ -516,6 +516,46 @@ TEST(EditTextBuffer, LineEndsAndTheBufferLimit) {
   EXPECT_TRUE(t.SetFileBytes("123456"));
 }
 
+// A CR typed with Ctrl-P before a line end, and a file's own line ends, come back from a save
+// and a reload as they were; a second save writes the same bytes, and a new line end takes the
+// file's kind.
+TEST(EditTextBuffer, TypedCrAndTheFilesLineEndsSurviveASaveAndReload) {
+  struct Case {
+    const char* what;
+    std::string file;
+    size_t cursor;       // where Ctrl-P Ctrl-M is typed
+    std::string saved;   // after it
+    std::string text;    // on reload
+    std::string grown;   // the reloaded text with a line end typed at its end, saved
+  } cases[] = {
+      {"LF alone, before the first line end", "one\ntwo\n", 3, "one\r\ntwo\n", "one\r\ntwo\n",
+       "one\r\ntwo\n\n"},
+      {"LF alone, before the last line end", "one\ntwo\n", 7, "one\ntwo\r\n", "one\ntwo\r\n", "one\ntwo\r\n\n"},
+      {"CR LF", "one\r\ntwo\r\n", 3, "one\r\r\ntwo\r\n", "one\r\ntwo\n", "one\r\r\ntwo\r\n\r\n"},
+      {"mixed line ends are kept as they are", "one\r\ntwo\nsix\n", 8, "one\r\ntwo\r\nsix\n",
+       "one\r\ntwo\r\nsix\n", "one\r\ntwo\r\nsix\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptHost host;
+    EditText t;
+    ASSERT_TRUE(t.SetFileBytes(c.file));
+    EXPECT_EQ(t.FileBytes(), c.file) << "loaded and saved unchanged";
+    t.SetCursor(c.cursor);
+    t.Key(16, host);
+    t.Key(13, host);
+    EXPECT_EQ(t.FileBytes(), c.saved);
+    EditText reloaded;
+    ASSERT_TRUE(reloaded.SetFileBytes(t.FileBytes()));
+    EXPECT_EQ(reloaded.text(), c.text);
+    EXPECT_EQ(reloaded.FileBytes(), c.saved);
+    EXPECT_EQ(reloaded.StoredSize(), c.saved.size());
+    reloaded.SetCursor(reloaded.text().size());
+    reloaded.Key(13, host);
+    EXPECT_EQ(reloaded.FileBytes(), c.grown);
+  }
+}
+
 TEST(EditFile, TheTextEndsAtTheFirstEndOfFileMarkOfTheLast512Bytes) {
   const std::string early = "ab\x1A" + std::string(600, 'x');
   const std::string late = std::string(600, 'x') + "\x1A" "cd\x1A";

@@ -80,6 +80,16 @@ TEST_F(FormatScreenTest, WritesTheFmtFileWithTheChosenMarginsAndJustify) {
   }
 }
 
+// Names typed with letters outside ASCII: the input found by its UTF-8 name whatever its case,
+// the output written under its UTF-8 name.
+TEST_F(FormatScreenTest, NamesBeyondAsciiAreUtf8OnDisk) {
+  dir_.Write("\xC3\x84rger.txt", "a b c\r\n");  // Ärger.txt
+  Format("\xC3\xA4RGER.TXT<Enter>\xC3\xA9t\xC3\xA9<Enter>1<Enter>9<Enter>N<F10>");
+  EXPECT_EQ(pc_.console().Pending(), 0u);
+  EXPECT_EQ(ReadAll(dir_ / "\xC3\xA9t\xC3\xA9.FMT"), "a b c\r\n");
+  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"in.txt", "\xC3\x84rger.txt", "\xC3\xA9t\xC3\xA9.FMT"}));
+}
+
 TEST_F(FormatScreenTest, EachRunStartsFromTheDefaults) {
   Format("in.txt<Enter>out<Enter>5<Enter>40<Enter>Y<F10>");
   EXPECT_EQ(ReadAll(dir_ / "out.FMT"), "    a b c dddddd\r\n");

@@ -401,6 +401,44 @@ TEST(HypertextSource, GlyphsOfControlCodesAndOmegaStayInTheirEntries) {
   }
 }
 
+// An entry whose text fills all 19 stored lines (a hand-written source without the empty line
+// that would end it) has no room for that line in a regenerated source either.
+TEST(HypertextSource, EntryOfNineteenLinesCompilesAfterEveryRegeneration) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> source;
+  };
+  const Case cases[] = {
+      {"the last entry, 19 text lines", Join({{"lamp"}, Repeat(19, " a")})},
+      {"19 text lines before another entry", Join({{"lamp"}, Repeat(19, " a"), {"door", " b", ""}})},
+      {"a blank line among the 19", Join({{"lamp"}, Repeat(9, " a"), {""}, Repeat(9, " b"), {"door", " b", ""}})},
+      {"18 text lines and the ending empty line", Join({{"lamp"}, Repeat(18, " a"), {"", "door", " b", ""}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.Write("book.HYS", Source(c.source));
+    ASSERT_TRUE(CompileHypertext(dir / "book.HYS", 14, 4).ok());
+    const std::vector<StoredEntry> entries = EntriesOf(dir / "book.HYP");
+    const std::vector<HypertextRecord> records = MustLoad(dir / "book.HYP").records;
+    std::string first_source;
+    for (int round = 1; round <= 3; ++round) {
+      SCOPED_TRACE("regeneration " + std::to_string(round));
+      ASSERT_TRUE(RegenerateHypertextSource(dir / "book.HYP").ok());
+      if (round == 1) first_source = ReadAll(dir / "book.HYS");
+      EXPECT_EQ(ReadAll(dir / "book.HYS"), first_source);
+      const Result compiled = CompileHypertext(dir / "book.HYS", 14, 4);
+      ASSERT_TRUE(compiled.ok()) << compiled.error;
+      EXPECT_EQ(EntriesOf(dir / "book.HYP"), entries);
+      EXPECT_EQ(MustLoad(dir / "book.HYP").records.size(), records.size());
+      for (size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(MustLoad(dir / "book.HYP").records[i].lines, records[i].lines);
+        EXPECT_EQ(MustLoad(dir / "book.HYP").records[i].width, records[i].width);
+      }
+    }
+  }
+}
+
 // ---- Deleting an entry ----
 
 // The file a delete makes, worked out from the old file's bytes: the header with one entry
@@ -449,6 +487,58 @@ TEST(HypertextDelete, RemovesOneEntryAndKeepsTheOthersPacked) {
     EXPECT_EQ(index.header.text_bg, 2);
     EXPECT_EQ(EntriesOf(dir / "book.HYP"), kept);
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"book.HYP", "book.HYS"}));
+  }
+}
+
+// A file made elsewhere may hold bytes no entry owns, between the header and the first entry or
+// between two entries; the index check accepts them. A delete leaves a file that loads, with
+// the other entries as they were.
+TEST(HypertextDelete, FileWithGapsBetweenItsPartsStaysWhole) {
+  TempDir source_dir;
+  source_dir.Write("book.HYS", Source(kThreeEntries));
+  ASSERT_TRUE(CompileHypertext(source_dir / "book.HYS", 15, 2).ok());
+  const std::string packed = ReadAll(source_dir / "book.HYP");
+  const std::vector<StoredEntry> entries = EntriesOf(source_dir / "book.HYP");
+  // Puts `length` filler bytes before the data of entry `before` and moves every offset after them.
+  const auto with_gap = [&](const std::string& file, int before, size_t length) {
+    const uint32_t index = book::GetU32(file, 21);
+    const auto offset_at = [&](int i) { return index + (i - 1) * kRecordSize + 31; };
+    const uint32_t at = book::GetU32(file, offset_at(before));
+    std::string out = file.substr(0, at) + std::string(length, '\x5A') + file.substr(at);
+    book::StoreU32(reinterpret_cast<uint8_t*>(out.data() + 21), static_cast<uint32_t>(index + length));
+    for (int i = 1; i <= book::GetU16(file, 4); ++i) {
+      uint8_t* offset = reinterpret_cast<uint8_t*>(out.data() + offset_at(i) + length);
+      const uint32_t old = book::GetU32(file, offset_at(i));
+      if (old >= at) book::StoreU32(offset, static_cast<uint32_t>(old + length));
+    }
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"3 bytes after the header", with_gap(packed, 1, 3)},
+      {"5 bytes between the first two entries", with_gap(packed, 2, 5)},
+      {"gaps after the header and before the last entry", with_gap(with_gap(packed, 1, 3), 3, 4)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int k : {1, 2, 3}) {
+      SCOPED_TRACE("entry " + std::to_string(k) + " of 3");
+      TempDir dir;
+      dir.Write("book.HYP", c.bytes);
+      ASSERT_EQ(EntriesOf(dir / "book.HYP"), entries);
+      std::vector<StoredEntry> kept = entries;
+      kept.erase(kept.begin() + (k - 1));
+
+      ASSERT_TRUE(DeleteHypertextEntry(dir / "book.HYP", k).ok());
+      const IndexResult loaded = LoadHypertextIndex(dir / "book.HYP");
+      ASSERT_TRUE(loaded.ok()) << loaded.error;
+      EXPECT_EQ(loaded.index.records[0].data_offset, static_cast<int32_t>(kHeaderSize));
+      EXPECT_EQ(EntriesOf(dir / "book.HYP"), kept);
+      EXPECT_EQ(dir.Names(), std::vector<std::string>{"book.HYP"});
+    }
   }
 }
 

@@ -298,6 +298,16 @@ TEST_F(HypertextUtilityTest, TheFileIsTheNamePartInTheCurrentDirectory) {
   EXPECT_EQ(Session::Words("Lamp.HYP"), (Words{"lamp", "door"}));
 }
 
+// A name typed with letters outside ASCII is the file's UTF-8 name on disk, for the compiled
+// file and for its source beside it, and the same file when typed again in another case.
+TEST_F(HypertextUtilityTest, NamesBeyondAsciiAreUtf8OnDisk) {
+  Run("l\u00e4mpe<Enter>" + kAdd + "lamp<Down>x<F10>n" + kColours + kLeave);
+  EXPECT_EQ(s_.Names(), (Words{"l\xC3\xA4mpe.HYP", "l\xC3\xA4mpe.HYS"})) << "Escape leaves the source";
+  Run("L\u00c4MPE<Enter>" + kAdd + "door<Down>y<F10>n" + kColours + kReturn);
+  EXPECT_EQ(s_.Names(), Words{"l\xC3\xA4mpe.HYP"});
+  EXPECT_EQ(Session::Words("l\xC3\xA4mpe.HYP"), (Words{"lamp", "door"}));
+}
+
 TEST_F(HypertextUtilityTest, AFileThatDiffersOnlyInCaseIsTheOneWorkedOn) {
   s_.MakeCompiled("lamp", kThree);
   std::filesystem::rename("lamp.HYP", "lamp.hyp");

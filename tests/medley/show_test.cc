@@ -283,6 +283,95 @@ TEST_F(ShowTest, PictureFailuresAreReportedAndTheShowGoesOnWithoutTheHold) {
   }
 }
 
+// Layers with one part that fails, as a display or its driver can.
+class LayerThatCannotStart : public GraphicsLayer {
+ public:
+  int Start() override { return kLayerCannotStart; }
+};
+// Says every mode can be set, as a layer whose list of modes is wrong would: the selection then
+// meets the real desktop (the dummy driver's 1024 x 768).
+class LayerThatClaimsEveryMode : public GraphicsLayer {
+ public:
+  bool CanSet(const DisplayMode&) const override { return true; }
+};
+class LayerWithoutWindows : public GraphicsLayer {
+ public:
+  int SwitchToGraphics(const std::string&) override { return kLayerNoWindow; }
+};
+
+TEST_F(ShowTest, GraphicsFailuresAreReported) {
+  dir_.Write("PIC.PCX", Text(EncodePcx(TestPicture(), 8, 1)));
+  dir_.Write("HUGE.PCX", Text(EncodePcx(TestPicture(1280, 1024), 8, 1)));
+  SpeakerProgram("SAY.EXE");
+  LayerThatCannotStart cannot_start;
+  LayerThatClaimsEveryMode claims_every_mode;
+  LayerWithoutWindows without_windows;
+  struct Case {
+    const char* what;
+    GraphicsLayer* layer;
+    std::vector<std::string> args;
+    const char* message;
+    int code;
+    bool spoken;  // the show went on to the voice
+  } cases[] = {
+      {"the layer does not start", &cannot_start, {"PIC.PCX", "SAY.EXE"},
+       "Error 10. Unable to initialize Graphics Mode.", 1, false},
+      {"the layer does not start, no picture named", &cannot_start, {"SAY.EXE"},
+       "Error 10. Unable to initialize Graphics Mode.", 1, false},
+      {"a mode the desktop cannot take", &claims_every_mode, {"HUGE.PCX", "SAY.EXE"},
+       "Error: 13. Unable to set Graphics display.", 0, true},
+      {"no window can be made", &without_windows, {"PIC.PCX", "SAY.EXE"},
+       "Error: 11. Unable to set Graphics mode.", 0, true},
+  };
+  for (const Case& c : cases) {
+    messages_.clear();
+    std::remove((dir_ / "ran.txt").c_str());
+    // No key is typed: a hold would run out of keys and fail the test.
+    EXPECT_EQ(pc_.Run([&] { return RunShow(ParseShowArguments(c.args), *c.layer, hooks_); }), c.code) << c.what;
+    EXPECT_EQ(messages_, std::vector<std::string>{c.message}) << c.what;
+    EXPECT_EQ(Ran(), c.spoken ? "./SAY.EXE\n" : "") << c.what;
+    EXPECT_FALSE(c.layer->mode_open()) << c.what;
+  }
+}
+
+TEST(FitPicture, LargerPicturesShrinkWithTheirShapeKept) {
+  struct Case {
+    int pw, ph, mw, mh, w, h;
+  } cases[] = {
+      {320, 200, 640, 480, 320, 200},    // fits: its own size
+      {640, 480, 640, 480, 640, 480},    // exactly
+      {1024, 768, 800, 600, 800, 600},   // the same shape
+      {1280, 1024, 1024, 768, 960, 768}, // taller than the mode's shape
+      {1000, 100, 640, 480, 640, 64},    // wider
+      {5000, 1, 320, 200, 320, 1},       // never below one pixel
+  };
+  for (const Case& c : cases) {
+    FitSize fit = FitPicture(c.pw, c.ph, c.mw, c.mh);
+    EXPECT_EQ(fit.width, c.w) << c.pw << "x" << c.ph << " in " << c.mw << "x" << c.mh;
+    EXPECT_EQ(fit.height, c.h) << c.pw << "x" << c.ph << " in " << c.mw << "x" << c.mh;
+  }
+}
+
+TEST_F(ShowTest, APictureLargerThanTheDesktopGetsTheLargestModeItHolds) {
+  // The dummy driver's desktop is 1024 x 768: the 1280 x 1024 mode cannot be set, the best
+  // 256-colour mode that can is 1024 x 768, at scale 1, and the picture is drawn in it whole,
+  // scaled down to 960 x 768 with its shape kept.
+  dir_.Write("HUGE.PCX", Text(EncodePcx(TestPicture(1280, 1024), 8, 1)));
+  keep_frames_ = true;
+  pc_.Type("<Enter>");
+  EXPECT_EQ(Show({"HUGE.PCX"}), 0);
+  EXPECT_TRUE(messages_.empty()) << messages_[0];
+  ASSERT_FALSE(frames_.empty());
+  EXPECT_EQ(frames_.back().width, 1024);
+  EXPECT_EQ(frames_.back().height, 768);
+  EXPECT_EQ(frames_.back().At(0, 0), (Rgb{12, 240, 96}));
+  EXPECT_EQ(frames_.back().At(10, 20), (Rgb{200, 100, 48}));
+  // The block at columns 10-99, rows 20-59 of the picture is three quarters as large.
+  EXPECT_EQ(frames_.back().At(72, 43), (Rgb{200, 100, 48}));
+  EXPECT_EQ(frames_.back().At(80, 20), (Rgb{255, 255, 255})) << "not cut: scaled";
+  EXPECT_EQ(frames_.back().At(10, 46), (Rgb{255, 255, 255})) << "not cut: scaled";
+}
+
 TEST_F(ShowTest, TwoBitPicturesEndTheProgramSilently) {
   Picture p = TestPicture(40, 30);
   for (uint8_t& i : p.pixels) i &= 3;

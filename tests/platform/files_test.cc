@@ -79,6 +79,70 @@ TEST(Files, DosNamesAndCaseBlindLookup) {
   EXPECT_EQ(ResolveName(dir / "BOOKS/CH2.TXT"), dir / "BOOKS/CH2.TXT") << "a missing name stays as written";
 }
 
+// Kit names are CP437, names on disk UTF-8: one conversion each way, a part at a time.
+TEST(Cp437, FileNamesBothWays) {
+  struct Case {
+    const char* kit;   // CP437, as typed and shown
+    const char* disk;  // UTF-8
+  } round_trips[] = {
+      {"plain.txt", "plain.txt"},
+      {"\x82t\x82.txt", "\xC3\xA9t\xC3\xA9.txt"},                 // été.txt
+      {"\x84pfel/\x99l.TXT", "\xC3\xA4pfel/\xC3\x96l.TXT"},         // äpfel/Öl.TXT
+      {"/home/caf\x82/\x8E.txt", "/home/caf\xC3\xA9/\xC3\x84.txt"},  // café/Ä.txt
+      {"\xE1\xE3\xF1", "\xC3\x9F\xCF\x80\xC2\xB1"},                 // ßπ±
+  };
+  for (const Case& c : round_trips) {
+    SCOPED_TRACE(c.disk);
+    EXPECT_EQ(Cp437NameToUtf8(c.kit), c.disk);
+    EXPECT_EQ(Utf8NameToCp437(c.disk), c.kit);
+  }
+  struct OneWay {
+    const char* from;
+    const char* to;
+  } to_disk[] = {
+      // A part already in the disk's bytes (the program's own directory) stays as it is.
+      {"/d/caf\xC3\xA9/\x82.txt", "/d/caf\xC3\xA9/\xC3\xA9.txt"},
+  }, to_kit[] = {
+      {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "??.txt"},                     // 日本.txt: no CP437 form
+      {"a\xE2\x80\x93" "b.txt", "a-b.txt"},                                 // the en dash's look-alike
+      {"\xE2\x98\xBA.txt", "?.txt"},                                      // a VGA glyph of a control code
+      {"\x82t\x82.txt", "\x82t\x82.txt"},                                // not UTF-8: CP437 from DOS
+      {"caf\xC3\xA9/\x82t\x82", "caf\x82/\x82t\x82"},                    // each part on its own
+  };
+  for (const OneWay& c : to_disk) EXPECT_EQ(Cp437NameToUtf8(c.from), c.to) << c.from;
+  for (const OneWay& c : to_kit) EXPECT_EQ(Utf8NameToCp437(c.from), c.to) << c.from;
+  EXPECT_EQ(Cp437ToLower(0x90), 0x82);  // É é
+  EXPECT_EQ(Cp437ToLower(0x99), 0x94);  // Ö ö
+  EXPECT_EQ(Cp437ToLower(0x8E), 0x84);  // Ä ä
+  EXPECT_EQ(Cp437ToLower(0x82), 0x82);
+  EXPECT_EQ(Cp437ToLower('Q'), 'q');
+}
+
+// Typed names find their UTF-8 files, case-blind over the accented letters too; CP437-named
+// files of DOS copies still open; a new name is made in UTF-8.
+TEST(Files, ResolveNameBeyondAscii) {
+  TempDir dir;
+  fs::create_directory(dir / "\xC3\x84rger");      // Ärger/
+  Touch(dir / "\xC3\x84rger/\xC3\xA9t\xC3\xA9.txt");  // Ärger/été.txt
+  Touch(dir / "\x94l.txt");                         // öl.txt in CP437 bytes
+  Touch(dir / "\xE6\x97\xA5\xE6\x9C\xAC.txt");       // 日本.txt
+  struct Case {
+    const char* kit;
+    const char* want;
+  } cases[] = {
+      {"\x8Erger/\x82t\x82.txt", "\xC3\x84rger/\xC3\xA9t\xC3\xA9.txt"},
+      {"\x84RGER/\x90T\x90.TXT", "\xC3\x84rger/\xC3\xA9t\xC3\xA9.txt"},  // äRGER/ÉTÉ.TXT
+      {"\x99L.TXT", "\x94l.txt"},                                           // ÖL.TXT, DOS-named
+      {"\x94l.txt", "\x94l.txt"},
+      {"??.txt", "\xE6\x97\xA5\xE6\x9C\xAC.txt"},                             // as CP437 shows it
+      {"\xC3\x84rger/\x82t\x82.txt", "\xC3\x84rger/\xC3\xA9t\xC3\xA9.txt"},  // a directory in disk bytes
+      {"\x8Erger/new\x82.txt", "\xC3\x84rger/new\xC3\xA9.txt"},               // not there: made in UTF-8
+      {"\x84rger/new\x82.txt", "\xC3\xA4rger/new\xC3\xA9.txt"},               // in a directory found case-blind: as written, as ASCII names are
+  };
+  for (const Case& c : cases) EXPECT_EQ(ResolveName(dir / c.kit), dir / c.want) << c.kit;
+  EXPECT_EQ(PathOfName("C:\\BOOKS\\\x82T\x82.EXE"), "/BOOKS/\xC3\xA9T\xC3\xA9.EXE");
+}
+
 TEST(Files, MasksMatchCaseInsensitively) {
   struct Case {
     const char* name;

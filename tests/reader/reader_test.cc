@@ -1,9 +1,12 @@
 #include "reader/reader.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "hypertext/hypertext_file.h"
 #include "platform/files.h"
 #include "support/headless_pc.h"
+#include "support/snapping_console.h"
 #include "support/temp_dir.h"
 #include "toolkit/windows.h"
 
@@ -295,6 +299,69 @@ TEST_F(ReaderTest, OpeningCommandOnlyWithoutAParameterClosingAlways) {
   EXPECT_EQ(platform::ReadWholeFile("log"), "open\nclose\nclose\n");
 }
 
+// A book whose settings block is all FFh bytes (resealed, so it passes the self-check), or whose
+// menu place lies past the menu form's ranges: the menu stands on the screen where Enter opens
+// its chapters, and commands that are no printable text are not run.
+TEST_F(ReaderTest, SettingsOutOfTheirRangesPutTheMenuOnTheScreenAndRunNoCommand) {
+  const auto all_ffh = [&] {
+    std::string bytes = platform::ReadWholeFile(Compile({"alpha text\r\n", "beta text\r\n"}, Settings()));
+    bytes.resize(bytes.size() - book::kSelfCheckTrailerSize);
+    bytes.replace(kFakeReaderSize + book::kBookSettingsAt, book::kBookSettingsSize, book::kBookSettingsSize, '\xFF');
+    return book::Sealed(bytes);
+  };
+  const auto past_ranges = [&] {
+    book::BookSettings s = Settings();
+    s.menu_column = 71;
+    s.menu_row = 21;
+    s.opening_command = "touch opened\x01";
+    s.closing_command = "touch closed\x7F";
+    return platform::ReadWholeFile(Compile({"alpha text\r\n", "beta text\r\n"}, s));
+  };
+  struct Case {
+    const char* what;
+    std::string book;
+  };
+  const Case cases[] = {{"every settings byte FFh", all_ffh()}, {"column 71, row 21", past_ranges()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir_.Write("odd.exe", c.book);
+    pc_.Type(std::string(testing::kSnap) + "<Enter>" + testing::kSnap + "q<Esc>");
+    EXPECT_EQ(Run(dir_ / "odd.exe"), 0);
+    EXPECT_EQ(pc_.console().Pending(), 0u);
+    ASSERT_EQ(pc_.console().snaps.size(), 2u);
+    const platform::VideoMemory& menu = pc_.console().snaps[0];
+    // "Chapter 1" and "Chapter 2" make items 10 wide in a box of 16: columns 65 to 80, its top
+    // on row 20 and the items on rows 21 and 22.
+    EXPECT_EQ(menu.Text(21, 66, 79), "\x10  Chapter 1 \x11") << testing::DumpUtf8(menu);
+    EXPECT_EQ(menu.Text(22, 69, 77), "Chapter 2");
+    EXPECT_EQ(pc_.console().snaps[1].Text(1, 1, 10), "alpha text") << "Enter opens the chapter lit";
+    EXPECT_EQ(pc_.console().suspends(), 0) << "no command was run";
+    EXPECT_FALSE(platform::FileExists("opened"));
+    EXPECT_FALSE(platform::FileExists("closed"));
+    pc_.console().snaps.clear();
+  }
+}
+
+TEST(ReaderCommands, OnlyPrintableTextIsRunAsAnOpeningOrClosingCommand) {
+  struct Case {
+    std::string command;
+    bool run;
+  };
+  const Case cases[] = {
+      {"medley.exe title.pcx /D3", true},
+      {"viewsnap caf\x82.snp", true},  // letters of the character set
+      {"", false},
+      {"   ", false},
+      {std::string(70, '\xFF'), false},
+      {"medley\xFFtitle.pcx", false},
+      {"medley\ttitle.pcx", false},
+      {"rm x\ny", false},
+      {"medley\x7F", false},
+      {std::string("medley\0", 7), false},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(IsRunnableCommand(cases[i].command), cases[i].run) << i;
+}
+
 }  // namespace
 }  // namespace tw::reader
 
@@ -401,6 +468,10 @@ TEST_F(ReaderOutputTest, PrintToDiskNamesAndWhatTheyWrite) {
       {"Escape writes nothing", "gone<Esc>", "gone", nullptr},
       {"a name of the field's 16 characters", "abcdefghijklmnop<Enter>", "abcdefghijklmnop",
        "caf\xC3\xA9 au lait\r\ntwo\r\n"},
+      {"a name beyond ASCII is UTF-8 on disk", "\xC3\xA9t\xC3\xA9.txt<Enter>", "\xC3\xA9t\xC3\xA9.txt",
+       "caf\xC3\xA9 au lait\r\ntwo\r\n"},
+      {"and found again whatever its case", "\xC3\x89T\xC3\x89.TXT<Enter>", "\xC3\xA9t\xC3\xA9.txt",
+       "caf\xC3\xA9 au lait\r\ntwo\r\n"},
   };
   dir_.Write("old.txt", "old text");
   for (const Case& c : cases) {
@@ -414,6 +485,7 @@ TEST_F(ReaderOutputTest, PrintToDiskNamesAndWhatTheyWrite) {
     }
     EXPECT_EQ(pc_.console().Pending(), 0u);
   }
+  EXPECT_FALSE(platform::FileExists(dir_ / "\xC3\x89T\xC3\x89.TXT")) << "no second file for another case";
   pc_.Type("<Alt-D>*.txt<Enter>");
   EXPECT_THROW(Run(book), platform::ScriptExhausted);
   EXPECT_NE(pc_.console().Presented().Text(19).find("Wild cards are not supported."), std::string::npos);
@@ -605,6 +677,56 @@ TEST_F(BookmarkTest, StoredTopsThatAskNothing) {
   EXPECT_EQ(Run(book_), 0);
   EXPECT_EQ(testing::ReadAll(dir_ / "book.BMK").size(), 500u) << "the damaged file is rewritten whole";
   EXPECT_EQ(Stored(1), 1);
+}
+
+// A bookmark file that cannot be read, or a store that cannot be written: the book is read
+// all the same, the first store that fails says so once, and no file is changed or left.
+TEST_F(BookmarkTest, AFileThatCannotBeReadOrWrittenIsToldOnceAndReadingGoesOn) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    rlim_t file_size_limit;  // RLIM_INFINITY: none
+    bool holds_keep = false;  // book.BMK is a directory holding the file "keep"
+  };
+  const Case cases[] = {
+      {"book.BMK is a directory", [&] { std::filesystem::create_directory(dir_ / "book.BMK"); }, RLIM_INFINITY},
+      {"a directory, with a file in it", [&] {
+         std::filesystem::create_directory(dir_ / "book.BMK");
+         dir_.Write("book.BMK/keep", "kept");
+       }, RLIM_INFINITY, true},
+      {"the store runs into a file-size limit", [] {}, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_ / "book.BMK");
+    c.make();
+    const std::vector<std::string> names = dir_.Names();
+    // Chapter 1 and back (the store fails: the message, closed by x), chapter 2 and back (it
+    // fails again, silently), and out.
+    pc_.Type(std::string("<Enter>g40<Enter>q") + testing::kSnap + "x<Down><Enter>g30<Enter>q<Esc>");
+    int code;
+    {
+      rlimit saved{};
+      getrlimit(RLIMIT_FSIZE, &saved);
+      const sighandler_t old_handler = signal(SIGXFSZ, SIG_IGN);
+      rlimit lowered = saved;
+      lowered.rlim_cur = c.file_size_limit;
+      setrlimit(RLIMIT_FSIZE, &lowered);
+      code = Run(book_);
+      setrlimit(RLIMIT_FSIZE, &saved);
+      signal(SIGXFSZ, old_handler);
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(pc_.console().Pending(), 0u) << "one message only";
+    ASSERT_EQ(pc_.console().snaps.size(), 1u);
+    EXPECT_NE(pc_.console().snaps[0].Text(19).find("Bookmarks cannot be saved in book.BMK."), std::string::npos)
+        << testing::DumpUtf8(pc_.console().snaps[0]);
+    EXPECT_EQ(dir_.Names(), names) << "no file made or left";
+    if (c.holds_keep) {
+      EXPECT_EQ(testing::ReadAll(dir_ / "book.BMK/keep"), "kept");
+    }
+    pc_.console().snaps.clear();
+  }
 }
 
 TEST_F(BookmarkTest, TheBookmarkFileIsInTheCurrentDirectoryNotBesideTheBook) {

@@ -145,6 +145,109 @@ TEST_F(LauncherTest, AProgramThatCannotStartLeavesTheInterpretersMessageUntilAKe
   EXPECT_EQ(platform::ReadWholeFile("ok"), "still\n");
 }
 
+// A headless console that answers, as a terminal would, whether the child left something on
+// it, and counts the questions.
+class OutputConsole : public platform::HeadlessConsole {
+ public:
+  using HeadlessConsole::HeadlessConsole;
+  bool ChildLeftOutput() override {
+    ++asked;
+    return child_wrote;
+  }
+  bool child_wrote = false;
+  int asked = 0;
+};
+
+// A program that ends with another status than 0 after writing to the terminal leaves its
+// output there until a key; one that failed without a word, or succeeded, does not wait.
+TEST_F(LauncherTest, AProgramThatFailsAfterWritingLeavesItsOutputUntilAKey) {
+  struct Case {
+    const char* command;
+    bool wrote;  // what the terminal tells after the child
+    bool waits;
+  };
+  const Case kCases[] = {
+      {"echo File not found; exit 1", true, true},
+      {"exit 2", true, true},
+      {"exit 1", false, false},
+      {"echo all well", true, false},
+      {"true", false, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.command);
+    for (bool swapping : {false, true}) {
+      platform::VirtualClock clock;
+      OutputConsole console(clock);
+      platform::Pc pc(console, clock);
+      platform::PcScope scope(pc);
+      console.child_wrote = c.wrote;
+      console.Type("k");
+      if (swapping) {
+        SwappingLaunch(c.command);
+      } else {
+        PlainLaunch(c.command);
+      }
+      EXPECT_EQ(console.asked, std::string(c.command).find("exit") != std::string::npos ? 1 : 0)
+          << "asked only after a failure";
+      if (c.waits) {
+        EXPECT_EQ(console.suspended_waits(), std::vector<std::string>{kAfterFailedStart});
+        EXPECT_EQ(console.Pending(), 0u) << "the key was taken";
+      } else {
+        EXPECT_TRUE(console.suspended_waits().empty());
+        EXPECT_EQ(console.Pending(), 1u);
+      }
+      EXPECT_EQ(console.suspends(), 1);
+      EXPECT_EQ(console.resumes(), 1);
+    }
+  }
+}
+
+// A child run with the screen kept gets no terminal: the screen is shown as drawn and not
+// handed over, the child reads nothing, and what it writes (both streams, whatever its status)
+// is shown once it has ended, until a key.
+TEST_F(LauncherTest, AKeptScreenChildWritesNothingOnTheScreenAndItsOutputIsShownAfter) {
+  struct Case {
+    const char* command;
+    const char* shown;  // nullptr: nothing, no wait
+  };
+  const Case kCases[] = {
+      {"echo out; echo err >&2", "out\nerr\n"},
+      {"printf 'no line end'; exit 1", "no line end\n"},
+      {"exit 1", nullptr},
+      {"read line; echo \"[$line]\" > read", nullptr},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.command);
+    for (bool swapping : {false, true}) {
+      platform::VirtualClock clock;
+      OutputConsole console(clock);
+      platform::Pc pc(console, clock);
+      platform::PcScope scope(pc);
+      pc.Screen().Put(5, 19, 'P', 0x4E);
+      console.Type("k");
+      if (swapping) {
+        SwappingLaunch(c.command, ChildTerminal::kKeptScreen);
+      } else {
+        PlainLaunch(c.command, ChildTerminal::kKeptScreen);
+      }
+      EXPECT_EQ(console.Presented().Char(5, 19), 'P') << "the screen as drawn was shown before the child";
+      EXPECT_EQ(console.asked, 0);
+      if (c.shown != nullptr) {
+        EXPECT_EQ(console.suspended_waits(), std::vector<std::string>{c.shown + std::string(kAfterFailedStart)});
+        EXPECT_EQ(console.suspends(), 1);
+        EXPECT_EQ(console.resumes(), 1);
+      } else {
+        EXPECT_TRUE(console.suspended_waits().empty());
+        EXPECT_EQ(console.suspends(), 0);
+        EXPECT_EQ(console.resumes(), 0);
+      }
+    }
+  }
+  EXPECT_EQ(platform::ReadWholeFile("read"), "[]\n") << "the child's input is empty";
+  SwappingLaunch("echo handed > over");
+  EXPECT_EQ(pc_.console().suspends(), 1) << "the next launch hands the terminal over again";
+}
+
 // Puts the program's own signal handlers in place for a scope and the test runner's back.
 class SignalHandlersScope {
  public:

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/files.h"
 #include "platform/headless_console.h"
 #include "support/headless_pc.h"
 #include "support/temp_dir.h"
@@ -176,6 +177,79 @@ TEST_F(DirPickerTest, ShowsTheDirectoryOnTheTopLine) {
   EXPECT_EQ(pc.Row(8, 9, 13), "a.txt");
   EXPECT_EQ(pc.Row(8, 46, 54), "       10");
   EXPECT_EQ(pc.Char(5, 11), 0xC8);  // six entries: the box ends on row 11
+}
+
+
+// Names on disk are UTF-8; the picker shows them in CP437 and hands back the shown path for
+// the kit's fields together with the entry's own bytes. A name with characters CP437 lacks
+// shows them as "?" and still leads to its own file.
+class DirPickerNamesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::weakly_canonical(temp_.path()).string();
+    for (const char* name : {"caf\xC3\xA9.txt", "\xE6\x97\xA5\xE6\x9C\xAC.txt", "\xE4\xB8\xAD\xE6\x96\x87.txt",
+                             "\xC3\x96l.TXT", "plain.doc"})
+      std::ofstream(root_ + "/" + name) << name;
+    fs::create_directory(root_ + "/\xC3\x84rger");
+  }
+  DirPickResult Pick(HeadlessPc& pc, const std::string& keys, std::string_view mask = "*.TXT") {
+    pc.Type(keys);
+    DirPickerSettings s;
+    s.directory = root_;
+    return DirectoryPicker(mask, s);
+  }
+  testing::TempDir temp_;
+  std::string root_;
+};
+
+TEST_F(DirPickerNamesTest, ListsNamesAsCp437) {
+  // Name order goes by the bytes on disk: .. Ärger café Öl 中文 日本
+  HeadlessPc pc;
+  EXPECT_THROW(Pick(pc, ""), platform::ScriptExhausted);
+  EXPECT_EQ(pc.Row(6, 9, 13), "\x8Erger");
+  EXPECT_EQ(pc.Row(7, 9, 16), "caf\x82.txt");
+  EXPECT_EQ(pc.Row(8, 9, 14), "\x99l.TXT");
+  EXPECT_EQ(pc.Row(8, 46, 54), "        7") << "the size of the file";
+  EXPECT_EQ(pc.Row(9, 9, 14), "??.txt");
+  EXPECT_EQ(pc.Row(10, 9, 14), "??.txt");
+}
+
+TEST_F(DirPickerNamesTest, MasksMatchTheShownName) {
+  HeadlessPc pc;
+  EXPECT_THROW(Pick(pc, "", "?l.txt"), platform::ScriptExhausted);
+  EXPECT_EQ(pc.Row(7, 9, 14), "\x99l.TXT") << "one \"?\" for the one character \xC3\x96";
+  EXPECT_EQ(pc.Char(5, 8), 0xC8) << "and nothing else: the box ends on row 8";
+}
+
+TEST_F(DirPickerNamesTest, PickedNamesLeadToTheirOwnFiles) {
+  struct Case {
+    const char* keys;
+    const char* shown;  // the path's end as the kit shows it
+    const char* disk;   // and on disk
+  } cases[] = {
+      {"<Down><Down><Enter>", "/caf\x82.txt", "/caf\xC3\xA9.txt"},
+      {"<Down><Down><Down><Down><Enter>", "/??.txt", "/\xE4\xB8\xAD\xE6\x96\x87.txt"},
+      {"<End><Enter>", "/??.txt", "/\xE6\x97\xA5\xE6\x9C\xAC.txt"},
+      {"<Down><Down><Down><Down><Enter>", "/??.txt", "/\xE4\xB8\xAD\xE6\x96\x87.txt"},  // and back to the first
+      // Into Ärger and up again: Ärger stays highlighted.
+      {"<Down><Enter><Enter><Down><Down><Enter>", "/\x99l.TXT", "/\xC3\x96l.TXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    HeadlessPc pc;
+    DirPickResult r = Pick(pc, c.keys);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.path, root_ + c.shown);
+    EXPECT_EQ(r.disk_path, root_ + c.disk);
+    EXPECT_EQ(platform::ResolveName(r.path), root_ + c.disk);
+    EXPECT_EQ(pc.console().Pending(), 0u);
+  }
+}
+
+TEST_F(DirPickerNamesTest, AnInnerDirectoryIsShownOnTheTopLine) {
+  HeadlessPc pc;
+  EXPECT_THROW(Pick(pc, "<Down><Enter>"), platform::ScriptExhausted);
+  EXPECT_NE(pc.Row(4).find(" " + root_ + "/\x8Erger "), std::string::npos) << pc.RowUtf8(4);
 }
 
 }  // namespace

@@ -71,8 +71,8 @@ TEST_F(CardVoiceTest, AnMdvFromTheConverterPlaysAllItsSamplesAtItsRate) {
 }
 
 // sox writes the samples in blocks of its own choice (a sound block; an extended block before
-// it for stereo) and reads them back as raw samples: an independent maker and reader of the
-// format.
+// it for 8-bit stereo; a type 9 block, with its own count of the length, for 16 bits) and
+// reads them back as raw samples: an independent maker and reader of the format.
 TEST_F(CardVoiceTest, StandardVoiceFilesMadeBySoxPlayAsSoxReadsThem) {
   struct Case {
     const char* format;  // sox's options for the file
@@ -82,6 +82,8 @@ TEST_F(CardVoiceTest, StandardVoiceFilesMadeBySoxPlayAsSoxReadsThem) {
   } cases[] = {
       {"-r 8000 -b 8 -e unsigned -c 1", "tone.MDV", 8000, '\x80'},
       {"-r 16000 -b 8 -e unsigned -c 2", "stereo.voc", 16000, '\x80'},
+      {"-r 11025 -b 16 -e signed -c 1", "tone16.MDV", 11025, '\0'},
+      {"-r 22050 -b 16 -e signed -c 2", "stereo16.voc", 22050, '\0'},
   };
   UseDisk();
   for (const Case& c : cases) {

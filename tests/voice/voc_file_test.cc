@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 
+#include "support/temp_dir.h"
 #include "voc_bytes.h"
 #include "voice/voice_file.h"
 
 namespace tw::voice {
 namespace {
 using namespace testing;
+using tw::testing::ReadAll;
+using tw::testing::TempDir;
 
 // The voice as it sounds: one "rate/channels/format:frames" or "rest rate:frames" a piece, in
 // play order.
@@ -155,6 +159,71 @@ TEST(ReadVoc, RefusesWhatIsNoVoiceFileOrIsDamaged) {
     VocRead read = ReadVoc(c.file);
     EXPECT_EQ(read.problem, c.problem) << c.what;
     EXPECT_TRUE(read.voice.segments.empty()) << c.what;
+  }
+}
+
+// sox's lengths: a 16-bit type 9 block counted as 4 plus its sample bytes (8 short of what
+// follows it), then the terminator at the end of the file; a sound block whose length was
+// never filled in. Eight bytes after the block that are a block of their own stay one.
+TEST(ReadVoc, ReadsTheLengthsSoxWritesAsSoxReadsThem) {
+  const std::string s = Ramp(40);  // 20 frames of 16-bit mono, 10 of stereo; no byte 00h
+  auto sox_block = [](uint32_t rate, uint8_t channels, const std::string& samples) {
+    std::string b = Sound120Block(rate, 16, channels, 4, samples);
+    const size_t sox_length = samples.size() + 4;
+    b[1] = static_cast<char>(sox_length & 0xFF);
+    b[2] = static_cast<char>(sox_length >> 8);
+    return b;
+  };
+  std::string unfilled = SoundBlock(131, 0, s);
+  unfilled[1] = unfilled[2] = unfilled[3] = '\0';
+  std::string unfilled120 = Sound120Block(8000, 16, 2, 4, s);
+  unfilled120[1] = unfilled120[2] = unfilled120[3] = '\0';
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* sounding;
+  } cases[] = {
+      {"16-bit mono, 8 bytes short", VocHeader() + sox_block(11025, 1, s) + kTerminator, "11025/1/s16:16"},
+      {"16-bit stereo, 8 bytes short", VocHeader() + sox_block(22050, 2, s) + kTerminator, "22050/2/s16:8"},
+      {"the 8 bytes a block of their own",
+       VocHeader() + Sound120Block(8000, 16, 1, 4, s) + Block(2, Ramp(4)) + kTerminator,
+       "8000/1/s16:20 8000/1/s16:2"},
+      {"a sound block's length never filled in", VocHeader() + unfilled, "8000/1/u8:40"},
+      {"a 1.20 block's length never filled in", VocHeader() + unfilled120, "8000/2/s16:10"},
+  };
+  for (const Case& c : cases) {
+    VocRead read = ReadVoc(c.file);
+    EXPECT_EQ(read.problem, VocProblem::kNone) << c.what;
+    EXPECT_EQ(Sounding(read.voice), c.sounding) << c.what;
+  }
+  // Short of something else than 8 bytes, or not ending the file, the length is damaged.
+  EXPECT_EQ(ReadVoc(VocHeader() + sox_block(11025, 1, s) + "\x01" + kTerminator).problem,
+            VocProblem::kDamagedBlock);
+  EXPECT_EQ(ReadVoc(VocHeader() + sox_block(11025, 1, s) + SoundBlock(131, 0, s) + kTerminator).problem,
+            VocProblem::kDamagedBlock);
+}
+
+// Files sox makes from known samples, 8 and 16 bits, mono and stereo: the samples read are
+// those sox reads back from the same file.
+TEST(ReadVoc, FilesSoxWritesGiveTheSamplesSoxReadsBack) {
+  TempDir dir(true);
+  std::string raw;
+  for (int i = 0; i < 1000; ++i) raw += static_cast<char>(0x11 + i * 37 % 200);
+  dir.Write("in.raw", raw);
+  const char* formats[] = {"-b 8 -e unsigned -c 1", "-b 8 -e unsigned -c 2", "-b 16 -e signed -c 1",
+                           "-b 16 -e signed -c 2"};
+  for (const char* format : formats) {
+    SCOPED_TRACE(format);
+    const std::string make = std::string("sox -r 11025 ") + format + " -t raw in.raw -t voc out.voc 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    ASSERT_EQ(std::system("sox -t voc out.voc -t raw -L back.raw 2>&1"), 0);
+    const std::string file = ReadAll(dir / "out.voc");
+    VocRead read = ReadVoc(file);
+    ASSERT_EQ(read.problem, VocProblem::kNone);
+    std::string samples;
+    for (const VocSegment& seg : read.voice.segments) samples += seg.samples;
+    EXPECT_TRUE(samples == ReadAll(dir / "back.raw")) << samples.size() << " bytes read, sox read "
+                                                      << ReadAll(dir / "back.raw").size();
   }
 }
 

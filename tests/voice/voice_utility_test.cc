@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/pc.h"
 #include "platform/signals.h"
+#include "shell/launcher.h"
 #include "support/env_scope.h"
 #include "support/snapping_console.h"
 #include "support/temp_dir.h"
@@ -28,7 +29,8 @@ using tw::testing::RowText;
 const std::string kRecording = "w<Enter>", kConvert = "c<Enter>", kTest = "t<Enter>", kLeave = "<Esc>";
 constexpr char kConverterTitle[] = "* * *  Tomewise WAV File Converter  * * *";
 
-// A console that also keeps the screen as it is when the terminal is handed to a child.
+// A console that also keeps the screen as it is when the terminal is handed to a child, and
+// the last one shown before the fake medley left its "played" file.
 class LaunchWatchingConsole : public tw::testing::SnappingConsole {
  public:
   using SnappingConsole::SnappingConsole;
@@ -36,7 +38,16 @@ class LaunchWatchingConsole : public tw::testing::SnappingConsole {
     SnappingConsole::Suspend();
     at_launch.push_back(platform::ThePc().Screen());
   }
+  void Present(const platform::VideoMemory& vm, const platform::CursorState& cursor) override {
+    SnappingConsole::Present(vm, cursor);
+    if (!platform::FileExists("played")) {
+      before_play = vm;
+      cursor_before_play = cursor;
+    }
+  }
   std::vector<platform::VideoMemory> at_launch;
+  platform::VideoMemory before_play;
+  platform::CursorState cursor_before_play;
 };
 
 using testing::Wav;
@@ -211,21 +222,39 @@ TEST_F(VoiceUtilityTest, TestWithoutMedleySaysSoAndRunsNothing) {
   EXPECT_EQ(console_.suspends(), 0);
 }
 
+// medley plays a voice without the terminal: the kit's screen with the bar is shown while it
+// runs and the terminal is not handed over; what medley writes is shown once it has ended.
 TEST_F(VoiceUtilityTest, TestRunsMedleyOnTheMdvUnderAPlayingBar) {
   dir_.Write("VOICE.MDV", Mdv(166, "abc"));
-  std::string medley = dir_.Write("medley.exe", "#!/bin/sh\necho \"$@\" > played\n");
+  std::string medley = dir_.Write("medley.exe", "#!/bin/sh\nread x && echo typed\necho \"$@\" > played\n");
   ::chmod(medley.c_str(), 0755);
   EXPECT_EQ(FindMedley(), "medley.exe");
   Run(kTest + "voice<Enter>" + kSnap + kLeave);
   EXPECT_EQ(ReadAll(dir_ / "played"), "VOICE.MDV\n");
-  ASSERT_EQ(console_.at_launch.size(), 1u);
-  const platform::VideoMemory& bar = console_.at_launch[0];
+  EXPECT_EQ(console_.suspends(), 0) << "the terminal stays with the kit";
+  EXPECT_TRUE(console_.suspended_waits().empty()) << "medley wrote nothing, read nothing";
+  const platform::VideoMemory& bar = console_.before_play;
   EXPECT_EQ(Message(bar), "Playing voice.MDV") << DumpUtf8(bar);
   EXPECT_EQ(RowText(bar, 19, 2, 79).find("Playing"), (78 - 17) / 2u) << "centred";
   EXPECT_EQ(bar.Char(1, 18), 0xC9) << "double frame";
   EXPECT_EQ(bar.Char(80, 20), 0xBC);
   EXPECT_EQ(bar.Attr(40, 19), 0x4E) << "yellow on red";
+  EXPECT_FALSE(console_.cursor_before_play.visible);
   EXPECT_EQ(Snap(0).Char(1, 18), 178) << "the bar is gone after medley\n" << DumpUtf8(Snap(0));
+}
+
+TEST_F(VoiceUtilityTest, WhatMedleyWritesIsShownOnceItHasEndedAndTheBarIsGoneAfterAKey) {
+  dir_.Write("VOICE.MDV", "not a voice");
+  std::string medley = dir_.Write(
+      "medley.exe", "#!/bin/sh\necho \"medley: Error: 1. Unable to load VOC File $1\" >&2\ntouch played\n");
+  ::chmod(medley.c_str(), 0755);
+  Run(kTest + "voice<Enter>" + "k" + kSnap + kLeave);
+  ASSERT_EQ(console_.suspended_waits().size(), 1u);
+  EXPECT_EQ(console_.suspended_waits()[0],
+            "medley: Error: 1. Unable to load VOC File VOICE.MDV\n" + std::string(shell::kAfterFailedStart));
+  EXPECT_EQ(console_.suspends(), 1) << "the terminal is handed over only to show it";
+  EXPECT_EQ(Message(console_.before_play), "Playing voice.MDV");
+  EXPECT_EQ(Snap(0).Char(1, 18), 178) << DumpUtf8(Snap(0));
 }
 
 TEST_F(VoiceUtilityTest, MedleyBesideNoOtherIsFoundAsAProgramWithoutExtension) {
