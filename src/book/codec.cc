@@ -345,10 +345,17 @@ size_t EncodeLaidOut(const ChapterSource& chapter, const FrequencyTable& table, 
 void ChapterSource::Assign(std::string_view chapter_text) {
   text = chapter_text;
   SplitTextLines(text, lines);
+  line_ends_only = true;
+}
+
+void ChapterSource::Assign(const TextLines& read) {
+  text = read.text;
+  lines.assign(read.lines.begin(), read.lines.end());
+  line_ends_only = read.line_ends_only;
 }
 
 FrequencyTable BuildFrequencyTable(const ChapterSource& chapter) {
-  if (LongestLine(chapter) >= 255) return FrequencyTableOfLines(chapter.lines);
+  if (!chapter.line_ends_only || LongestLine(chapter) >= 255) return FrequencyTableOfLines(chapter.lines);
   // Every line counts whole and with its line end, and every CR and LF of the text belongs to a
   // line end: the text's own byte counts, with each line end counted once as a LineEndByte,
   // are the table's. No lines count as one empty line.
@@ -369,7 +376,7 @@ std::optional<size_t> EncodeChapter(const ChapterSource& chapter, const Frequenc
   thread_local std::vector<uint8_t> scratch;
   uint8_t* const start = worst <= out.size() ? out.data() : (scratch.resize(worst), scratch.data());
   std::optional<LineEnds> ends;
-  if (chapter.lines.size() <= static_cast<size_t>(kMaxChapterLines) &&
+  if (chapter.line_ends_only && chapter.lines.size() <= static_cast<size_t>(kMaxChapterLines) &&
       LongestLine(chapter) <= static_cast<size_t>(kMaxLineText)) {
     ends = UniformLineEnds(chapter);
   }

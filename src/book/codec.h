@@ -13,10 +13,15 @@
 #include <string_view>
 #include <vector>
 
+#include "book/text_file.h"
+
 namespace tw::book {
 
 // Ends every line in packed text, so it can never be part of a line's content.
 inline constexpr uint8_t LineEndByte = 0xEA;
+// The code a packed line cannot hold as a character: a text read for packing (TextFileLines)
+// reserves it.
+inline constexpr std::string_view kPackedTextReserved = "\xEA";
 inline constexpr uint8_t EscapeNibble = 15;
 
 inline constexpr size_t kFrequencyTableSize = 15;
@@ -54,11 +59,17 @@ struct ChapterLines {
 struct ChapterSource {
   std::string_view text;
   std::vector<std::string_view> lines;  // without their line ends; an empty text has none
+  // True when every CR and LF of the text belongs to a line end; false when a line holds one as
+  // a character (a UTF-8 text's musical note or inverse circle), which then packs as a byte.
+  bool line_ends_only = true;
 
   ChapterSource() = default;
   explicit ChapterSource(std::string_view chapter_text) { Assign(chapter_text); }
+  explicit ChapterSource(const TextLines& read) { Assign(read); }
   // Takes a new text, reusing the storage of the lines.
   void Assign(std::string_view chapter_text);
+  // Takes a text read with its lines (which must outlive the source).
+  void Assign(const TextLines& read);
 };
 
 // The table of the fifteen most frequent bytes of a chapter: each line counts with its first 255

@@ -29,31 +29,19 @@ size_t TextLength(std::string_view file_bytes) {
   return eof_mark == nullptr ? file_bytes.size()
                              : static_cast<size_t>(static_cast<const char*>(eof_mark) - file_bytes.data());
 }
-// The line (from 1) that holds position at of a text, its line ends counted as SplitTextLines
-// counts them.
-size_t LineAt(std::string_view text, size_t at) {
-  size_t line = 1;
-  for (size_t i = 0; i < at; ++i) {
-    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++line;
-  }
-  return line;
-}
-
-// The characters the conversion missed, with the line of the first.
-UnshownCharacters Tally(std::string_view text, const platform::Cp437Misses& misses) {
-  UnshownCharacters unshown;
-  unshown.count = misses.count;
-  if (unshown.count > 0) unshown.first_line = LineAt(text, misses.first);
-  return unshown;
-}
-
 // Each tab becomes the blanks that take its line to the next tab stop. A line end (CR or LF)
-// starts the count of columns again; every other character takes one column.
-void ExpandTabs(std::string& text) {
+// starts the count of columns again; every other character takes one column (in UTF-8 a
+// character's lead byte, not the bytes that continue it).
+void ExpandTabs(std::string& text, bool utf8) {
   const size_t first = text.find('\t');
   if (first == std::string::npos) return;
   const size_t line_start = text.find_last_of("\r\n", first);
-  size_t column = line_start == std::string::npos ? first : first - line_start - 1;
+  const size_t begin = line_start == std::string::npos ? 0 : line_start + 1;
+  size_t column = 0;
+  const auto advance = [utf8](size_t at, char c) {
+    return utf8 && (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? at : at + 1;
+  };
+  for (size_t i = begin; i < first; ++i) column = advance(column, text[i]);
   const size_t tabs = static_cast<size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(first), text.end(), '\t'));
   std::string out;
   out.reserve(text.size() + tabs * (kTabWidth - 1));
@@ -67,24 +55,105 @@ void ExpandTabs(std::string& text) {
       continue;
     }
     out.push_back(c);
-    column = c == '\r' || c == '\n' ? 0 : column + 1;
+    column = c == '\r' || c == '\n' ? 0 : advance(column, c);
   }
   text = std::move(out);
 }
 
-// The text of a file's bytes, its byte-order mark and end-of-file mark already cut off.
-std::string Content(std::string_view bytes, UnshownCharacters* unshown) {
+// The lines of a text that is valid UTF-8 and not plain ASCII, its tabs expanded: each line is
+// converted on its own and the line ends are copied, so a character is never taken for a line
+// end. A character whose code is one of reserved becomes "?".
+void ConvertUtf8Lines(std::string_view utf8, std::string_view reserved, TextLines& read,
+                      UnshownCharacters* unshown) {
+  std::vector<std::string_view> raw;
+  SplitTextLines(utf8, raw);
+  std::string& text = read.text;
+  text.clear();
+  text.reserve(utf8.size());
+  std::vector<std::pair<size_t, size_t>> spans;
+  spans.reserve(raw.size());
   platform::Cp437Misses misses;
-  std::string text = IsAscii(bytes) ? std::string(bytes) : platform::TextBytesToCp437(bytes, &misses);
-  if (unshown != nullptr) *unshown = Tally(text, misses);
-  ExpandTabs(text);
-  return text;
+  UnshownCharacters tally;
+  const char* const end = utf8.data() + utf8.size();
+  read.line_ends_only = true;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    const size_t start = text.size();
+    const size_t missed = misses.count;
+    platform::AppendUtf8AsCp437(text, raw[i], &misses, reserved);
+    if (missed == 0 && misses.count > 0) tally.first_line = i + 1;
+    const std::string_view line(text.data() + start, text.size() - start);
+    if (line.find_first_of("\r\n") != std::string_view::npos) read.line_ends_only = false;
+    spans.emplace_back(start, text.size() - start);
+    // The line end as the file has it: the bytes up to the next line, or to the text's end.
+    const char* after = raw[i].data() + raw[i].size();
+    const char* next = i + 1 < raw.size() ? raw[i + 1].data() : end;
+    text.append(after, static_cast<size_t>(next - after));
+  }
+  tally.count = misses.count;
+  if (unshown != nullptr) *unshown = tally;
+  read.lines.clear();
+  read.lines.reserve(spans.size());
+  for (auto [start, length] : spans) read.lines.emplace_back(text.data() + start, length);
+}
+
+// The text of a file's bytes, its byte-order mark and end-of-file mark already cut off, and its
+// lines (for a UTF-8 text always, found on the way; otherwise when with_lines).
+void Convert(std::string_view bytes, std::string_view reserved, TextLines& read, bool with_lines,
+             UnshownCharacters* unshown) {
+  if (IsAscii(bytes) || !platform::IsValidUtf8(bytes)) {
+    read.text.assign(bytes);
+    ExpandTabs(read.text, false);
+    read.line_ends_only = true;
+    read.utf8 = false;
+    if (with_lines) SplitTextLines(read.text, read.lines);
+    if (unshown != nullptr) *unshown = {};
+    return;
+  }
+  read.utf8 = true;
+  std::string expanded(bytes);
+  ExpandTabs(expanded, true);
+  ConvertUtf8Lines(expanded, reserved, read, unshown);
+}
+
+// A text whose lines end as the file's lines do holds no CR or LF as a character.
+constexpr std::string_view kLineEnds = "\r\n";
+
+// The file's bytes into bytes, found as ReadTextFile finds a file, and cut at the end-of-file
+// mark.
+void ReadFileBytes(const std::string& name, std::string& bytes) {
+  std::string trimmed = name;
+  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+  // The file's bytes go straight into bytes, which keeps its storage: a caller reading file
+  // after file of about one size has nothing allocated or cleared for each.
+  auto read = [&bytes](const std::string& path) {
+    platform::File file(path, platform::File::Mode::kRead);
+    bytes.resize(file.Size());
+    bytes.resize(file.ReadSome(bytes.data(), bytes.size()));
+  };
+  // The name as written is tried first, so the usual chapter costs no look-up of its own; only
+  // a name that is not found that way is looked for case-insensitively.
+  try {
+    read(platform::PathOfName(trimmed));
+  } catch (const platform::RunError& error) {
+    constexpr int kFileNotFound = 2, kPathNotFound = 3;
+    if (error.code != kFileNotFound && error.code != kPathNotFound) throw;
+    read(platform::ResolveName(trimmed));
+  }
+  bytes.resize(TextLength(bytes));
 }
 }  // namespace
 
 std::string TextFileContent(std::string_view file_bytes, UnshownCharacters* unshown) {
   file_bytes = platform::WithoutByteOrderMark(file_bytes);
-  return Content(file_bytes.substr(0, TextLength(file_bytes)), unshown);
+  TextLines read;
+  Convert(file_bytes.substr(0, TextLength(file_bytes)), kLineEnds, read, false, unshown);
+  return std::move(read.text);
+}
+
+void TextFileLines(std::string_view file_bytes, TextLines& read, std::string_view reserved,
+                   UnshownCharacters* unshown) {
+  file_bytes = platform::WithoutByteOrderMark(file_bytes);
+  Convert(file_bytes.substr(0, TextLength(file_bytes)), reserved, read, true, unshown);
 }
 
 std::vector<std::string_view> SplitTextLines(std::string_view text) {
@@ -119,32 +188,33 @@ void SplitTextLines(std::string_view text, std::vector<std::string_view>& lines)
 }
 
 void ReadTextFileInto(const std::string& name, std::string& text, UnshownCharacters* unshown) {
-  std::string trimmed = name;
-  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
-  // The file's bytes go straight into text, which keeps its storage: a caller reading file after
-  // file of about one size has nothing allocated or cleared for each.
-  auto read = [&text](const std::string& path) {
-    platform::File file(path, platform::File::Mode::kRead);
-    text.resize(file.Size());
-    text.resize(file.ReadSome(text.data(), text.size()));
-  };
-  // The name as written is tried first, so the usual chapter costs no look-up of its own; only
-  // a name that is not found that way is looked for case-insensitively.
-  try {
-    read(platform::PathOfName(trimmed));
-  } catch (const platform::RunError& error) {
-    constexpr int kFileNotFound = 2, kPathNotFound = 3;
-    if (error.code != kFileNotFound && error.code != kPathNotFound) throw;
-    read(platform::ResolveName(trimmed));
-  }
+  ReadFileBytes(name, text);
   // Plain ASCII text (the usual chapter) is its own content: cut at ^Z in place, no copy.
-  text.resize(TextLength(text));
   if (IsAscii(text)) {
     if (unshown != nullptr) *unshown = {};
-    ExpandTabs(text);
+    ExpandTabs(text, false);
     return;
   }
-  text = Content(platform::WithoutByteOrderMark(text), unshown);
+  TextLines read;
+  Convert(platform::WithoutByteOrderMark(text), kLineEnds, read, false, unshown);
+  text = std::move(read.text);
+}
+
+void ReadTextLinesInto(const std::string& name, TextLines& read, std::string_view reserved,
+                       UnshownCharacters* unshown) {
+  // The bytes go into the text's own storage; only a UTF-8 text needs a second buffer.
+  ReadFileBytes(name, read.text);
+  if (IsAscii(read.text)) {
+    if (unshown != nullptr) *unshown = {};
+    ExpandTabs(read.text, false);
+    read.line_ends_only = true;
+    read.utf8 = false;
+    SplitTextLines(read.text, read.lines);
+    return;
+  }
+  const std::string bytes = std::move(read.text);
+  read.text = std::string();
+  Convert(platform::WithoutByteOrderMark(bytes), reserved, read, true, unshown);
 }
 
 std::string ReadTextFile(const std::string& name, UnshownCharacters* unshown) {

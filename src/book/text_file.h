@@ -4,8 +4,16 @@
 // start (Windows editors write one) is no part of the text. The text ends at the file's end or at
 // a character 26 (the DOS end-of-file mark). Lines end with CR LF, LF or a lone CR; a last line
 // without a line end still counts. A tab stands for blanks to the next multiple of 8 columns, as
-// the editor types it, so no text read here holds a tab. Line lengths count characters after the
-// conversion and the tabs' blanks.
+// the editor types it, so no tab byte of a file reaches a text read here. Line lengths count
+// characters after the conversion and the tabs' blanks.
+//
+// UTF-8 spells some CP437 codes that have a meaning in text files as characters of their own:
+// the circle (09h), the inverse circle (0Ah), the musical note (0Dh), the right arrow (1Ah), and
+// Omega (EAh), the line end of packed text. Such a character is the character, never the
+// tab, line end or end-of-file mark: the lines are found and the tabs expanded in the file's own
+// bytes, before the conversion. Where the text goes decides which codes it can hold as
+// characters; a character whose code it cannot hold becomes "?" and is counted with the
+// characters CP437 lacks.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -25,8 +33,30 @@ struct UnshownCharacters {
 inline constexpr size_t kTabWidth = 8;
 
 // The text of a file's bytes in CP437, up to its end-of-file mark; what it cannot show goes to
-// *unshown when given.
+// *unshown when given. Its lines end as the file's do, so a character that would become a CR or
+// LF byte becomes "?" (counted).
 std::string TextFileContent(std::string_view file_bytes, UnshownCharacters* unshown = nullptr);
+
+// A text read with its lines kept apart, so that a line may hold any code as a character, CR
+// and LF included.
+struct TextLines {
+  std::string text;                     // CP437; the lines' characters and the file's line ends
+  std::vector<std::string_view> lines;  // views into text, without their line ends
+  // True when every CR and LF byte of text belongs to a line end, so that text split at its
+  // line ends gives lines; false when a line holds one as a character.
+  bool line_ends_only = true;
+  // True when the file was read as UTF-8 (and its characters turned into CP437).
+  bool utf8 = false;
+
+  TextLines() = default;
+  TextLines(const TextLines&) = delete;  // the lines point into this text
+  TextLines& operator=(const TextLines&) = delete;
+};
+// The lines of a file's bytes, up to its end-of-file mark, into read (its storage is reused). A
+// character of a UTF-8 text whose CP437 code is one of `reserved` becomes "?" and is counted
+// in *unshown when given; a CP437 file's bytes are taken as they are.
+void TextFileLines(std::string_view file_bytes, TextLines& read, std::string_view reserved,
+                   UnshownCharacters* unshown = nullptr);
 
 // The lines of a text, without their line ends. An empty text has no lines.
 std::vector<std::string_view> SplitTextLines(std::string_view text);
@@ -39,6 +69,9 @@ void SplitTextLines(std::string_view text, std::vector<std::string_view>& lines)
 std::string ReadTextFile(const std::string& name, UnshownCharacters* unshown = nullptr);
 // The same into text, replacing what it held (its storage is reused).
 void ReadTextFileInto(const std::string& name, std::string& text, UnshownCharacters* unshown = nullptr);
+// The file an author named (found as ReadTextFile finds it), read as TextFileLines reads bytes.
+void ReadTextLinesInto(const std::string& name, TextLines& read, std::string_view reserved,
+                       UnshownCharacters* unshown = nullptr);
 
 // The refusal of a directory named where a text file belongs (a chapter, or the file the reader
 // writes a chapter to): name + " is a directory, not a readable text file.".

@@ -112,7 +112,7 @@ namespace {
 class ChapterReader {
  public:
   struct Chapter {
-    std::string text;
+    book::TextLines read;
     book::UnshownCharacters unshown;
     book::ChapterSource source;
     book::FrequencyTable table{};
@@ -162,8 +162,10 @@ class ChapterReader {
       Chapter& chapter = slots_[k % kSlots];
       bool failed = false;
       try {
-        book::ReadTextFileInto(names_[k], chapter.text, &chapter.unshown);
-        chapter.source.Assign(chapter.text);
+        // A character packed text cannot hold (the line end's own code) becomes "?", counted in
+        // the compile's note; every other code is kept, the glyphs of the control codes too.
+        book::ReadTextLinesInto(names_[k], chapter.read, book::kPackedTextReserved, &chapter.unshown);
+        chapter.source.Assign(chapter.read);
         // A chapter that is too long is refused without a table.
         if (chapter.source.lines.size() <= static_cast<size_t>(book::kMaxChapterLines)) {
           chapter.table = book::BuildFrequencyTable(chapter.source);

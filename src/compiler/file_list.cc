@@ -211,10 +211,9 @@ std::string FileListText(const std::vector<std::string>& chapter_files,
                          const std::vector<book::ChapterEntry>& chapter_entries) {
   std::string text;
   for (size_t k = 0; k < chapter_files.size() && k < chapter_entries.size(); ++k) {
-    text += FormatFileListLine(chapter_files[k], chapter_entries[k]);
-    text += "\r\n";
+    platform::AppendUtf8Line(text, FormatFileListLine(chapter_files[k], chapter_entries[k]));
   }
-  return platform::Cp437ToUtf8(text);
+  return text;
 }
 
 void WriteFileListFile(const std::string& list_name, const std::vector<std::string>& chapter_files,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "book/book_format.h"
+#include "book/codec.h"
 #include "book/names.h"
 #include "book/text_file.h"
 #include "hypertext/hypertext_file.h"
@@ -46,9 +47,10 @@ uint64_t LargestFreeBlock() {
 std::string CheckLegalFileName(const std::string& name) { return book::LegalNameProblem(name); }
 
 std::string CheckChapterText(const std::string& name) {
-  std::string text = book::ReadTextFile(name);
-  std::vector<std::string_view> lines = book::SplitTextLines(text);
-  return CheckChapterLines(name, lines);
+  // Read as the compile reads it, so both count the same lines.
+  book::TextLines read;
+  book::ReadTextLinesInto(name, read, book::kPackedTextReserved);
+  return CheckChapterLines(name, read.lines);
 }
 
 std::string CheckChapterLines(const std::string& name, std::span<const std::string_view> lines) {

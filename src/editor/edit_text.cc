@@ -286,7 +286,13 @@ void EditText::Type(int key, EditorHost& host) {
     if (cp == 0) return;
     platform::AppendUtf8(bytes, cp);
   } else {
-    const int byte = keys::TypedByte(key);
+    int byte = keys::TypedByte(key);
+    if (byte < 0 && ((key > keys::kTypedBase && key < keys::kTypedBase + 32) || key == keys::kTypedBase + 127)) {
+      // A glyph of a control code typed as a character: a CP437 file holds it as its byte,
+      // unless that byte is a tab, a line end or the end-of-file mark there.
+      byte = key - keys::kTypedBase;
+      if (platform::kTextFileControls.find(static_cast<char>(byte)) != std::string_view::npos) byte = '?';
+    }
     if (byte < 0) return;
     bytes.push_back(static_cast<char>(byte));
   }
@@ -469,7 +475,18 @@ void EditText::DeleteWord() {
 }
 
 std::string EditText::FromTyped(std::string_view cp437) const {
-  return utf8_ ? platform::Cp437ToUtf8(cp437) : std::string(cp437);
+  if (!utf8_) return std::string(cp437);
+  // A control character in a prompt was typed as one (after Ctrl-P), to find or put a tab or a
+  // line end: it stays the control byte. A prompt takes no glyph of one as a character.
+  std::string out;
+  for (unsigned char ch : cp437) {
+    if (ch < 0x20 || ch == 0x7F) {
+      out.push_back(static_cast<char>(ch));
+    } else {
+      platform::AppendUtf8(out, platform::Cp437ToUnicode(ch));
+    }
+  }
+  return out;
 }
 
 std::string EditText::ToCp437(std::string_view bytes) const {
@@ -669,7 +686,8 @@ void EditText::ReadBlock(EditorHost& host) {
   }
   // A file in the other character set than the text is brought into the text's.
   const bool file_utf8 = platform::IsValidUtf8(text);
-  if (utf8_ && !file_utf8) text = platform::Cp437ToUtf8(text);
+  // Tabs and line ends keep their meaning; a character whose code would take one ("?" then).
+  if (utf8_ && !file_utf8) text = platform::Cp437TextFileToUtf8(text);
   if (!utf8_ && file_utf8) text = platform::TextBytesToCp437(text);
   if (!Insert(pos_, text, &host)) return;
   block_begin_ = pos_;

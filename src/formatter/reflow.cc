@@ -26,7 +26,7 @@ int CountWords(std::string_view line) {
 // paragraph mark one empty line more).
 class Flow {
  public:
-  Flow(std::string_view work, int width, int indent, bool justify)
+  Flow(std::u16string_view work, int width, int indent, bool justify)
       : work_(work), width_(width), indent_(static_cast<size_t>(indent), ' '), justify_(justify) {}
 
   std::vector<std::string> Run() {
@@ -52,7 +52,7 @@ class Flow {
   }
 
   bool TakeParagraph() {
-    const size_t p = pending_.find(kLineEndByte);
+    const size_t p = pending_.find(kParagraphMark);
     if (p == std::string::npos) return false;
     if (p > 0) Write(pending_.substr(0, p));
     out_.emplace_back();
@@ -61,45 +61,58 @@ class Flow {
   }
 
   void TakeLine() {
-    const size_t q = pending_.rfind(' ');
-    if (q == std::string::npos) {
+    const size_t q = pending_.rfind(u' ');
+    if (q == std::u16string::npos) {
       // No space: a word longer than the line is cut at the line width.
       Write(pending_);
       pending_.clear();
     } else if (q == 0) {
       pending_.erase(0, 1);
     } else {
-      std::string line = pending_.substr(0, q);
+      const std::string line = Narrow(std::u16string_view(pending_).substr(0, q));
       Write(justify_ ? JustifyLine(line, width_) : line);
       pending_.erase(0, q + 1);
     }
   }
 
   void Write(std::string_view line) { out_.push_back(indent_ + std::string(line)); }
+  void Write(std::u16string_view line) { Write(Narrow(line)); }
 
-  std::string_view work_;
+  // The CP437 text of working text without marks.
+  static std::string Narrow(std::u16string_view text) {
+    std::string out(text.size(), '\0');
+    for (size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char>(text[i]);
+    return out;
+  }
+
+  std::u16string_view work_;
   size_t pos_ = 0;
   int width_;
   std::string indent_;
   bool justify_;
-  std::string pending_;
+  std::u16string pending_;
   std::vector<std::string> out_;
 };
 
 }  // namespace
 
-std::string JoinParagraphs(const std::vector<std::string_view> &lines) {
-  std::string work;
+WorkText JoinParagraphs(const std::vector<std::string_view> &lines, bool line_end_byte_marks) {
+  WorkText work;
   for (std::string_view raw : lines) {
     std::string_view line = Cut(raw);
     if (line.empty()) {
-      work += kLineEndByte;
+      work += kParagraphMark;
       continue;
     }
     // Trailing blanks stay: they widen the gap to the next line's first word.
     const size_t first = line.find_first_not_of(' ');
-    if (first != std::string_view::npos) work.append(line.substr(first));
-    work += ' ';
+    if (first != std::string_view::npos) {
+      for (char c : line.substr(first)) {
+        work += c == kLineEndByte && line_end_byte_marks ? kParagraphMark
+                                                         : static_cast<char16_t>(static_cast<unsigned char>(c));
+      }
+    }
+    work += u' ';
   }
   return work;
 }
@@ -131,7 +144,7 @@ std::string JustifyLine(std::string_view text, int width) {
 }
 
 std::optional<std::vector<std::string>> ReflowLines(const std::vector<std::string_view> &lines, int left, int right,
-                                                    bool justify) {
+                                                    bool justify, bool line_end_byte_marks) {
   if (left < 1) left = 1;
   if (right != 0 && right <= left) return std::nullopt;
   if (right == 0) {
@@ -144,22 +157,22 @@ std::optional<std::vector<std::string>> ReflowLines(const std::vector<std::strin
     }
     return out;
   }
-  const std::string work = JoinParagraphs(lines);
+  const WorkText work = JoinParagraphs(lines, line_end_byte_marks);
   return Flow(work, right - left + 1, left - 1, justify).Run();
 }
 
 bool ReflowText(const std::string &input, const std::string &output, int left, int right, bool justify) {
-  const std::string text = book::ReadTextFile(input);
-  std::optional<std::vector<std::string>> lines = ReflowLines(book::SplitTextLines(text), left, right, justify);
+  // Every code is a character the output can hold: nothing is reserved.
+  book::TextLines read;
+  book::ReadTextLinesInto(input, read, "");
+  std::optional<std::vector<std::string>> lines = ReflowLines(read.lines, left, right, justify, !read.utf8);
   if (!lines) return false;
-  std::string cp437;
-  for (const std::string &line : *lines) {
-    cp437 += line;
-    cp437 += "\r\n";
-  }
+  // Each code written as its character: no byte of a line ends it or the file.
+  std::string utf8;
+  for (const std::string &line : *lines) platform::AppendUtf8Line(utf8, line);
   // Written whole or not at all: a failure leaves any earlier file of the name
   // as it was.
-  platform::ReplaceFile(output, platform::Cp437ToUtf8(cp437));
+  platform::ReplaceFile(output, utf8);
   return true;
 }
 

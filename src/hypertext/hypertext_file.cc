@@ -106,13 +106,26 @@ struct OpenEntry {
   std::vector<std::string_view> stored;  // views into the source text
 };
 
+// Packed as laid out: each line ended by the line end, so a line may hold any other code.
+book::ChapterSource LaidOutLines(const std::vector<std::string_view>& stored, std::string& laid_out) {
+  laid_out.clear();
+  for (std::string_view line : stored) (laid_out += line) += '\n';
+  book::ChapterSource lines;
+  lines.text = laid_out;
+  size_t at = 0;
+  for (std::string_view line : stored) {
+    lines.lines.emplace_back(laid_out.data() + at, line.size());
+    at += line.size() + 1;
+  }
+  lines.line_ends_only = false;
+  return lines;
+}
+
 // Packs an open entry's stored lines, each ended by the line end, and appends them to out.
 // Returns the message that refuses the entry, or "".
 std::string FinishEntry(OpenEntry& entry, const book::FrequencyTable& table, std::string& out) {
   std::string laid_out;
-  for (std::string_view line : entry.stored) (laid_out += line) += '\n';
-  // Lines ending with LF alone: the codec packs each LF as the line end.
-  const book::ChapterSource lines(laid_out);
+  const book::ChapterSource lines = LaidOutLines(entry.stored, laid_out);
   std::vector<uint8_t> packed(book::EncodeBufferSize(laid_out.size()));
   const std::optional<size_t> length = book::EncodeChapter(lines, table, packed);
   assert(length.has_value());  // the buffer has room for the worst case
@@ -257,8 +270,13 @@ std::vector<std::string> LoadHypertextEntry(const std::string& compiled_name, co
 }
 
 Result CompileHypertext(const std::string& source_name, uint8_t text_fg, uint8_t text_bg) {
-  const std::string text = book::ReadTextFile(source_name);
-  const book::ChapterSource source(text);
+  // Entries are packed text: a character whose code is the packed line end becomes "?"; every
+  // other code is kept as a character, the glyphs of the control codes too.
+  book::TextLines read;
+  book::UnshownCharacters unshown;
+  book::ReadTextLinesInto(source_name, read, book::kPackedTextReserved, &unshown);
+  const book::ChapterSource source(read);
+  std::string unshown_in;  // the button word of the entry that holds the first of them
 
   // The table is counted over the whole source, button lines included.
   HypertextHeader header;
@@ -271,7 +289,9 @@ Result CompileHypertext(const std::string& source_name, uint8_t text_fg, uint8_t
   std::vector<HypertextRecord> records;
   std::optional<OpenEntry> entry;
 
+  size_t line_number = 0;
   for (std::string_view line : source.lines) {
+    ++line_number;
     if (line.size() > kMaxSourceLine) return {"Line is more that 70 characters."};
     const bool button = !line.empty() && line[0] != ' ';
     if (button && records.size() + (entry ? 1 : 0) == static_cast<size_t>(kMaxEntries)) {
@@ -285,9 +305,11 @@ Result CompileHypertext(const std::string& source_name, uint8_t text_fg, uint8_t
       entry.emplace();
       entry->record.data_offset = static_cast<int32_t>(out.size());
       entry->record.word = std::string(line.substr(0, kMaxButtonWord));
+      if (line_number == unshown.first_line) unshown_in = entry->record.word;
       continue;
     }
     if (!entry) continue;  // lines before the first button word
+    if (line_number == unshown.first_line) unshown_in = entry->record.word;
     if (entry->stored.size() == static_cast<size_t>(kMaxStoredLines)) {
       return {"Hypertext entry " + entry->record.word + " has more than 19 lines."};
     }
@@ -312,7 +334,13 @@ Result CompileHypertext(const std::string& source_name, uint8_t text_fg, uint8_t
   for (const HypertextRecord& record : records) out += SerialiseRecord(record);
   out.replace(0, kHeaderSize, SerialiseHeader(header));
   platform::ReplaceFile(compiled, out);
-  return {};
+  Result made;
+  if (unshown.count > 0) {
+    made.note = std::to_string(unshown.count) + (unshown.count == 1 ? " character has" : " characters have") +
+                " no screen form";
+    made.note += unshown_in.empty() ? "." : " (first in hypertext entry " + unshown_in + ").";
+  }
+  return made;
 }
 
 Result RegenerateHypertextSource(const std::string& compiled_name) {
@@ -328,14 +356,16 @@ Result RegenerateHypertextSource(const std::string& compiled_name) {
     // leading space, so they go back as text lines.
     size_t last = std::min<size_t>(record.lines, lines.size());
     while (last > 0 && lines[last - 1].empty()) --last;
-    (source += record.word) += "\r\n";
-    for (size_t i = 0; i < last; ++i) (source += lines[i]) += "\r\n";
+    // Every code is written as its character (the control codes as their glyphs), so no byte
+    // of an entry can end a line or the file when the source is read back.
+    platform::AppendUtf8Line(source, record.word);
+    for (size_t i = 0; i < last; ++i) platform::AppendUtf8Line(source, lines[i]);
     // The empty line that ends an entry is one of its stored lines when compiled: an entry
     // whose text fills all 19 goes back without it, so that it compiles as it did.
     if (last < static_cast<size_t>(kMaxStoredLines)) source += "\r\n";
   }
   file.Close();
-  platform::ReplaceFile(platform::ResolveName(SourceNameOf(compiled_name)), platform::Cp437ToUtf8(source));
+  platform::ReplaceFile(platform::ResolveName(SourceNameOf(compiled_name)), source);
   return {};
 }
 
@@ -411,11 +441,11 @@ void CopyFileRange(File& source, File& target, uint64_t offset, uint64_t count) 
 std::string EntrySourceText(std::string_view word, const std::vector<std::string>& text_lines) {
   size_t last = text_lines.size();
   while (last > 0 && text_lines[last - 1].empty()) --last;
-  std::string text(word);
+  std::string text;
+  platform::AppendUtf8Line(text, word);
+  for (size_t i = 0; i < last; ++i) platform::AppendUtf8Line(text, " " + text_lines[i]);
   text += "\r\n";
-  for (size_t i = 0; i < last; ++i) ((text += ' ') += text_lines[i]) += "\r\n";
-  text += "\r\n";
-  return platform::Cp437ToUtf8(text);
+  return text;
 }
 
 bool IsCommandEntry(const std::vector<std::string>& lines, int n) {

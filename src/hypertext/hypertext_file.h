@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "book/codec.h"
@@ -114,7 +115,13 @@ std::vector<std::string> LoadHypertextEntry(platform::File& file, uint64_t base,
 std::vector<std::string> LoadHypertextEntry(const std::string& compiled_name, const HypertextIndex& index, int k);
 
 struct Result {
+  Result(std::string refused = "") : error(std::move(refused)) {}
   std::string error;  // empty on success, else the one-line message to show
+  // After a compile that succeeded: a one-line note to show, or empty. A source character
+  // whose code a packed entry cannot hold (the line end's own code, Omega) is stored as "?";
+  // the note counts them and names the entry of the first, for example
+  //   "1 character has no screen form (first in hypertext entry ohm)."
+  std::string note;
   bool ok() const { return error.empty(); }
 };
 

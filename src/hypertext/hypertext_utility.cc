@@ -118,8 +118,11 @@ class Utility {
     // nothing was added.
     if (count > 0) {
       BoxColours colours = HypertextColoursForm();
-      if (Result made = CompileHypertext(source_name, colours.text, colours.background); !made.ok())
+      if (Result made = CompileHypertext(source_name, colours.text, colours.background); !made.ok()) {
         shell::ShowMessage(made.error);
+      } else if (!made.note.empty()) {
+        shell::ShowMessage(made.note);
+      }
     }
   }
 

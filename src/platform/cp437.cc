@@ -136,12 +136,37 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+namespace {
+// Appends CP437 text to UTF-8, every byte as its character.
+void AppendCp437AsUtf8(std::string& out, std::string_view cp437) {
+  for (unsigned char ch : cp437) {
+    if (ch == 0) {
+      // The table shows code 0 as a blank; written as a NUL it reads back as code 0.
+      out.push_back('\0');
+    } else {
+      AppendUtf8(out, kTable[ch]);
+    }
+  }
+}
+}  // namespace
+
 std::string Cp437ToUtf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size());
+  AppendCp437AsUtf8(out, cp437);
+  return out;
+}
+
+void AppendUtf8Line(std::string& utf8, std::string_view cp437_line) {
+  AppendCp437AsUtf8(utf8, cp437_line);
+  utf8 += "\r\n";
+}
+
+std::string Cp437TextFileToUtf8(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
   for (unsigned char ch : cp437) {
-    // In text files the control codes keep their meaning (tab, line ends).
-    if (ch < 0x20 || ch == 0x7F) {
+    if (ch == '\t' || ch == '\n' || ch == '\r' || ch == 0) {
       out.push_back(static_cast<char>(ch));
     } else {
       AppendUtf8(out, kTable[ch]);
@@ -159,7 +184,41 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
-std::string TextBytesToCp437(std::string_view bytes, Cp437Misses* misses) {
+void AppendUtf8AsCp437(std::string& out, std::string_view utf8, Cp437Misses* misses, std::string_view reserved) {
+  size_t pos = 0;
+  char32_t cp;
+  while (pos < utf8.size()) {
+    if (!DecodeUtf8(utf8, pos, cp)) {
+      // Not reached for valid UTF-8; a stray byte is taken as the CP437 byte it is.
+      out.push_back(utf8[pos++]);
+      continue;
+    }
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+      continue;
+    }
+    // Only ASCII maps to "?" itself, so above it "?" means CP437 has no form for cp.
+    unsigned char ch = UnicodeToCp437(cp);
+    bool missed = false;
+    if (ch == '?') {
+      if (char look_alike = Cp437LookAlike(cp); look_alike != 0) {
+        ch = static_cast<unsigned char>(look_alike);
+      } else {
+        missed = true;
+      }
+    } else if (reserved.find(static_cast<char>(ch)) != std::string_view::npos) {
+      // The glyph's code has a meaning where the text goes: it cannot stand there as itself.
+      ch = '?';
+      missed = true;
+    }
+    if (missed && misses != nullptr) {
+      if (misses->count++ == 0) misses->first = out.size();
+    }
+    out.push_back(static_cast<char>(ch));
+  }
+}
+
+std::string TextBytesToCp437(std::string_view bytes, Cp437Misses* misses, std::string_view reserved) {
   bool ascii = true;
   for (unsigned char ch : bytes) {
     if (ch >= 0x80) {
@@ -170,25 +229,7 @@ std::string TextBytesToCp437(std::string_view bytes, Cp437Misses* misses) {
   if (ascii || !IsValidUtf8(bytes)) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size());
-  size_t pos = 0;
-  char32_t cp;
-  while (pos < bytes.size()) {
-    DecodeUtf8(bytes, pos, cp);
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-      continue;
-    }
-    // Only ASCII maps to "?" itself, so above it "?" means CP437 has no form for cp.
-    unsigned char ch = UnicodeToCp437(cp);
-    if (ch == '?') {
-      if (char look_alike = Cp437LookAlike(cp); look_alike != 0) {
-        ch = static_cast<unsigned char>(look_alike);
-      } else if (misses != nullptr) {
-        if (misses->count++ == 0) misses->first = out.size();
-      }
-    }
-    out.push_back(static_cast<char>(ch));
-  }
+  AppendUtf8AsCp437(out, bytes, misses, reserved);
   return out;
 }
 

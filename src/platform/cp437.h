@@ -17,8 +17,15 @@ unsigned char UnicodeToCp437(char32_t cp);
 // space. 0 for any other code point.
 char Cp437LookAlike(char32_t cp);
 
-// CP437 bytes to UTF-8.
+// CP437 text to UTF-8, every byte a character: codes 1-31 and 127 are written as their glyphs
+// (U+263A ... U+25BC, U+2302), never as the control bytes, so a text file written from it has
+// no line end, tab or end-of-file mark the text did not put there. Code 0 stays a NUL byte.
 std::string Cp437ToUtf8(std::string_view cp437);
+// Appends a CP437 line to UTF-8 text as Cp437ToUtf8 writes it, followed by CR LF.
+void AppendUtf8Line(std::string& utf8, std::string_view cp437_line);
+// A CP437 text file's bytes to UTF-8: tabs and line ends (09h, 0Ah, 0Dh) keep their meaning
+// and stay as they are; every other byte is written as Cp437ToUtf8 writes it.
+std::string Cp437TextFileToUtf8(std::string_view cp437);
 
 // The mark some editors (Windows Notepad among them) put before a UTF-8 text. It says how the
 // text is written and is no part of it.
@@ -32,10 +39,20 @@ struct Cp437Misses {
   size_t count = 0;
   size_t first = std::string::npos;  // where the first one stands in the converted text
 };
+// The codes a CP437 text file gives a meaning of its own: tab, line feed, carriage return and
+// the end-of-file mark. A character of a UTF-8 text whose CP437 code is one of them (a circle,
+// a musical note, an arrow) cannot stand in such a file as a character.
+inline constexpr std::string_view kTextFileControls = "\t\n\r\x1A";
 // A text file's bytes to CP437: valid UTF-8 is converted (a character CP437 lacks becomes its
 // look-alike, else "?", counted in *misses when given); anything else is taken as CP437
-// already.
-std::string TextBytesToCp437(std::string_view bytes, Cp437Misses* misses = nullptr);
+// already. The ASCII bytes of UTF-8 (its tabs and line ends among them) stay as they are; a
+// character outside ASCII whose CP437 code is one of `reserved` would take that code's meaning
+// where the text goes, so it becomes "?" and is counted too.
+std::string TextBytesToCp437(std::string_view bytes, Cp437Misses* misses = nullptr,
+                             std::string_view reserved = kTextFileControls);
+// Appends valid UTF-8 to out as CP437, as TextBytesToCp437 converts it; a miss is counted in
+// *misses, its position taken from out's size.
+void AppendUtf8AsCp437(std::string& out, std::string_view utf8, Cp437Misses* misses, std::string_view reserved);
 bool IsValidUtf8(std::string_view bytes);
 void AppendUtf8(std::string& out, char32_t cp);
 

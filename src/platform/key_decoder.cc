@@ -58,6 +58,10 @@ char32_t TypedCodePoint(int key) {
     const auto cp = static_cast<char32_t>(key - kUnicodeBase);
     return KeyOfCharacter(cp) == key ? cp : 0;  // only the keys typed characters arrive as
   }
+  // A glyph of a control code typed as a character (a musical note, an arrow) is that
+  // character: a UTF-8 text holds it as it holds any other.
+  if (key > kTypedBase && key < kTypedBase + 32) return Cp437ToUnicode(static_cast<unsigned char>(key - kTypedBase));
+  if (key == kTypedBase + 127) return Cp437ToUnicode(127);
   const int byte = TypedByte(key);
   return byte < 0 ? 0 : Cp437ToUnicode(static_cast<unsigned char>(byte));
 }

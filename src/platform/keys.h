@@ -100,7 +100,8 @@ int KeyOfCharacter(char32_t cp);
 // so a field never takes them in.
 int TypedByte(int key);
 // The character a key types into a text kept in UTF-8, or 0 for a key that types nothing: a
-// character CP437 lacks is kept as it was typed.
+// character CP437 lacks is kept as it was typed, and so is a glyph of a control code (a text
+// in UTF-8 holds it as a character, never as the control byte).
 char32_t TypedCodePoint(int key);
 
 static_assert(kCtrlDown < kTypedBase, "the largest extended key stays below the typed characters");

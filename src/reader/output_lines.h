@@ -11,6 +11,9 @@ namespace tw::reader {
 std::string OutputLine(std::string_view line);
 // The output lines of chapter lines first to last (from 1), one after another.
 std::string OutputLines(const book::ChapterLines& lines, int first, int last);
+// The same for a file written for people: UTF-8, each code written as its character (the
+// control codes as their glyphs), so that only the line ends end lines.
+std::string OutputFileText(const book::ChapterLines& lines, int first, int last);
 
 // Ends a printed page: a form feed and a line end.
 inline constexpr std::string_view kFormFeed = "\f\r\n";

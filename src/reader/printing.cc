@@ -78,7 +78,7 @@ void PrintToDisk(const book::ChapterLines& lines, int count, uint8_t bar_attr) {
     return;
   }
   // A file for people: UTF-8 with CR LF line ends.
-  platform::ReplaceFile(platform::ResolveName(name), platform::Cp437ToUtf8(OutputLines(lines, 1, count)));
+  platform::ReplaceFile(platform::ResolveName(name), OutputFileText(lines, 1, count));
 }
 
 int AskResume(int stored_top) {

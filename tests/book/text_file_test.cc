@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
 
@@ -121,6 +122,80 @@ TEST(TextFile, CountsWhatTheBookCannotShowAndTheFirstLineThatHoldsIt) {
     ReadTextFile(dir.Write("chapter.txt", c.bytes), &from_file);
     EXPECT_EQ(from_file, c.unshown);
   }
+}
+
+// Every CP437 code from 00h to FFh, written as the kit writes text files: each code as its
+// character, in four lines of 64 with CR LF.
+std::string AllCodesFile() {
+  std::string file;
+  for (int line = 0; line < 4; ++line) {
+    std::string codes;
+    for (int i = line * 64; i < line * 64 + 64; ++i) codes += static_cast<char>(i);
+    platform::AppendUtf8Line(file, codes);
+  }
+  return file;
+}
+
+TEST(TextFile, EveryCodeWrittenAsItsCharacterReadsBackWithItsLinesApart) {
+  testing::TempDir dir;
+  const std::string path = dir.Write("codes.txt", AllCodesFile());
+  struct Case {
+    const char* what;
+    std::string_view reserved;
+    size_t unshown;
+  } cases[] = {
+      {"nothing reserved: every code comes back", "", 0},
+      {"packed text: the line end's own code becomes ?", "\xEA", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextLines read;
+    UnshownCharacters unshown;
+    ReadTextLinesInto(path, read, c.reserved, &unshown);
+    ASSERT_EQ(read.lines.size(), 4u);
+    EXPECT_TRUE(read.utf8);
+    EXPECT_FALSE(read.line_ends_only) << "lines hold CR and LF as characters";
+    for (int line = 0; line < 4; ++line) {
+      std::string want;
+      for (int i = line * 64; i < line * 64 + 64; ++i) {
+        want += c.reserved.find(static_cast<char>(i)) != std::string_view::npos ? '?' : static_cast<char>(i);
+      }
+      EXPECT_EQ(read.lines[static_cast<size_t>(line)], want) << "line " << line + 1;
+    }
+    EXPECT_EQ(unshown.count, c.unshown);
+    EXPECT_EQ(unshown.first_line, c.unshown == 0 ? 0u : 4u);
+  }
+}
+
+TEST(TextFile, GlyphsOfControlCodesAreCharactersNotLineEndsTabsOrTheEndMark) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string_view> lines;
+    UnshownCharacters unshown;
+  };
+  const Case cases[] = {
+      {"a musical note is not a CR", "Music \xE2\x99\xAA plays on\r\nnext\r\n", {"Music \x0D plays on", "next"}, {0, 0}},
+      {"an inverse circle is not an LF", "a\xE2\x97\x99" "b\n", {"a\x0A" "b"}, {0, 0}},
+      {"an arrow is not the end mark", "a \xE2\x86\x92 b\r\nafter\r\n", {"a \x1A b", "after"}, {0, 0}},
+      {"a circle is not a tab", "\xE2\x97\x8Bx", {"\x09x"}, {0, 0}},
+      {"a real tab counts a character a column", "\xC3\xA9\tx\r\n", {"\x82       x"}, {0, 0}},
+      {"Omega is not the line end", "Resistance is 5 \xCE\xA9 here\r\n", {"Resistance is 5 ? here"}, {1, 1}},
+      {"a CP437 file's own bytes keep their meanings", "a\xEA" "b\rc\x1A" "d", {"a\xEA" "b", "c"}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextLines read;
+    UnshownCharacters unshown;
+    TextFileLines(c.bytes, read, "\xEA", &unshown);
+    EXPECT_EQ(read.lines, c.lines);
+    EXPECT_EQ(unshown, c.unshown);
+  }
+  // A text kept whole has its lines end as the file's do: a glyph that would be a CR or an LF
+  // there becomes "?" and is counted.
+  UnshownCharacters unshown;
+  EXPECT_EQ(TextFileContent("a\xE2\x99\xAA\xE2\x97\x99\xE2\x86\x92\xE2\x97\x8B\r\n", &unshown), "a??\x1A\x09\r\n");
+  EXPECT_EQ(unshown, (UnshownCharacters{2, 1}));
 }
 
 TEST(TextFile, TabsAreBlanksToTheNextMultipleOfEight) {

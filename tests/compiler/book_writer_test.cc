@@ -12,6 +12,7 @@
 #include "book/codec.h"
 #include "book/names.h"
 #include "book/self_check_trailer.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
 
@@ -242,6 +243,49 @@ TEST(BookWriter, NotesNameEachChapterThatHoldsCharactersItCannotShow) {
   EXPECT_EQ(ReadChapter(f.dir / "book.exe", f.R(), 1), (std::vector<std::string>{"one", "two     three   four"}));
   EXPECT_EQ(ReadChapter(f.dir / "book.exe", f.R(), 3), (std::vector<std::string>{"wait?", "see-this ?"}));
   EXPECT_TRUE(CompileBook(f.Request({"ch1.txt", "ch2.txt"}, false, false), f.source).empty());
+}
+
+TEST(BookWriter, EveryCodeWrittenAsItsCharacterComesBackButTheLineEnd) {
+  // Every code 00h-FFh as the kit writes it to a text file, in four lines of 64 characters.
+  Fixture f;
+  std::string file;
+  std::vector<std::string> expected;
+  for (int line = 0; line < 4; ++line) {
+    std::string codes;
+    for (int i = line * 64; i < line * 64 + 64; ++i) codes += static_cast<char>(i);
+    platform::AppendUtf8Line(file, codes);
+    // The packed line end's own code (EAh, Omega) cannot be a character of a line: "?".
+    for (char& c : codes) c = c == '\xEA' ? '?' : c;
+    expected.push_back(codes);
+  }
+  f.dir.Write("codes.txt", file);
+  const std::vector<std::string> notes = CompileBook(f.Request({"codes.txt"}, false, false), f.source);
+  EXPECT_EQ(ReadChapter(f.dir / "book.exe", f.R(), 0), expected);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_TRUE(notes[0].ends_with("codes.txt: 1 character has no screen form (first on line 4).")) << notes[0];
+}
+
+TEST(BookWriter, GlyphsOfLineEndsStayInTheirLineAndNoLineIsDropped) {
+  Fixture f;
+  f.dir.Write("signs.txt",
+              "Resistance is 5 \xCE\xA9 here\r\nMusic \xE2\x99\xAA plays on\r\n"
+              "a \xE2\x86\x92 b \xE2\x97\x99 c \xE2\x97\x8B d\r\nlast\r\n");
+  const std::vector<std::string> notes = CompileBook(f.Request({"signs.txt"}, false, false), f.source);
+  EXPECT_EQ(ReadChapter(f.dir / "book.exe", f.R(), 0),
+            (std::vector<std::string>{"Resistance is 5 ? here", "Music \x0D plays on", "a \x1A b \x0A c \x09 d", "last"}));
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_TRUE(notes[0].ends_with("signs.txt: 1 character has no screen form (first on line 1).")) << notes[0];
+
+  // 790 lines that each hold an Omega and a musical note: 790 lines, checked and compiled.
+  std::string full;
+  for (int i = 1; i <= book::kMaxChapterLines; ++i) full += std::to_string(i) + " \xCE\xA9 \xE2\x99\xAA\r\n";
+  f.dir.Write("full.txt", full);
+  BookRequest request = f.Request({"full.txt"}, false, false);
+  request.check_chapters = true;
+  CompileBook(request, f.source);
+  const std::vector<std::string> lines = ReadChapter(f.dir / "book.exe", f.R(), 0);
+  ASSERT_EQ(lines.size(), static_cast<size_t>(book::kMaxChapterLines));
+  EXPECT_EQ(lines.back(), "790 ? \x0D");
 }
 
 TEST(BookWriter, ReaderLargerThanTheBufferIsCopiedWhole) {

@@ -55,6 +55,13 @@ TEST(SourceChecks, ChapterText) {
        std::string(70, 'w') + "\t" + std::string(9, 'w') + "\r\n", too_long_line},
       {"ten tabs are a line of 80", std::string(10, '\t') + "\r\n", ""},
       {"a tab after 80 blanks' worth", std::string(10, '\t') + "\tw\r\n", too_long_line},
+      // The signs that share a code with a line end are characters of their line.
+      {"790 lines with a musical note, an inverse circle and Omega", [] {
+         std::string s;
+         for (int i = 0; i < 790; ++i) s += "a \xE2\x99\xAA b \xE2\x97\x99 c \xCE\xA9\r\n";
+         return s;
+       }(), ""},
+      {"an arrow is no end-of-file mark", Lines(790, 10) + "\xE2\x86\x92\r\n", too_many_lines},
   };
   for (const TextCase& c : cases) {
     dir.Write("chapter.txt", c.text);

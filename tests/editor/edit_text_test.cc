@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/edit_file.h"
+#include "platform/cp437.h"
 #include "platform/headless_console.h"
 #include "platform/keys.h"
 #include "support/temp_dir.h"
@@ -401,6 +402,86 @@ TEST(EditTextCharacters, TypedTypographyIsKeptInUtf8AndBecomesItsLookAlikeInCp43
   u.Key(16, host);
   u.Key(keys::UnicodeKey(0x201C), host);
   EXPECT_EQ(u.text(), "a\xE2\x80\x94\xE2\x80\x99\xE2\x80\x9C");
+}
+
+// A UTF-8 file holding every code 00h-FFh as its character is saved back byte for byte, and
+// the glyphs of the control codes and Omega typed into it are kept as characters.
+TEST(EditTextCharacters, EveryCodeAndTypedGlyphsSurviveASaveAndReload) {
+  namespace keys = platform::keys;
+  testing::TempDir dir;
+  std::string file;
+  for (int line = 0; line < 4; ++line) {
+    std::string codes;
+    for (int i = line * 64; i < line * 64 + 64; ++i) codes += static_cast<char>(i);
+    platform::AppendUtf8Line(file, codes);
+  }
+  const std::string path = dir.Write("codes.txt", file);
+  EditText t;
+  ASSERT_EQ(LoadEditFile(path, t), kLoaded);
+  EXPECT_TRUE(t.utf8());
+  ASSERT_EQ(SaveEditFile(path, t), 0);
+  EXPECT_EQ(testing::ReadAll(path), file);
+
+  // Typed: a musical note, Omega, an arrow, an inverse circle, a circle, a smiling face.
+  const int typed[] = {keys::TypedKey(0x0D), keys::TypedKey(0xEA), keys::TypedKey(0x1A),
+                       keys::TypedKey(0x0A), keys::TypedKey(0x09), keys::TypedKey(0x01)};
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string saved;
+  } cases[] = {
+      {"a UTF-8 text keeps them as characters", "x\r\n",
+       "\xE2\x99\xAA\xCE\xA9\xE2\x86\x92\xE2\x97\x99\xE2\x97\x8B\xE2\x98\xBAx\r\n"},
+      {"a CP437 text holds the codes that mean nothing in a text file", "\x82x\r\n", "\x82?\xEA???\x01x\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string typed_path = dir.Write("typed.txt", c.file);
+    EditText e;
+    ASSERT_EQ(LoadEditFile(typed_path, e), kLoaded);
+    ScriptHost host;
+    e.Key(keys::kEnd, host);
+    e.Key(keys::kLeft, host);  // before the "x"
+    for (int k : typed) e.Key(k, host);
+    ASSERT_EQ(SaveEditFile(typed_path, e), 0);
+    EXPECT_EQ(testing::ReadAll(typed_path), c.saved);
+    EditText again;
+    ASSERT_EQ(LoadEditFile(typed_path, again), kLoaded);
+    EXPECT_EQ(again.FileBytes(), c.saved) << "reloaded as saved";
+  }
+  // Ctrl-P and Ctrl-M still puts a CR byte in, not a musical note.
+  EditText u;
+  ScriptHost host;
+  SetMarked(u, "a|b", host);
+  u.Key(16, host);
+  u.Key(13, host);
+  EXPECT_EQ(u.text(), "a\rb");
+}
+
+// A block read from a file in the other character set: tabs and line ends keep their meaning,
+// a glyph whose code would take one becomes "?" in a CP437 text.
+TEST(EditTextBlocks, ReadingABlockKeepsEveryCharacterTheTextCanHold) {
+  testing::TempDir dir;
+  dir.Write("cp437.txt", "\x01\x82\tx\r\ny");
+  dir.Write("utf8.txt", "\xE2\x99\xAA\xE2\x98\xBA\xC3\xA9\ty\n");
+  {
+    EditText t;
+    ScriptHost host;
+    SetMarked(t, "|", host);
+    host.lines = {dir / "cp437.txt"};
+    t.Key(11, host);
+    t.Key('R', host);
+    EXPECT_EQ(t.text(), "\xE2\x98\xBA\xC3\xA9\tx\ny") << "into a UTF-8 text";
+  }
+  {
+    EditText t;
+    ASSERT_TRUE(t.SetFileBytes("\x82"));
+    ScriptHost host;
+    host.lines = {dir / "utf8.txt"};
+    t.Key(11, host);
+    t.Key('R', host);
+    EXPECT_EQ(t.text(), "?\x01\x82\ty\n\x82") << "into a CP437 text";
+  }
 }
 
 TEST(EditTextBuffer, LineEndsAndTheBufferLimit) {

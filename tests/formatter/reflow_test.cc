@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "book/text_file.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
 
@@ -65,8 +67,8 @@ std::vector<Golden> GoldenCases() {
        x30 + "\n" + x20 + " yy\n"},
       {"a long word at the start of a paragraph is cut at the width", "first\n\n" + x50 + " yy\n", 1, 30, false, true,
        "first \n\n" + x30 + "\n" + x20 + " yy\n"},
-      {"a paragraph mark in the text breaks the paragraph", "one\xCE\xA9two\n", 5, 40, false, true,
-       "    one\n\n    two \n"},
+      {"Omega in a UTF-8 text is a character, not the paragraph mark", "one\xCE\xA9two\n", 5, 40, false, true,
+       "    one\xCE\xA9two\n"},
       {"a CP437 paragraph byte breaks the paragraph too", "one\xEAtwo\n", 5, 40, false, true, "    one\n\n    two \n"},
       {"a re-flowed line keeps its first 255 characters", long_line, 1, 80, false, true,
        "w\n" + std::string(80, 'z') + "\n" + std::string(80, 'z') + "\n" + std::string(80, 'z') + "\n" +
@@ -160,6 +162,38 @@ TEST(JustifyLineTest, AddsSpacesFromTheLeftUpToThreeAGap) {
     SCOPED_TRACE(std::string(c.line) + " to " + std::to_string(c.width));
     EXPECT_EQ(JustifyLine(c.line, c.width), c.expected);
   }
+}
+
+// Every code 00h-FFh written as its character, shifted by one column: each comes back.
+TEST(ReflowTextTest, EveryCodeComesBackFromTheFormattedFile) {
+  TempDir dir;
+  std::string input;
+  std::vector<std::string> want;
+  for (int line = 0; line < 4; ++line) {
+    std::string codes;
+    for (int i = line * 64; i < line * 64 + 64; ++i) codes += static_cast<char>(i);
+    platform::AppendUtf8Line(input, codes);
+    want.push_back(" " + codes);
+  }
+  ASSERT_TRUE(ReflowText(dir.Write("codes.txt", input), dir / "out.FMT", 1, 0, false));
+  book::TextLines read;
+  book::ReadTextLinesInto(dir / "out.FMT", read, "");
+  EXPECT_EQ(std::vector<std::string>(read.lines.begin(), read.lines.end()), want);
+}
+
+// An arrow, a musical note and an inverse circle are words of the text, never an end-of-file
+// mark or line ends: the formatted file holds them, and reads back as a chapter whole.
+TEST(ReflowTextTest, GlyphsOfControlCodesAreWordsOfTheText) {
+  TempDir dir;
+  const std::string input =
+      dir.Write("signs.txt", "go \xE2\x86\x92 on\r\nsing \xE2\x99\xAA and \xE2\x97\x99 more\r\n\r\nlast words\r\n");
+  ASSERT_TRUE(ReflowText(input, dir / "out.FMT", 1, 40, false));
+  EXPECT_EQ(ReadAll(dir / "out.FMT"),
+            CrLf("go \xE2\x86\x92 on sing \xE2\x99\xAA and \xE2\x97\x99 more \n\nlast words \n"));
+  book::TextLines read;
+  book::ReadTextLinesInto(dir / "out.FMT", read, "\xEA");
+  EXPECT_EQ(std::vector<std::string>(read.lines.begin(), read.lines.end()),
+            (std::vector<std::string>{"go \x1A on sing \x0D and \x0A more ", "", "last words "}));
 }
 
 TEST(ReflowTextTest, LeavesOnlyTheOutputBehindAndReplacesAnOldOne) {

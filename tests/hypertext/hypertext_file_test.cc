@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,8 +33,8 @@ const std::string kLongLine = "Line is more that 70 characters.";
 // A source file's bytes: the CP437 lines, each ended with CR LF, as UTF-8.
 std::string Source(const std::vector<std::string>& lines) {
   std::string text;
-  for (const std::string& line : lines) (text += line) += "\r\n";
-  return platform::Cp437ToUtf8(text);
+  for (const std::string& line : lines) platform::AppendUtf8Line(text, line);
+  return text;
 }
 
 // A text line of a source: one space and n letters.
@@ -330,6 +331,74 @@ TEST(HypertextSource, RegeneratedSourceCompilesToTheSameBytes) {
   ASSERT_TRUE(CompileHypertext("book.HYS", 14, 4).ok());
   EXPECT_EQ(ReadAll("book.HYP"), compiled);
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"book.HYP", "book.HYS"}));
+}
+
+// Every code 00h-FFh in an entry's text goes through compile, regeneration and compile again:
+// each comes back as itself but the packed line end's own code, which becomes "?", and the
+// regenerated source holds no control byte but its line ends.
+TEST(HypertextSource, EveryCodeSurvivesCompileAndRegeneration) {
+  TempDir dir(true);
+  std::vector<std::string> lines = {"codes"};
+  std::vector<std::string> stored;
+  for (int line = 0; line < 4; ++line) {
+    std::string codes;
+    for (int i = line * 64; i < line * 64 + 64; ++i) codes += static_cast<char>(i);
+    lines.push_back(" " + codes);
+    for (char& c : codes) c = c == '\xEA' ? '?' : c;
+    stored.push_back(" " + codes);
+  }
+  lines.push_back("");
+  stored.push_back("");
+  lines.insert(lines.end(), {"after", " the next entry", ""});
+  dir.Write("book.HYS", Source(lines));
+  const Result made = CompileHypertext("book.HYS", 14, 4);
+  ASSERT_TRUE(made.ok());
+  EXPECT_EQ(made.note, "1 character has no screen form (first in hypertext entry codes).");
+  const std::vector<StoredEntry> want = {{"codes", stored}, {"after", {" the next entry", ""}}};
+  EXPECT_EQ(EntriesOf("book.HYP"), want);
+  const std::string compiled = ReadAll("book.HYP");
+
+  ASSERT_TRUE(RegenerateHypertextSource("book.HYP").ok());
+  const std::string regenerated = ReadAll("book.HYS");
+  std::vector<std::string> stored_source = {"codes"};
+  stored_source.insert(stored_source.end(), stored.begin(), stored.end());
+  stored_source.insert(stored_source.end(), {"after", " the next entry", ""});
+  EXPECT_EQ(regenerated, Source(stored_source));
+  for (size_t i = 0; i < regenerated.size(); ++i) {
+    const auto b = static_cast<unsigned char>(regenerated[i]);
+    if (b == '\r' && i + 1 < regenerated.size() && regenerated[i + 1] == '\n') {
+      ++i;
+      continue;
+    }
+    EXPECT_FALSE((b < 0x20 && b != 0) || b == 0x7F) << "byte " << int(b) << " at " << i;
+  }
+  ASSERT_TRUE(CompileHypertext("book.HYS", 14, 4).ok());
+  EXPECT_EQ(ReadAll("book.HYP"), compiled);
+}
+
+// Entries as the utility adds them (typed CP437 lines), holding the glyphs of the control codes
+// and Omega: no entry is lost or split however often the source is regenerated and added to.
+TEST(HypertextSource, GlyphsOfControlCodesAndOmegaStayInTheirEntries) {
+  TempDir dir(true);
+  dir.Write("book.HYS", EntrySourceText("arrow", {"go \x1A on", "sing \x0D and \x0A more"}) +
+                            EntrySourceText("ohm", {"5 \xEA here"}) + EntrySourceText("last", {"still here"}));
+  const Result made = CompileHypertext("book.HYS", 14, 4);
+  ASSERT_TRUE(made.ok());
+  EXPECT_EQ(made.note, "1 character has no screen form (first in hypertext entry ohm).");
+  const std::vector<StoredEntry> want = {{"arrow", {" go \x1A on", " sing \x0D and \x0A more", ""}},
+                                         {"ohm", {" 5 ? here", ""}},
+                                         {"last", {" still here", ""}}};
+  EXPECT_EQ(EntriesOf("book.HYP"), want);
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("regeneration and Add " + std::to_string(round));
+    ASSERT_TRUE(RegenerateHypertextSource("book.HYP").ok());
+    const std::string word = "added" + std::to_string(round);
+    std::ofstream(dir / "book.HYS", std::ios::app) << EntrySourceText(word, {"more"});
+    ASSERT_TRUE(CompileHypertext("book.HYS", 14, 4).ok());
+    std::vector<StoredEntry> now = want;
+    for (int r = 1; r <= round; ++r) now.push_back({"added" + std::to_string(r), {" more", ""}});
+    EXPECT_EQ(EntriesOf("book.HYP"), now);
+  }
 }
 
 // An entry whose text fills all 19 stored lines (a hand-written source without the empty line

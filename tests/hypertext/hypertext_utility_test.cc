@@ -276,6 +276,17 @@ TEST_F(HypertextUtilityTest, LettersOutsideAsciiSurviveTheSourceAndEveryCompile)
   EXPECT_EQ(Session::Lines("lamp.HYP", 2), (Lines{Cp437(" cr\u00e8me\u00e0"), ""}));
 }
 
+// Omega typed into an entry: a packed entry cannot hold its code, the line end, so it is stored
+// as "?" and the compile says so. The line is not split.
+TEST_F(HypertextUtilityTest, ACharacterAnEntryCannotHoldIsNotedAndSplitsNothing) {
+  Run("ohm<Enter>" + kAdd + "ohm<Down>5 \u03a9 here<F10>n" + kColours + kSnap + "k" + kReturn);
+  EXPECT_NE(RowText(s_.Snap(0), 19).find("1 character has no screen form (first in hypertext entry ohm)."),
+            std::string::npos)
+      << DumpUtf8(s_.Snap(0));
+  EXPECT_EQ(Session::Words("ohm.HYP"), Words{"ohm"});
+  EXPECT_EQ(Session::Lines("ohm.HYP", 1), (Lines{" 5 ? here", ""}));
+}
+
 TEST_F(HypertextUtilityTest, TheFileIsTheNamePartInTheCurrentDirectory) {
   std::filesystem::create_directories("sub/dir");
   Run("sub/dir/Lamp.txt<Enter>" + kAdd + "lamp<Down>x<F10>n" + kColours + kReturn);

@@ -166,7 +166,62 @@ TEST(Cp437, TableAndTextFiles) {
   EXPECT_EQ(TextBytesToCp437("caf\xC3\xA9 \xE2\x95\x94"), "caf\x82 \xC9");
   EXPECT_EQ(TextBytesToCp437("caf\x82"), "caf\x82");
   EXPECT_EQ(TextBytesToCp437("\xE2\x98\x83"), "?");
-  EXPECT_EQ(Cp437ToUtf8("\xC9\r\n"), "\xE2\x95\x94\r\n");
+  // Every code is a character: the control codes are written as their glyphs.
+  EXPECT_EQ(Cp437ToUtf8("\xC9\r\n"), "\xE2\x95\x94\xE2\x99\xAA\xE2\x97\x99");
+  EXPECT_EQ(Cp437TextFileToUtf8("\xC9\t\x01\r\n"), "\xE2\x95\x94\t\xE2\x98\xBA\r\n");
+}
+
+// Every CP437 code, 00h to FFh.
+std::string AllCodes() {
+  std::string codes(256, '\0');
+  for (int i = 0; i < 256; ++i) codes[static_cast<size_t>(i)] = static_cast<char>(i);
+  return codes;
+}
+
+TEST(Cp437, EveryCodeIsWrittenAsItsCharacterAndReadBack) {
+  const std::string codes = AllCodes();
+  const std::string utf8 = Cp437ToUtf8(codes);
+  // No control byte but the NUL of code 0: no line end, tab or end-of-file mark appears that
+  // the text did not hold as a character.
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    EXPECT_FALSE((b < 0x20 && i != 0) || b == 0x7F) << "byte " << int(b) << " at " << i;
+  }
+  EXPECT_EQ(utf8.substr(1, 3), "\xE2\x98\xBA") << "01h is the white smiling face";
+  EXPECT_EQ(Cp437ToUtf8("\x1F\x7F"), "\xE2\x96\xBC\xE2\x8C\x82") << "1Fh and 7Fh";
+  // Read back where nothing is reserved, every code comes back.
+  Cp437Misses misses;
+  EXPECT_EQ(TextBytesToCp437(utf8, &misses, ""), codes);
+  EXPECT_EQ(misses.count, 0u);
+  // A line of a text file written from it: the same characters and one CR LF.
+  std::string line;
+  AppendUtf8Line(line, codes);
+  EXPECT_EQ(line, utf8 + "\r\n");
+}
+
+TEST(Cp437, AGlyphWhoseCodeHasAMeaningWhereTheTextGoesBecomesAQuestionMark) {
+  struct Case {
+    const char* what;
+    const char* utf8;
+    std::string_view reserved;
+    std::string_view cp437;
+    size_t count, first;
+  } cases[] = {
+      {"a musical note in a text file", "Music \xE2\x99\xAA plays", kTextFileControls, "Music ? plays", 1, 6},
+      {"the inverse circle, an arrow and a circle", "\xE2\x97\x99\xE2\x86\x92\xE2\x97\x8B", kTextFileControls, "???", 3, 0},
+      {"real tabs and line ends stay", "\xC3\xA9\t\r\n", kTextFileControls, "\x82\t\r\n", 0, std::string::npos},
+      {"Omega is text in a text file", "5 \xCE\xA9", kTextFileControls, "5 \xEA", 0, std::string::npos},
+      {"Omega where it is the line end", "5 \xCE\xA9 here", "\xEA", "5 ? here", 1, 2},
+      {"a musical note where only the line end is reserved", "\xE2\x99\xAA", "\xEA", "\x0D", 0, std::string::npos},
+      {"a smiling face has no meaning in a text file", "\xE2\x98\xBA", kTextFileControls, "\x01", 0, std::string::npos},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Cp437Misses misses;
+    EXPECT_EQ(TextBytesToCp437(c.utf8, &misses, c.reserved), c.cp437);
+    EXPECT_EQ(misses.count, c.count);
+    EXPECT_EQ(misses.first, c.first);
+  }
 }
 
 TEST(Cp437, TypographicCharactersBecomeTheirPlainLookAlikes) {

@@ -423,7 +423,7 @@ TEST(KeyDecoder, TypographicCharactersArriveAsTheirCodePoints) {
   EXPECT_EQ(keys::TypedCodePoint(keys::TypedKey(0x82)), U'\u00E9');
   EXPECT_EQ(keys::TypedCodePoint('a'), U'a');
   EXPECT_EQ(keys::TypedCodePoint(keys::kF1), 0u);
-  EXPECT_EQ(keys::TypedCodePoint(keys::TypedKey(27)), 0u);
+  EXPECT_EQ(keys::TypedCodePoint(keys::TypedKey(27)), U'\u2190') << "a glyph of a control code is typed as itself";
   EXPECT_EQ(keys::TypedCodePoint(keys::UnicodeKey(0xDC00)), 0u) << "a surrogate is no character";
   EXPECT_EQ(keys::TypedCodePoint(keys::UnicodeKey(0xE9)), 0u) << "e acute arrives as its CP437 byte";
 }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "book/self_check_trailer.h"
+#include "book/text_file.h"
+#include "platform/cp437.h"
 #include "reader/bookmark_file.h"
 #include "compiler/book_writer.h"
 #include "hypertext/hypertext_file.h"
@@ -534,6 +536,47 @@ TEST_F(ReaderOutputTest, ATabInAChapterShowsAndPrintsAsBlanks) {
   EXPECT_EQ(Shown(1).substr(0, 10), "a       b ");
   EXPECT_EQ(Shown(2).substr(0, 10), "        c ");
   EXPECT_EQ(testing::ReadAll(dir_ / "out.txt"), "a       b\r\n        c\r\n");
+}
+
+// Every code 00h-FFh written as its character goes through the compile and print to disk and
+// comes back: the marks aside, which print to disk deletes, and the packed line end's own code,
+// which no line can hold.
+TEST_F(ReaderOutputTest, EveryCodeComesBackThroughTheBookAndPrintToDisk) {
+  allow_print_ = 1;
+  std::string chapter, printed;
+  std::vector<std::string> kept;
+  for (int line = 0; line < 4; ++line) {
+    std::string codes;
+    for (int i = line * 64; i < line * 64 + 64; ++i) codes += static_cast<char>(i);
+    platform::AppendUtf8Line(chapter, codes);
+    std::string out;
+    for (char c : codes) {
+      if (c != '|' && c != '`') out += c == '\xEA' ? '?' : c;
+    }
+    platform::AppendUtf8Line(printed, out);
+    kept.push_back(out);
+  }
+  std::string book = Compile({chapter});
+  pc_.Type("<Alt-D>out.txt<Enter>q");
+  EXPECT_EQ(Run(book), 0);
+  const std::string written = testing::ReadAll(dir_ / "out.txt");
+  EXPECT_EQ(written, printed);
+  book::TextLines read;
+  book::TextFileLines(written, read, "");
+  EXPECT_EQ(std::vector<std::string>(read.lines.begin(), read.lines.end()), kept);
+}
+
+// A glyph of a line end stays a character of its line on the screen; Omega, the packed line end,
+// is a "?" and splits nothing.
+TEST_F(ReaderOutputTest, GlyphsOfLineEndsShowInTheirLines) {
+  allow_print_ = 1;
+  std::string book = Compile({"Resistance is 5 \xCE\xA9 here\r\nMusic \xE2\x99\xAA plays on\r\nend\r\n"});
+  pc_.Type("<Alt-D>out.txt<Enter>");
+  EXPECT_THROW(Run(book), platform::ScriptExhausted);
+  EXPECT_EQ(Shown(1).substr(0, 23), "Resistance is 5 ? here ");
+  EXPECT_EQ(Shown(2).substr(0, 17), "Music \x0D plays on ");
+  EXPECT_EQ(Shown(3).substr(0, 4), "end ");
+  EXPECT_EQ(testing::ReadAll(dir_ / "out.txt"), "Resistance is 5 ? here\r\nMusic \xE2\x99\xAA plays on\r\nend\r\n");
 }
 
 // A directory's name is refused like any unusable name: the message, then the chapter again.
