@@ -46,7 +46,7 @@ tw_wait_for "Quiet Book"
 tw_wait_for "Second quiet chapter"
 tw_keys Down Enter
 tw_wait_for "Top= 1/2"
-tw_screen | head -1 | grep -q "Second quiet chapter" || tw_fail "chapter 2 did not open"
+tw_wait_row 1 "Second quiet chapter" || tw_fail "chapter 2 did not open"
 tw_keys q
 tw_wait_for "First quiet chapter"
 tw_keys Escape

@@ -24,9 +24,9 @@ tw_keys book Enter
 tw_wait_for "Test Book"
 tw_wait_for "Alpha chapter text"
 kill -TERM "$kit"
-sleep 0.5
+tw_settle 1
 kill -0 "$kit" 2>/dev/null || tw_fail "the kit ended while its book still ran"
-tw_screen | grep -q "Alpha chapter text" || tw_fail "the book did not keep the terminal"
+tw_screen_has "Alpha chapter text" || tw_fail "the book did not keep the terminal"
 tw_keys Escape
 tw_wait_for "Abnormal exit: - BREAK Key pressed."
 tw_keys x
@@ -39,9 +39,9 @@ for name in plain folder; do
   tw_wait_for "Enter name of EXE file."
   tw_keys "$name" Enter
   tw_wait_for "Press any key to continue."
-  tw_screen | grep -qE "$name.EXE: (Permission denied|Is a directory)" || tw_fail "the shell's message about $name.EXE is not shown"
-  sleep 0.3
-  tw_screen | grep -q "Main Menu" && tw_fail "the menu came back before a key"
+  tw_wait_for_re "$name.EXE: (Permission denied|Is a directory)" || tw_fail "the shell's message about $name.EXE is not shown"
+  tw_settle
+  tw_screen_has "Main Menu" && tw_fail "the menu came back before a key"
   tw_keys x
   tw_wait_for "Main Menu"
 done

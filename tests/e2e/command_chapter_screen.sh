@@ -22,6 +22,6 @@ tw_keys x
 tw_wait_for "Snap Book"
 tw_keys Escape
 tw_wait_for "EXIT=0"
-tw_screen | grep -q "North Point Light" && tw_fail "the snapshot stayed on the shell's screen"
-tw_screen | head -1 | grep -q "^EXIT=0" || tw_fail "the prompt is not at the top of a cleared screen"
+tw_screen_has "North Point Light" && tw_fail "the snapshot stayed on the shell's screen"
+tw_row 1 | grep -q "^EXIT=0" || tw_fail "the prompt is not at the top of a cleared screen"
 echo ok

@@ -27,15 +27,16 @@ tw_wait_for "Top= 1/60"
 tw_keys f "line 42" Enter
 tw_wait_for "Top= 37/60"
 # The hit is drawn yellow (bright, 93) on red (41).
-tw_tmux capture-pane -p -e -t e2e | grep -F "line 42" | grep -q $'\e\[41m' || tw_fail "the hit is not on red"
+hit_on_red() { tw_screen_styled | grep -F "line 42" | grep -q $'\e\[41m'; }
+tw_wait_until "line 42 on red" hit_on_red || tw_fail "the hit is not on red"
 tw_keys g 5 Enter
 tw_wait_for "Top= 5/60"
-tw_screen | head -1 | grep -q "Numbered line 5 of" || tw_fail "goto 5 did not put line 5 on row 1"
+tw_wait_row 1 "Numbered line 5 of" || tw_fail "goto 5 did not put line 5 on row 1"
 tw_keys q
 tw_wait_for "EXIT=0"
 # stty prints its answer just after the exit code: wait for the line, then read it.
-for _ in $(seq 1 200); do tw_screen | grep -qE '^-?echo *$' && break; sleep 0.05; done
-tw_screen | grep -qE '^echo *$' || tw_fail "echo is not back on after the reader"
+tw_wait_for_re '^-?echo *$'
+tw_screen_matches '^echo *$' || tw_fail "echo is not back on after the reader"
 
 # Three chapters, opened at chapter 2 from the command line.
 printf 'Alpha chapter text\r\n' > "$work/a.txt"
@@ -51,7 +52,7 @@ tw_wait_for "Test Book"
 tw_wait_for "Gamma chapter text"
 tw_keys Down Down Enter
 tw_wait_for "Top= 1/1"
-tw_screen | head -1 | grep -q "Gamma chapter text" || tw_fail "chapter 3 did not open"
+tw_wait_row 1 "Gamma chapter text" || tw_fail "chapter 3 did not open"
 tw_keys q
 tw_wait_for "Alpha chapter text"
 tw_keys Escape

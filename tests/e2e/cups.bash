@@ -20,12 +20,15 @@
 #                         set so far (a trap set later replaces it; call tw_cups_stop in it).
 #                         Fails, with the server's log on stderr, when cupsd cannot be started.
 #   tw_cups_wait_jobs [N] waits until N jobs (default 1) have been printed and none is left in
-#                         the queue; fails after 10 s.
+#                         the queue; fails after $TW_DEADLINE seconds (45 unless set).
 #   tw_cups_stop          stops the server and waits for it; removes the directory if
 #                         tw_cups_start made it.
 #   tw_cups_serve DIR     for programs that are not shell scripts: starts the server, prints
 #                         the lines above and "ready", then keeps it until its standard input
 #                         ends (the caller closes the pipe, or dies) and stops it.
+#
+# The server runs under `timeout`: it ends after ten minutes whatever happens to its shell, and
+# every client these functions run gives up after a while instead of waiting on a stuck server.
 #
 # lpadmin, cupsenable/cupsdisable and cupsaccept/cupsreject take "-h $CUPS_SERVER" to change
 # the printer from a test. A program run in tmux (lib.bash's tw_start) gets the environment
@@ -100,7 +103,7 @@ Printcap $dir/state/printcap
 EOF
   TW_CUPS_DIR="$dir"
   TW_CUPS_MADE_DIR=$made
-  cupsd -f -c "$dir/conf/cupsd.conf" -s "$dir/conf/cups-files.conf" </dev/null >"$dir/log/cupsd.out" 2>&1 &
+  timeout -k 5 600 cupsd -f -c "$dir/conf/cupsd.conf" -s "$dir/conf/cups-files.conf" </dev/null >"$dir/log/cupsd.out" 2>&1 &
   TW_CUPS_PID=$!
   local previous
   previous=$(trap -p EXIT)
@@ -110,8 +113,8 @@ EOF
   fi
   # shellcheck disable=SC2064  # the trap set so far is kept as it is now
   trap "tw_cups_stop; $previous" EXIT
-  local _
-  for _ in $(seq 1 100); do
+  local end=$((SECONDS + ${TW_DEADLINE:-45}))
+  while [ "$SECONDS" -lt "$end" ]; do
     if ! kill -0 "$TW_CUPS_PID" 2>/dev/null || tw_cups_running "$socket"; then break; fi
     sleep 0.1
   done
@@ -127,7 +130,7 @@ EOF
   export TW_CUPS_DIR
   export TW_CUPS_PRINTER=tw
   unset LPDEST PRINTER
-  if ! lpadmin -h "$socket" -p tw -v "twfile:$TW_CUPS_DEVICE" -E || ! lpadmin -h "$socket" -d tw; then
+  if ! timeout 30 lpadmin -h "$socket" -p tw -v "twfile:$TW_CUPS_DEVICE" -E || ! timeout 30 lpadmin -h "$socket" -d tw; then
     echo "tw_cups_start: the printer could not be added; the server's log:" >&2
     cat "$dir/log/error_log" >&2
     tw_cups_stop
@@ -139,7 +142,7 @@ EOF
 
 # lpstat -r says whether the scheduler runs, exiting 0 either way.
 tw_cups_running() {
-  LC_ALL=C lpstat -h "$1" -r 2>/dev/null | grep -qx "scheduler is running"
+  LC_ALL=C timeout 10 lpstat -h "$1" -r 2>/dev/null | grep -qx "scheduler is running"
 }
 
 tw_cups_stop() {
@@ -157,10 +160,10 @@ tw_cups_stop() {
 }
 
 tw_cups_wait_jobs() {
-  local count="${1:-1}" printed=0 waiting=0 _
-  for _ in $(seq 1 100); do
-    printed=$(lpstat -h "$CUPS_SERVER" -W completed -o "$TW_CUPS_PRINTER" 2>/dev/null | wc -l)
-    waiting=$(lpstat -h "$CUPS_SERVER" -o "$TW_CUPS_PRINTER" 2>/dev/null | wc -l)
+  local count="${1:-1}" printed=0 waiting=0 end=$((SECONDS + ${TW_DEADLINE:-45}))
+  while [ "$SECONDS" -lt "$end" ]; do
+    printed=$(timeout 10 lpstat -h "$CUPS_SERVER" -W completed -o "$TW_CUPS_PRINTER" 2>/dev/null | wc -l)
+    waiting=$(timeout 10 lpstat -h "$CUPS_SERVER" -o "$TW_CUPS_PRINTER" 2>/dev/null | wc -l)
     if [ "$printed" -ge "$count" ] && [ "$waiting" = 0 ]; then return 0; fi
     sleep 0.1
   done

@@ -42,7 +42,8 @@ tw_wait_for "EXIT=0"
 [ -x "$work/story.EXE" ] || tw_fail "no executable book was written"
 tw_start "cd $work && ./story.EXE; echo EXIT=\$?; exec sleep 120"
 tw_wait_for "The keeper climbed the stairs"
-[ "$(tw_screen | grep -c 'and lit the lamp.')" -eq 2 ] || tw_fail "the book does not show both copies"
+both_copies() { [ "$(tw_screen | grep -c 'and lit the lamp.')" -eq 2 ]; }
+tw_wait_until "two lines of 'and lit the lamp.'" both_copies || tw_fail "the book does not show both copies"
 tw_keys q
 tw_wait_for "EXIT=0"
 echo ok

@@ -30,7 +30,6 @@ for term in xterm linux screen ansi; do
   tw_keys Enter
   tw_wait_for "Top= 1/2"
   tw_keys f lamp Enter
-  sleep 0.3
   tw_expect_style "lamp" "fg=3 bg=1 bold=1 reverse=0" "$term: the find hit is not yellow on red"
   tw_expect_style "second line" "fg=7 bg=4 bold=1 reverse=0" "$term: the text is not white on blue"
   tw_expect_style "Top=" "fg=0 bg=7 bold=0 reverse=0" "$term: the information bar is not black on light grey"

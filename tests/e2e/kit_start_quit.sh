@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.bash"
 work=$(mktemp -d)
 trap 'tw_cleanup; rm -rf "$work"' EXIT
 
-tw_start "cd $work && $bin/tomewise; echo EXIT=\$?; stty -a | grep -o -- '-\?echo ' | head -1; tput cnorm >/dev/null; exec sleep 60"
+tw_start "cd $work && $bin/tomewise; echo EXIT=\$?; stty -a | grep -o -- '-\?echo ' | head -1; tput cnorm >/dev/null; exec sleep 120"
 tw_wait_for "Performing Virus check on"
 tw_wait_for "tomewise"
 tw_wait_for "Passed.. program clear."
@@ -18,11 +18,12 @@ tw_keys x
 tw_wait_for "Main Menu"
 tw_wait_for "compile Single Chapter"
 tw_keys Escape
-sleep 0.2
-tw_screen | grep -q "► Quit" || tw_fail "Escape did not move the highlight to Quit"
+tw_wait_for "► Quit" || tw_fail "Escape did not move the highlight to Quit"
 tw_keys Enter
 tw_wait_for "EXIT=0"
-tw_screen | grep -qE '^echo *$' || tw_fail "echo is not back on after quitting"
+# stty prints its answer just after the exit code: wait for the line, then read it.
+tw_wait_for_re '^-?echo *$'
+tw_screen_matches '^echo *$' || tw_fail "echo is not back on after quitting"
 
 # A byte changed in the first 512 bytes fails the check (byte 10 is ELF header padding, so
 # the program still runs); one in the middle passes.
@@ -30,12 +31,12 @@ cp "$bin/tomewise" "$work/bad" && printf 'Z' | dd of="$work/bad" bs=1 seek=10 co
 cp "$bin/tomewise" "$work/good"
 size=$(stat -c %s "$work/good")
 printf 'Z' | dd of="$work/good" bs=1 seek=$((size / 2)) conv=notrunc status=none
-tw_start "cd $work && ./bad; echo EXIT=\$?; exec sleep 60"
+tw_start "cd $work && ./bad; echo EXIT=\$?; exec sleep 120"
 tw_wait_for "WARNING!!!"
 tw_wait_for "bad has failed the self-verification test!!"
 tw_keys x
 tw_wait_for "EXIT=1"
-tw_kit_to_menu "cd $work && ./good; echo EXIT=\$?; exec sleep 60"
+tw_kit_to_menu "cd $work && ./good; echo EXIT=\$?; exec sleep 120"
 # Ctrl-C at the menu is the break key.
 tw_keys C-c
 tw_wait_for "Abnormal exit: - BREAK Key pressed."

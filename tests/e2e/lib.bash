@@ -1,17 +1,109 @@
 # Helpers for end-to-end tests: a private tmux server with an 80 x 25 window.
-# Usage: source lib.sh; tw_start "command"; tw_wait_for "text"; tw_keys ...; tw_screen
+# Usage: source lib.bash; tw_start "command"; tw_wait_for "text"; tw_keys ...; tw_screen
+#
+# Waiting. A check of what a program shows waits until it shows, with a deadline of
+# $TW_DEADLINE seconds (45 unless the environment says otherwise), and returns as soon as it
+# does, so a long deadline costs nothing when the program works and a slow machine gets time:
+#   tw_wait_for TEXT             TEXT on the screen
+#   tw_wait_for_re REGEX         a line matching the extended regular expression
+#   tw_wait_gone TEXT            TEXT no longer on the screen
+#   tw_wait_screen SCREEN        the screen exactly SCREEN (as tw_screen printed it)
+#   tw_wait_row N TEXT           TEXT on row N (1 is the top)
+#   tw_wait_cursor X,Y           the cursor at column X, row Y (from 0)
+#   tw_wait_stable               the screen, its colours and the cursor still for a moment
+#   tw_wait_until WHAT CMD...    CMD succeeds; WHAT names it in the message of a timeout
+# Each prints what it waited for and the screen on standard error, and returns 1, on timeout;
+# a failing tmux client counts as "not yet". Only a check that something does NOT happen may
+# sleep first (tw_settle), and only after a wait for what is drawn before it.
+#
+# Clean-up. Everything a test starts ends when the script does: the EXIT trap (tw_cleanup, to
+# be called from a script's own EXIT trap) ends the tmux server, every process of its panes and
+# every program started with tw_background; INT, TERM and HUP end the script through that trap.
+# Should the script be killed outright (ctest's timeout sends SIGKILL), a watcher outside its
+# process tree ends the tmux server and its panes. Every tmux client runs under `timeout`.
 TW_SOCK="tw-e2e-$$"
-tw_tmux() { tmux -L "$TW_SOCK" "$@"; }
-tw_cleanup() { tw_tmux kill-server 2>/dev/null || true; }
+TW_DEADLINE="${TW_DEADLINE:-45}"
+TW_BG_PIDS=()
+TW_WATCH_PID=""
+tw_tmux() { timeout --foreground -k 2 20 tmux -f /dev/null -L "$TW_SOCK" "$@"; }
+
+# Ends the tmux server on socket $1 and every process in its panes' sessions (a program that
+# ignores the hang-up, or runs in a process group of its own, would outlive the server).
+tw_end_server() {
+  local sock="$1" sessions pids pid round
+  sessions=$(timeout 10 tmux -f /dev/null -L "$sock" list-panes -a -F '#{pane_pid}' 2>/dev/null) || true
+  timeout 10 tmux -f /dev/null -L "$sock" kill-server 2>/dev/null || true
+  [ -n "$sessions" ] || return 0
+  for round in 1 2 3 4 5 6 7 8 9 10 11; do
+    pids=""
+    # Zombies wait for the process that reaps orphans: only the living count.
+    for pid in $sessions; do
+      pids+=" $(ps -o pid=,stat= --sid "$pid" 2>/dev/null | awk '$2 !~ /^Z/ {print $1}')" || true
+    done
+    [ -n "${pids// /}" ] || return 0
+    # shellcheck disable=SC2086  # one word a process
+    if [ "$round" -lt 11 ]; then kill -TERM $pids 2>/dev/null; else kill -KILL $pids 2>/dev/null; fi || true
+    sleep 0.2
+  done
+  return 0
+}
+
+tw_cleanup() {
+  # It runs in the EXIT trap, where a failing kill must not end the script with its status.
+  set +e
+  local pid _
+  for pid in "${TW_BG_PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+  tw_end_server "$TW_SOCK"
+  for pid in "${TW_BG_PIDS[@]}"; do
+    for _ in $(seq 1 25); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  TW_BG_PIDS=()
+  if [ -n "$TW_WATCH_PID" ]; then kill -TERM "$TW_WATCH_PID" 2>/dev/null || true; fi
+  TW_WATCH_PID=""
+  return 0
+}
 trap tw_cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# The watcher: started once, in a session of its own and no longer this script's child, so a
+# kill of the script's process tree leaves it to end the server. It ends by itself after
+# 15 minutes, and is ended by tw_cleanup.
+tw_watch() {
+  [ -z "$TW_WATCH_PID" ] || return 0
+  TW_WATCH_PID=$(
+    setsid timeout 900 bash -c "$(declare -f tw_end_server)"'
+      while kill -0 "$1" 2>/dev/null; do sleep 1; done
+      tw_end_server "$2"' tw-watch "$$" "$TW_SOCK" </dev/null >/dev/null 2>&1 &
+    echo $!
+  )
+}
+
+# Runs CMD... in the background for at most SECONDS, its input from /dev/null and its output
+# appended to $TW_BG_LOG (else thrown away), so it never holds the test's own output; its pid
+# is in TW_BG_PID. Call it in the script itself (not in $(...)): tw_cleanup ends it.
+tw_background() {
+  local seconds="$1"
+  shift
+  timeout -k 5 "$seconds" "$@" </dev/null >>"${TW_BG_LOG:-/dev/null}" 2>&1 &
+  TW_BG_PID=$!
+  TW_BG_PIDS+=("$TW_BG_PID")
+}
 
 # A session that lives for the whole test keeps the server up between the program runs
 # (a server left without sessions exits, racing the next start).
-tw_start() {
-  tw_tmux has-session -t keeper 2>/dev/null || tw_tmux new-session -d -s keeper -x 80 -y 25 "sleep 600"
+tw_start_sized() {
+  tw_watch
+  tw_tmux has-session -t keeper 2>/dev/null ||
+    tw_tmux new-session -d -s keeper -x 80 -y 25 "exec sleep 600" ||
+    tw_fail "tmux did not start"
   tw_tmux kill-session -t e2e 2>/dev/null || true
-  tw_tmux new-session -d -s e2e -x 80 -y 25 "$1"
+  tw_tmux new-session -d -s e2e -x "$1" -y "$2" "$3" || tw_fail "tmux did not start: $3"
 }
+tw_start() { tw_start_sized 80 25 "$1"; }
 # Starts the kit with a command line and walks it through the self-check, logo and splash to
 # the main menu.
 tw_kit_to_menu() {
@@ -37,19 +129,97 @@ tw_compile_sample_list_and_quit() {
   tw_keys q
   tw_wait_for "EXIT=0"
 }
-tw_screen() { tw_tmux capture-pane -p -t e2e; }
-tw_keys() { tw_tmux send-keys -t e2e "$@"; }
-# Waits up to 10 s for text to appear on the screen.
-tw_wait_for() {
-  local text="$1" i
-  for i in $(seq 1 200); do
-    if tw_screen | grep -qF -- "$text"; then return 0; fi
+
+# The pane as text (tw_screen) or with its colours as escapes (tw_screen_styled), a line a row;
+# a client that fails is asked again a few times.
+tw_capture() {
+  local out _
+  for _ in 1 2 3 4 5; do
+    if out=$(tw_tmux capture-pane -p "$@" -t e2e 2>/dev/null && echo .); then
+      printf '%s' "${out%.}"
+      return 0
+    fi
+    sleep 0.2
+  done
+  tw_tmux capture-pane -p "$@" -t e2e
+}
+tw_screen() { tw_capture; }
+tw_screen_styled() { tw_capture -e; }
+tw_keys() { tw_tmux send-keys -t e2e "$@" || tw_fail "tmux did not send the keys: $*"; }
+tw_cursor() { tw_tmux display -p -t e2e '#{cursor_x},#{cursor_y}'; }
+# Row N of the screen (1 is the top).
+tw_row() {
+  local screen
+  screen=$(tw_screen) || return 1
+  sed -n "${1}p" <<<"$screen"
+}
+
+# Checks of the screen as it is now; each takes one capture, so none is cut short by a reader
+# that stops early.
+tw_screen_has() {
+  local screen
+  screen=$(tw_screen) || return 1
+  grep -qF -- "$1" <<<"$screen"
+}
+tw_screen_matches() {
+  local screen
+  screen=$(tw_screen) || return 1
+  grep -qE -- "$1" <<<"$screen"
+}
+tw_screen_lacks() {
+  local screen
+  screen=$(tw_screen) || return 1
+  ! grep -qF -- "$1" <<<"$screen"
+}
+tw_screen_is() {
+  local screen
+  screen=$(tw_screen) || return 1
+  [ "$screen" = "$1" ]
+}
+tw_row_has() {
+  local row
+  row=$(tw_row "$1") || return 1
+  grep -qF -- "$2" <<<"$row"
+}
+tw_cursor_is() { [ "$(tw_cursor 2>/dev/null)" = "$1" ]; }
+
+tw_wait_until() {
+  local what="$1"
+  shift
+  local end=$((SECONDS + TW_DEADLINE))
+  while :; do
+    if "$@"; then return 0; fi
+    [ "$SECONDS" -lt "$end" ] || break
     sleep 0.05
   done
-  echo "timed out waiting for: $text" >&2
+  echo "timed out after ${TW_DEADLINE} s waiting for: $what" >&2
+  echo "the screen (cursor at $(tw_cursor 2>/dev/null)):" >&2
   tw_screen >&2
   return 1
 }
+tw_wait_for() { tw_wait_until "$1" tw_screen_has "$1"; }
+tw_wait_for_re() { tw_wait_until "a line matching $1" tw_screen_matches "$1"; }
+tw_wait_gone() { tw_wait_until "$1 to go" tw_screen_lacks "$1"; }
+tw_wait_screen() { tw_wait_until "the screen to be:"$'\n'"$1" tw_screen_is "$1"; }
+tw_wait_row() { tw_wait_until "$2 on row $1" tw_row_has "$1" "$2"; }
+tw_wait_cursor() { tw_wait_until "the cursor at $1" tw_cursor_is "$1"; }
+
+# The screen with its colours and the cursor, to tell a screen still being drawn.
+tw_look() {
+  local screen cursor
+  screen=$(tw_screen_styled) && cursor=$(tw_cursor) && printf '%s\n%s' "$screen" "$cursor"
+}
+tw_look_unchanged() {
+  local now
+  now=$(tw_look) || return 1
+  sleep 0.3
+  [ "$(tw_look)" = "$now" ]
+}
+tw_wait_stable() { tw_wait_until "the screen to stay still" tw_look_unchanged; }
+
+# A moment for a program to act on keys it must not act on, before a check that it did not.
+tw_settle() { sleep "${1:-0.5}"; }
+
 tw_fail() {
   echo "FAIL: $*" >&2
   tw_screen >&2

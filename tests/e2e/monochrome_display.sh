@@ -22,7 +22,6 @@ tw_expect_style "eta chapter" "fg=default bg=default bold=0 reverse=0" "the item
 tw_keys Enter
 tw_wait_for "Top= 1/2"
 tw_keys f lamp Enter
-sleep 0.3
 tw_expect_style "lamp" "fg=default bg=default bold=1 reverse=1" "the find hit is not reverse"
 tw_expect_style "The second" "fg=default bg=default bold=1 reverse=0" "the text is not plain bright"
 tw_expect_style "bold word" "fg=default bg=default bold=1 reverse=0" "the bold word is not bold"

@@ -14,15 +14,15 @@ tw_keys u
 tw_wait_for "Utilities Menu"
 tw_keys c
 tw_wait_for "Play a Music File"
-# The tune twice, with idle spells before, between and after: the recorder keeps the two
-# pieces alone, back to back.
+# The tune twice, with idle spells of a second before, between and after: the recorder keeps
+# the two pieces alone, back to back.
 for play in 1 2; do
   sleep 1
   tw_keys Down Enter
   tw_wait_for "Enter name of"
   tw_keys fanfare Enter
-  # The tune takes about three seconds; the menu is back when it has played.
-  sleep 1
+  # The tune takes about three seconds on a bare screen; the menu is back when it has played.
+  tw_wait_gone "Enter name of"
   tw_wait_for "Play a Music File"
   tw_keys Home
 done

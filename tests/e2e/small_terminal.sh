@@ -15,64 +15,59 @@ printf 'Gamma chapter text\r\n' > "$work/c.txt"
 "$build/tools/make_info_book" "$bin/readerstub" "$work/small.exe" "Small Book" "$work/a.txt" "$work/b.txt" "$work/c.txt"
 cp "$src/examples/title.snp" "$work/"
 
-# Like tw_start, in a window of the given size.
-start_sized() {
-  tw_tmux has-session -t keeper 2>/dev/null || tw_tmux new-session -d -s keeper -x 80 -y 25 "sleep 600"
-  tw_tmux kill-session -t e2e 2>/dev/null || true
-  tw_tmux new-session -d -s e2e -x "$1" -y "$2" "$3"
-}
-resize() { tw_tmux resize-window -t e2e -x "$1" -y "$2"; }
+resize() { tw_tmux resize-window -t e2e -x "$1" -y "$2" || tw_fail "tmux did not resize the window"; }
 request="Please enlarge the terminal to 80 x 25"
 
-start_sized 80 24 "cd $work && ./small.exe; echo EXIT=\$?; exec sleep 120"
+tw_start_sized 80 24 "cd $work && ./small.exe; echo EXIT=\$?; exec sleep 120"
 tw_wait_for "$request"
 tw_keys Down Enter
-sleep 0.5
-tw_screen | grep -q "chapter text" && tw_fail "something besides the request is drawn"
+tw_settle
+tw_screen_has "chapter text" && tw_fail "something besides the request is drawn"
 resize 80 25
 tw_wait_for "Small Book"
 tw_wait_for "Gamma chapter text"
-tw_screen | grep -q "► *Alpha chapter text" || tw_fail "the keys pressed behind the request moved the highlight"
-tw_screen | grep -q "$request" && tw_fail "the request stayed"
+tw_wait_gone "$request" || tw_fail "the request stayed"
+tw_wait_for_re "► *Alpha chapter text" || tw_fail "the keys pressed behind the request moved the highlight"
+tw_wait_stable
 menu=$(tw_screen)
+tw_screen_matches "► *Alpha chapter text" || tw_fail "the keys pressed behind the request moved the highlight"
 # Smaller again: the request; Escape would end the book, but waits.
 resize 80 24
 tw_wait_for "$request"
 tw_keys Escape
-sleep 0.5
+tw_settle
 resize 80 25
-tw_wait_for "Gamma chapter text"
-sleep 0.2
-[ "$(tw_screen)" = "$menu" ] || tw_fail "the menu did not come back as it was"
+tw_wait_screen "$menu" || tw_fail "the menu did not come back as it was"
 tw_keys Down Enter
 tw_wait_for "Top= 1/1"
-tw_screen | head -1 | grep -q "Beta chapter text" || tw_fail "keys do not act once the terminal is large enough"
+tw_wait_row 1 "Beta chapter text" || tw_fail "keys do not act once the terminal is large enough"
 tw_keys q
 tw_wait_for "Gamma chapter text"
 tw_keys Escape
 tw_wait_for "EXIT=0"
 
 # Ctrl-C while the request shows is the break key; its message waits to be seen.
-start_sized 80 24 "cd $work && ./small.exe; echo EXIT=\$?; exec sleep 120"
+tw_start_sized 80 24 "cd $work && ./small.exe; echo EXIT=\$?; exec sleep 120"
 tw_wait_for "$request"
 tw_keys C-c
-sleep 0.3
+tw_settle
 resize 80 25
 tw_wait_for "Abnormal exit: - BREAK Key pressed."
 tw_keys x
 tw_wait_for "EXIT=1"
 
 # viewsnap: the first 24 rows of what an 80 x 25 terminal shows, in place, cursor on row 24.
-start_sized 80 25 "cd $work && $bin/viewsnap title.snp; exec sleep 120"
+tw_start_sized 80 25 "cd $work && $bin/viewsnap title.snp; exec sleep 120"
 tw_wait_for "North Point Light"
-whole=$(tw_tmux capture-pane -p -e -t e2e)
+tw_wait_cursor 0,24
+tw_wait_stable
+whole=$(tw_screen_styled)
 tw_keys x
-start_sized 80 24 "cd $work && $bin/viewsnap title.snp; exec sleep 120"
+tw_start_sized 80 24 "cd $work && $bin/viewsnap title.snp; exec sleep 120"
 tw_wait_for "North Point Light"
-sleep 0.2
-[ "$(tw_tmux capture-pane -p -e -t e2e)" = "$(head -24 <<< "$whole")" ] ||
+in_place() { [ "$(tw_screen_styled)" = "$(head -24 <<< "$whole")" ]; }
+tw_wait_until "the first 24 rows of the snapshot" in_place ||
   tw_fail "viewsnap's picture is not in place on 24 rows"
-[ "$(tw_tmux display -p -t e2e '#{cursor_x},#{cursor_y}')" = "0,23" ] ||
-  tw_fail "the cursor is not at the start of the last row"
+tw_wait_cursor 0,23 || tw_fail "the cursor is not at the start of the last row"
 tw_keys x
 echo ok

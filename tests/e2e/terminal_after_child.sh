@@ -10,23 +10,27 @@ source "$(dirname "$0")/lib.bash"
 work=$(mktemp -d)
 trap 'tw_cleanup; rm -rf "$work"' EXIT
 printf 'Plain chapter\r\n' > "$work/a.txt"
-printf '#Z true\r\n' > "$work/b.txt"
+printf '#Z touch child.ran\r\n' > "$work/b.txt"
 "$build/tools/make_info_book" "$bin/readerstub" "$work/child.exe" "Child Book" "$work/a.txt" "$work/b.txt"
 
 modes() {
   tw_tmux display -p -t e2e \
     'alt=#{alternate_on} mouse=#{mouse_any_flag} keypad=#{keypad_cursor_flag} scroll=#{scroll_region_upper}-#{scroll_region_lower}'
 }
+modes_are() { [ "$(modes)" = "$1" ]; }
+book_modes="alt=1 mouse=1 keypad=1 scroll=0-24"
 tw_start "cd $work && ./child.exe; echo EXIT=\$?; exec sleep 120"
 tw_wait_for "Child Book"
-[ "$(modes)" = "alt=1 mouse=1 keypad=1 scroll=0-24" ] || tw_fail "at the start: $(modes)"
+tw_wait_until "$book_modes" modes_are "$book_modes" || tw_fail "at the start: $(modes)"
 tw_keys Down Enter
-sleep 0.5
+# The child has run once its file is there; the book's modes are back after it.
+tw_wait_until "the child program to run" test -e "$work/child.ran"
 tw_wait_for "Plain chapter"
-[ "$(modes)" = "alt=1 mouse=1 keypad=1 scroll=0-24" ] || tw_fail "after the child program: $(modes)"
+tw_wait_until "$book_modes" modes_are "$book_modes" || tw_fail "after the child program: $(modes)"
 tw_keys Escape
 tw_wait_for "EXIT=0"
-[ "$(tw_tmux display -p -t e2e '#{alternate_on} #{cursor_flag}')" = "0 1" ] ||
+shell_modes() { [ "$(tw_tmux display -p -t e2e '#{alternate_on} #{cursor_flag}')" = "0 1" ]; }
+tw_wait_until "the terminal's own screen and the cursor" shell_modes ||
   tw_fail "after the book: $(tw_tmux display -p -t e2e 'alt=#{alternate_on} cursor=#{cursor_flag}')"
 
 # Mouse reports anywhere on the screen reach the book: a right button pressed on row 20 (an

@@ -16,10 +16,10 @@ check_refused() {
   local settings="$1" want="$2"
   tw_start "cd $work && $settings ./types.exe 2> err.txt; echo EXIT=\$?; exec sleep 120"
   tw_wait_for "EXIT="
-  tw_screen | grep -q "EXIT=1" || tw_fail "$settings: the exit code is not 1"
+  tw_screen_has "EXIT=1" || tw_fail "$settings: the exit code is not 1"
   [ "$(wc -l < "$work/err.txt")" -eq 1 ] || tw_fail "$settings: not one line on standard error: $(cat "$work/err.txt")"
   grep -q "$want" "$work/err.txt" || tw_fail "$settings: the message does not say why: $(cat "$work/err.txt")"
-  tw_screen | grep -q "Types Book" && tw_fail "$settings: the book drew its screen"
+  tw_screen_has "Types Book" && tw_fail "$settings: the book drew its screen"
   return 0
 }
 check_refused "TERM=dumb" 'the terminal "dumb" (TERM) cannot move its cursor'
@@ -35,6 +35,6 @@ tw_keys q
 tw_wait_for "Beta chapter text"
 tw_keys Escape
 tw_wait_for "EXIT=0"
-tw_screen | head -1 | grep -q "^EXIT=0" || tw_fail "the prompt is not back at the top"
+tw_row 1 | grep -q "^EXIT=0" || tw_fail "the prompt is not back at the top"
 [ "$(tw_screen | grep -c .)" -eq 1 ] || tw_fail "the book's screen stayed on the terminal"
 echo ok
