@@ -6,15 +6,6 @@ bin="$1"
 source "$(dirname "$0")/lib.bash"
 work=$(mktemp -d)
 trap 'tw_cleanup; rm -rf "$work"' EXIT
-# Waits up to 10 s for text to leave the screen.
-wait_gone() {
-  local i
-  for i in $(seq 1 200); do
-    if ! tw_screen | grep -qF -- "$1"; then return 0; fi
-    sleep 0.05
-  done
-  tw_fail "still on the screen: $1"
-}
 
 tw_kit_to_menu "cd $work && timeout --foreground 100 $bin/tomewise; echo EXIT=\$?; exec sleep 120"
 tw_keys e
@@ -31,13 +22,13 @@ tw_keys C-c m
 tw_wait_for "Page down                    Ctrl-C    or  PgDn"
 # The command windows ignore keys other than Enter, Escape and the mouse buttons.
 tw_keys C-c Enter
-wait_gone "Page down                    Ctrl-C    or  PgDn"
+tw_wait_gone "Page down                    Ctrl-C    or  PgDn" || tw_fail "still on the screen: Page down                    Ctrl-C    or  PgDn"
 tw_keys a
 tw_wait_for " 127 "
 tw_keys C-c
-wait_gone " 127 "
+tw_wait_gone " 127 " || tw_fail "still on the screen:  127 "
 tw_keys Escape Escape
-wait_gone "Help Menu"
+tw_wait_gone "Help Menu" || tw_fail "still on the screen: Help Menu"
 tw_wait_for "The lamp is lit."
 tw_keys F10
 tw_wait_for "Main Menu"

@@ -21,7 +21,7 @@ tw_wait_for "Failing Book"
 tw_keys Down Enter
 tw_wait_for "Press any key to continue."
 tw_screen | grep -qF "File not found" || tw_fail "viewsnap's message is not shown"
-sleep 0.3
+tw_settle
 tw_screen | grep -qF "Press any key to continue." || tw_fail "the message went before a key"
 tw_keys x
 tw_wait_for "Failing Book"

@@ -10,15 +10,7 @@ bin="$1"
 source "$(dirname "$0")/lib.bash"
 work=$(mktemp -d)
 trap 'tw_cleanup; rm -rf "$work"' EXIT
-# Waits up to 10 s for a screen line matching a regular expression.
-wait_for_line() {
-  local i
-  for i in $(seq 1 200); do
-    if tw_screen | grep -qE -- "$1"; then return 0; fi
-    sleep 0.05
-  done
-  tw_fail "timed out waiting for a line like: $1"
-}
+wait_for_line() { tw_wait_for_re "$1" || tw_fail "timed out waiting for a line like: $1"; }
 
 printf 'middle\r\n' > "$work/notes.txt"
 tw_kit_to_menu "cd $work && TERM=xterm-256color timeout --foreground 100 $bin/tomewise; echo EXIT=\$?; exec sleep 120"

@@ -28,19 +28,11 @@ tw_wait_for "Enter name of MDV file."
 tw_keys voice Enter
 tw_wait_for "Playing voice.MDV"
 # medley is playing: it has begun to write the sound (8 s of it), and the bar is still there.
-for i in $(seq 1 200); do
-  [ -s "$work/card.raw" ] && break
-  sleep 0.05
-done
-[ -s "$work/card.raw" ] || tw_fail "medley did not start playing"
+tw_wait_until "medley to write sound" test -s "$work/card.raw" || tw_fail "medley did not start playing"
 tw_screen | grep -qF "Playing voice.MDV" || tw_fail "the bar is not on the screen while medley plays"
 tw_screen | grep -qF "Tomewise MDV File Test" || tw_fail "the kit's screen is not on the terminal while medley plays"
 # When medley has ended, the utility's menu is back without the bar.
-for i in $(seq 1 1200); do
-  tw_screen | grep -qF "Test a MDV File" && break
-  sleep 0.05
-done
-tw_wait_for "Test a MDV File"
+TW_DEADLINE=90 tw_wait_for "Test a MDV File"
 [ "$(stat -c %s "$work/card.raw")" -ge 64000 ] || tw_fail "the menu came back before the voice had played"
 tw_screen | grep -qF "Playing" && tw_fail "the bar stayed after medley"
 tw_screen | grep -qF "Press any key" && tw_fail "medley wrote nothing, yet the kit waits"
