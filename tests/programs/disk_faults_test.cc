@@ -94,8 +94,8 @@ void Put(const std::string& name, const std::string& bytes) {
   std::fclose(f);
 }
 
-// A book of three chapters with bookmarks, made by the real writer with the reader stand-in
-// at its head.
+// A book of three chapters with bookmarks and printing, made by the real writer with the
+// reader stand-in at its head.
 void WriteBook() {
   Put("reader.bin", Reader());
   compiler::BookRequest req;
@@ -112,6 +112,7 @@ void WriteBook() {
     e.text_background = 1;
     e.text_bold_color = 15;
     e.book_mark_enabled = 1;
+    e.allow_print = 1;
     e.info_bar_background = 7;
     req.chapter_entries.push_back(e);
   }
@@ -253,14 +254,40 @@ const std::vector<Writer>& Writers() {
          reader::RunReader(reader::ReaderOptions{book, kReaderSize, {}});
        },
        "Bookmarks cannot be saved in book.BMK."},
+      {"the reader's print to disk",
+       [] {
+         WriteBook();
+         Put("out.txt", "an old print\r\n");
+       },
+       "<Enter><Alt-D>out.txt<Enter>" + std::string(kSnap) + "k",
+       [] {
+         const std::string book = std::filesystem::current_path().string() + "/book.exe";
+         reader::RunReader(reader::ReaderOptions{book, kReaderSize, {}});
+       },
+       nullptr},
   };
   return writers;
 }
 
 // Puts a small tmpfs over the directory (in a mount namespace of this process alone).
 std::string MountSmallDisk(const std::string& dir) {
-  const int flags = ::geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
-  if (::unshare(flags) != 0) return std::string("unshare: ") + std::strerror(errno);
+  const uid_t uid = ::geteuid();
+  const gid_t gid = ::getegid();
+  if (::unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+    return std::string("unshare: ") + std::strerror(errno);
+  }
+  // Anyone else mounts as root of a user namespace of their own, which maps them.
+  if (uid != 0) {
+    const auto put = [](const char* file, const std::string& text) {
+      std::FILE* f = std::fopen(file, "w");
+      const bool ok = f != nullptr && std::fputs(text.c_str(), f) >= 0;
+      return f != nullptr && std::fclose(f) == 0 && ok;
+    };
+    if (!put("/proc/self/setgroups", "deny") || !put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+        !put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+      return std::string("mapping the user namespace: ") + std::strerror(errno);
+    }
+  }
   if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
     return std::string("making the mounts private: ") + std::strerror(errno);
   }
@@ -403,6 +430,8 @@ void RunCase(const Writer& w, Fault fault, const std::string& dir) {
                                         << found->second.size() << " after";
   }
 }
+
+void PrintTo(Fault fault, std::ostream* out) { *out << FaultName(fault); }
 
 class DiskFaultTest : public ::testing::TestWithParam<Fault> {};
 
