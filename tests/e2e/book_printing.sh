@@ -18,7 +18,7 @@ printf 'The |lamp| is lit\r\n`Bold` words\r\n~ a tilde line\r\nfour\r\nfive\r\n'
 printf 'The lamp is lit\r\nBold words\r\n~ a tilde line\r\nfour\r\nfive\r\n\f\r\n' > "$work/expected.prn"
 # One chapter that allows printing (make_info_book's chapters do).
 "$build/tools/make_info_book" "$bin/readerstub" "$work/print.exe" "Print Book" "$work/five.txt"
-ldd "$work/print.exe" | grep -q libcups && tw_fail "the book loads libcups at start"
+grep -q libcups <<<"$(ldd "$work/print.exe")" && tw_fail "the book loads libcups at start"
 
 tw_start "cd $work && CUPS_SERVER=$CUPS_SERVER ./print.exe; echo EXIT=\$?; exec sleep 120"
 tw_wait_for "Top= 1/5"

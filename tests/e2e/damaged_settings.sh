@@ -30,10 +30,10 @@ row22=$(tw_screen | sed -n 22p)
 [ "${row22:59:17}" = "Beta chapter text" ] || tw_fail "chapter 2 is not at column 60 of row 22: '$row22'"
 tw_keys Down Enter
 tw_wait_for "Top= 1/1"
-tw_screen | head -1 | grep -q "Beta chapter text" || tw_fail "chapter 2 did not open"
+tw_row 1 | grep -q "Beta chapter text" || tw_fail "chapter 2 did not open"
 tw_keys q
 tw_wait_for "Alpha chapter text"
 tw_keys Escape
 tw_wait_for "EXIT=0"
-if tw_screen | grep -qE "not found|Press any key"; then tw_fail "a settings command was run"; fi
+if tw_screen_matches "not found|Press any key"; then tw_fail "a settings command was run"; fi
 echo ok

@@ -32,7 +32,7 @@ tw_wait_gone "Help Menu" || tw_fail "still on the screen: Help Menu"
 tw_wait_for "The lamp is lit."
 tw_keys F10
 tw_wait_for "Main Menu"
-if tw_screen | grep -qF "Abnormal exit"; then tw_fail "the kit took Ctrl-C as the break key"; fi
+if tw_screen_has "Abnormal exit"; then tw_fail "the kit took Ctrl-C as the break key"; fi
 printf 'The lamp is lit.' > "$work/expected"
 cmp -s "$work/lamp.txt" "$work/expected" || {
   od -c "$work/lamp.txt" >&2 || true

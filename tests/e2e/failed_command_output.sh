@@ -20,12 +20,12 @@ tw_start "cd $work && PATH=$bin:\$PATH ./fail.exe; echo EXIT=\$?; exec sleep 120
 tw_wait_for "Failing Book"
 tw_keys Down Enter
 tw_wait_for "Press any key to continue."
-tw_screen | grep -qF "File not found" || tw_fail "viewsnap's message is not shown"
+tw_screen_has "File not found" || tw_fail "viewsnap's message is not shown"
 tw_settle
-tw_screen | grep -qF "Press any key to continue." || tw_fail "the message went before a key"
+tw_screen_has "Press any key to continue." || tw_fail "the message went before a key"
 tw_keys x
 tw_wait_for "Failing Book"
-tw_screen | grep -qF "File not found" && tw_fail "the message stayed on the book's screen"
+tw_screen_has "File not found" && tw_fail "the message stayed on the book's screen"
 
 # Silent failures: the menu comes back without a wait. Each is followed by opening the plain
 # chapter, which shows only once the menu has taken the keys.
@@ -36,7 +36,7 @@ for moves in "Down Down" "Down Down Down"; do
   tw_wait_for "Failing Book"
   tw_keys Home Enter
   tw_wait_for "Plain chapter"
-  tw_screen | grep -qF "Press any key" && tw_fail "a silent failure waits for a key"
+  tw_screen_has "Press any key" && tw_fail "a silent failure waits for a key"
   tw_keys Escape
   tw_wait_for "Failing Book"
 done

@@ -11,7 +11,7 @@ source "$(dirname "$0")/x11.bash"
 work=$(mktemp -d)
 trap 'tw_cleanup; tw_bg_cleanup; rm -rf "$work"' EXIT
 cp -r "$src/examples/." "$work/"
-screen_lacks() { ! tw_screen | grep -qF -- "$1"; }
+screen_lacks() { tw_screen_lacks "$1"; }
 
 tw_x_start 1280x1024x24
 tw_x_watch "$work/events"
@@ -26,7 +26,7 @@ tw_keys Down Down Enter
 tw_wait_for "Top= 1/"
 tw_keys h
 tw_wait_for "►"
-tw_screen | grep -q "lamp" || tw_fail "the choice list lacks the lamp"
+tw_screen_has "lamp" || tw_fail "the choice list lacks the lamp"
 from=$(wc -l < "$work/events")
 tw_keys Down Enter
 tw_until 60 tw_x_shown_window "$from" >/dev/null || tw_fail "medley's window did not open"

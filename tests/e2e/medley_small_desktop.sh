@@ -80,7 +80,7 @@ out=$(SDL_VIDEO_X11_WINDOW_VISUALID=0x7777 timeout 60 "$bin/medley" big.pcx say.
 [ "$code" -eq 0 ] || tw_x_fail "exit code $code: $out"
 [ "$out" = "medley: Error: 11. Unable to set Graphics mode." ] || tw_x_fail "$out"
 [ "$(cat spoken)" = "spoken" ] || tw_x_fail "the speaker program did not run after the failure"
-tw_x_events "$from" | grep -q '^map' && tw_x_fail "a window was shown"
+grep -q '^map' <<<"$(tw_x_events "$from")" && tw_x_fail "a window was shown"
 
 # A desktop smaller than the smallest mode: no mode can be set, nothing is held, exit code 0.
 tw_bg_cleanup

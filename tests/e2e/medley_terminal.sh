@@ -13,7 +13,7 @@ work=$(mktemp -d)
 trap 'tw_cleanup; rm -rf "$work"' EXIT
 # Every run ends by itself or, at the latest, by its timeout.
 medley="timeout --foreground 120 $bin/medley"
-screen_has() { tw_screen | grep -qF -- "$1"; }
+screen_has() { tw_screen_has "$1"; }
 cp "$src/examples/fanfare.MUS" "$work/"
 /usr/bin/convert -size 320x200 gradient:red-blue -colors 256 -type Palette "PCX:$work/pic.pcx"
 printf '#!/bin/sh\necho spoken > "%s/spoken"\n' "$work" > "$work/say.exe"

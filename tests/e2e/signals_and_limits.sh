@@ -29,16 +29,18 @@ run_case() {
   # No key is sent: the program must end by itself.
   tw_wait_for "EXIT=$code" || tw_fail "$what: SIG$sig did not end it with $code"
   tw_wait_for "MODES"
-  local mode
+  local mode modes
+  modes=$(tw_screen) || tw_fail "no screen"
+  modes=" $(grep MODES <<<"$modes") "
   for mode in isig icanon echo; do
-    tw_screen | grep "MODES" | grep -qw -- "$mode" || tw_fail "$what: SIG$sig left the terminal without $mode"
+    [[ "$modes" == *" $mode "* ]] || tw_fail "$what: SIG$sig left the terminal without $mode"
   done
   if [ -n "$reason" ]; then
-    tw_screen | grep -qF "$reason" || tw_fail "$what: SIG$sig left no reason on the terminal"
+    tw_screen_has "$reason" || tw_fail "$what: SIG$sig left no reason on the terminal"
   fi
   # viewsnap's screen stays on the terminal after it ends, as after its key.
   if [ "$what" != viewsnap ]; then
-    tw_screen | grep -q "$ready" && tw_fail "$what: SIG$sig left the program's screen up"
+    tw_screen_has "$ready" && tw_fail "$what: SIG$sig left the program's screen up"
   fi
   return 0
 }
@@ -62,7 +64,7 @@ tw_start "cd $work && ./book.EXE$after"
 tw_wait_for "Signal Book"
 tw_keys C-c
 tw_wait_for "$break_line"
-tw_screen | grep -q "EXIT=" && tw_fail "a typed Ctrl-C did not wait for a key"
+tw_screen_has "EXIT=" && tw_fail "a typed Ctrl-C did not wait for a key"
 tw_keys x
 tw_wait_for "EXIT=1"
 
@@ -96,7 +98,7 @@ tw_keys F2
 tw_wait_for "Error - Unable to save file."
 tw_keys x
 tw_wait_for "F10-Quit"
-tw_screen | grep -q "Typedwww" || tw_fail "the editor lost the typed text after the failed save"
+tw_screen_has "Typedwww" || tw_fail "the editor lost the typed text after the failed save"
 cmp -s "$work/long.txt" "$work/long.orig" || tw_fail "the failed save changed the file"
 leftovers=$(find "$work" -name '.tw*')
 [ -z "$leftovers" ] || tw_fail "temporary files left: $leftovers"

@@ -24,7 +24,7 @@ tw_keys End
 tw_wait_for "► Quit"
 tw_keys Home
 tw_wait_for "► Information"
-tw_screen | grep -qF "Main Menu" || tw_fail "Home or End left the main menu"
+tw_screen_has "Main Menu" || tw_fail "Home or End left the main menu"
 # Mouse reports still reach the menu as movement (curses decodes them): the pointer a row
 # down moves the highlight down.
 tw_keys -l $'\e[<35;10;13M'

@@ -29,23 +29,23 @@ tw_keys voice Enter
 tw_wait_for "Playing voice.MDV"
 # medley is playing: it has begun to write the sound (8 s of it), and the bar is still there.
 tw_wait_until "medley to write sound" test -s "$work/card.raw" || tw_fail "medley did not start playing"
-tw_screen | grep -qF "Playing voice.MDV" || tw_fail "the bar is not on the screen while medley plays"
-tw_screen | grep -qF "Tomewise MDV File Test" || tw_fail "the kit's screen is not on the terminal while medley plays"
+tw_screen_has "Playing voice.MDV" || tw_fail "the bar is not on the screen while medley plays"
+tw_screen_has "Tomewise MDV File Test" || tw_fail "the kit's screen is not on the terminal while medley plays"
 # When medley has ended, the utility's menu is back without the bar.
 TW_DEADLINE=90 tw_wait_for "Test a MDV File"
 [ "$(stat -c %s "$work/card.raw")" -ge 64000 ] || tw_fail "the menu came back before the voice had played"
-tw_screen | grep -qF "Playing" && tw_fail "the bar stayed after medley"
-tw_screen | grep -qF "Press any key" && tw_fail "medley wrote nothing, yet the kit waits"
+tw_screen_has "Playing" && tw_fail "the bar stayed after medley"
+tw_screen_has "Press any key" && tw_fail "medley wrote nothing, yet the kit waits"
 
 # A file medley cannot load: its message, then the menu after a key.
 tw_keys t Enter
 tw_wait_for "Enter name of MDV file."
 tw_keys bad Enter
 tw_wait_for "Press any key to continue."
-tw_screen | grep -qF "Unable to load VOC File" || tw_fail "medley's message is not shown"
+tw_screen_has "Unable to load VOC File" || tw_fail "medley's message is not shown"
 tw_keys x
 tw_wait_for "Test a MDV File"
-tw_screen | grep -qF "Playing" && tw_fail "the bar stayed after medley"
+tw_screen_has "Playing" && tw_fail "the bar stayed after medley"
 tw_keys Escape
 tw_wait_for "Utilities Menu"
 tw_keys q Enter

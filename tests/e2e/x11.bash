@@ -117,7 +117,9 @@ tw_x_shown_window() {
 tw_x_destroyed() {
   local id="$1"
   shift
-  tw_x_events "$@" | grep -qx "destroy $id"
+  local events
+  events=$(tw_x_events "$@") || return 1
+  grep -qx "destroy $id" <<<"$events"
 }
 
 # A window's name, or status 1 when it is gone (xprop fails at once on a window that is not

@@ -452,8 +452,8 @@ TEST_P(DiskFaultTest, EveryWriterTellsOfItAndKeepsEveryFileWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, DiskFaultTest,
                          ::testing::Values(Fault::kFileSizeLimit, Fault::kReadOnlyDirectory, Fault::kFullDisk),
-                         [](const ::testing::TestParamInfo<Fault>& info) {
-                           switch (info.param) {
+                         [](const ::testing::TestParamInfo<Fault>& fault) {
+                           switch (fault.param) {
                              case Fault::kFileSizeLimit:
                                return std::string("FileSizeLimit");
                              case Fault::kReadOnlyDirectory:
