@@ -19,14 +19,8 @@ data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 while [ "$(stat -c %s "$data/text.txt" 2>/dev/null || echo 0)" -lt 16000000 ]; do cat "$licence" >>"$data/text.txt"; done
 
-# One run: "wall_ns cpu_s peak_kb" of the command.
-measure() {
-  local a b
-  a=$(date +%s%N)
-  /usr/bin/time -o "$data/time" -f '%U %S %M' "$@"
-  b=$(date +%s%N)
-  awk -v ns=$((b - a)) '{printf "%d %.3f %d\n", ns, $1 + $2, $3}' "$data/time"
-}
+# One run: "wall_ns cpu_s peak_kb" of the command (bench/measure_process.py).
+measure() { python3 "$(dirname "$0")/measure_process.py" "$@"; }
 run_ours() { measure "$reflow" "$data/text.txt" "$data/ours.FMT" 1 70; }
 run_other() { measure "$other" "$data/text.txt" "$data/other.FMT" 1 70; }
 run_fmt() { measure sh -c 'exec fmt -w 70 "$1" >"$2"' fmt "$data/text.txt" "$data/fmt.txt"; }

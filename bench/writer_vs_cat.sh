@@ -3,7 +3,7 @@
 # book) against cat copying the same chapter files into one file, with and without a sync of
 # that file afterwards (the writer makes its book durable before it renames it over the old
 # one), whole process against whole process: wall time (date), CPU time (user and system of the
-# process and its children, /usr/bin/time) and peak resident memory. The machine may be busy,
+# process and its children, from wait4) and peak resident memory. The machine may be busy,
 # so the three run in turns, many times, and the figures are medians: of each one's figures and
 # of the ratios within each turn.
 # Usage: bench/writer_vs_cat.sh [build directory] [turns] [other make_info_book]
@@ -25,14 +25,8 @@ TW_BENCH_DIR="$data" "$maker" --benchmark_min_time=0.01 >/dev/null 2>&1
 chapters=()
 for k in $(seq 250); do chapters+=("$data/chapter$k.txt"); done
 
-# One run: "wall_ns cpu_s peak_kb" of the command.
-measure() {
-  local a b
-  a=$(date +%s%N)
-  /usr/bin/time -o "$data/time" -f '%U %S %M' "$@"
-  b=$(date +%s%N)
-  awk -v ns=$((b - a)) '{printf "%d %.3f %d\n", ns, $1 + $2, $3}' "$data/time"
-}
+# One run: "wall_ns cpu_s peak_kb" of the command (bench/measure_process.py).
+measure() { python3 "$(dirname "$0")/measure_process.py" "$@"; }
 run_writer() { measure "$writer" "$data/reader.bin" "$data/BOOK.EXE" "Bench" "${chapters[@]}"; }
 run_other() { measure "$other" "$data/reader.bin" "$data/OTHER.EXE" "Bench" "${chapters[@]}"; }
 run_cat() { measure sh -c 'cat "$@" >"$0"' "$data/all.txt" "${chapters[@]}"; }
