@@ -185,13 +185,18 @@ void SplitTextLines(std::string_view text, std::vector<std::string_view>& lines)
   const char* const begin = text.data();
   const char* const end = begin + text.size();
   const char* start = begin;
-  // The next LF is found with memchr; a CR before it ends the line there (CR LF, or a lone CR).
-  const char* lf = static_cast<const char*>(std::memchr(start, '\n', text.size()));
+  // The next LF and the next CR are each found with memchr and kept until the lines pass them,
+  // so a text without CR (or without LF) costs one search for it in all. A CR before the LF
+  // ends the line there (CR LF, or a lone CR).
+  const auto find = [end](const char* from, char c) {
+    return static_cast<const char*>(std::memchr(from, c, static_cast<size_t>(end - from)));
+  };
+  const char* lf = find(start, '\n');
+  const char* cr = find(start, '\r');
   while (start < end) {
-    if (lf != nullptr && lf < start) lf = static_cast<const char*>(std::memchr(start, '\n', end - start));
-    const char* stop = lf != nullptr ? lf : end;
-    const char* cr = static_cast<const char*>(std::memchr(start, '\r', static_cast<size_t>(stop - start)));
-    if (cr != nullptr) {
+    if (lf != nullptr && lf < start) lf = find(start, '\n');
+    if (cr != nullptr && cr < start) cr = find(start, '\r');
+    if (cr != nullptr && (lf == nullptr || cr < lf)) {
       lines.emplace_back(start, static_cast<size_t>(cr - start));
       start = cr + 1;
       if (start == lf) ++start;
