@@ -1,33 +1,36 @@
 #!/usr/bin/env bash
-# The chapter codec on a full chapter (790 lines of 80 characters, bench/codec_bench.cc) beside
-# zstd -1 on the same text, in its own benchmark mode. The two run in turns, many times; the
-# figures are medians of each one's MB/s and of the ratio within each pair.
-# Usage: bench/codec_vs_zstd.sh [build directory] [pairs]
+# The chapter codec beside libzstd -1 and liblz4 in one process (bench/codec_bench.cc), on the
+# generated text and on prose. The benchmark binary runs `runs` times; within each run every
+# codec has its turn on the same text, and the figures are medians over the runs: of each one's
+# MB/s (10^6 bytes of the text file a second of CPU time) and of the ratios within each run.
+# Usage: bench/codec_vs_zstd.sh [build directory] [runs]
 set -euo pipefail
 build=${1:-build}
-pairs=${2:-15}
+runs=${2:-9}
 bench="$build/bench/codec_bench"
 [ -x "$bench" ] || { echo "no $bench: build the benchmarks first" >&2; exit 1; }
-command -v zstd >/dev/null || { echo "no zstd: run scripts/install-deps" >&2; exit 1; }
-data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
-text="$data/chapter.txt"
-
-# MB/s of one benchmark's line of output (Google Benchmark says G/s or M/s).
-mbps() { sed -n 's/.*bytes_per_second=\([0-9.]*\)\([GM]\)\/s.*/\1 \2/p' | awk '{print $2 == "G" ? $1 * 1000 : $1}'; }
-decode=() encode=() zstd_decode=() ratios=()
-for i in $(seq "$pairs"); do
-  out=$(TW_BENCH_TEXT="$text" "$bench" --benchmark_min_time=0.3 2>/dev/null)
-  d=$(grep '^BM_DecodeChapter' <<<"$out" | mbps)
-  e=$(grep '^BM_EncodeChapter' <<<"$out" | mbps)
-  # zstd -b prints progress lines ended by CR; the last figure of the last one is decompression.
-  z=$(zstd -b1 -i1 "$text" 2>&1 | tr '\r' '\n' | grep 'MB/s' | tail -1 | sed 's/.*, *\([0-9.]*\) MB\/s.*/\1/')
-  decode+=("$d") encode+=("$e") zstd_decode+=("$z")
-  ratios+=("$(awk -v d="$d" -v z="$z" 'BEGIN {printf "%.3f", d / z}')")
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+for i in $(seq "$runs"); do
+  "$bench" --benchmark_min_time=0.2 --benchmark_format=json >"$out/run$i.json" 2>/dev/null
 done
-median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-echo "text:            $(stat -c %s "$text") bytes"
-echo "DecodeChapter:   $(median "${decode[@]}") MB/s (median of $pairs)"
-echo "zstd -1 decode:  $(median "${zstd_decode[@]}") MB/s"
-echo "ratio:           $(median "${ratios[@]}") x zstd -1 decoding (median of the pairs' ratios)"
-echo "EncodeChapter:   $(median "${encode[@]}") MB/s"
+python3 - "$out" "$runs" <<'PY'
+import json, statistics, sys
+out, runs = sys.argv[1], int(sys.argv[2])
+rates = {}  # (name, text) -> [MB/s per run]
+for i in range(1, runs + 1):
+    for b in json.load(open(f"{out}/run{i}.json"))["benchmarks"]:
+        name, text = b["name"].split("/")
+        rates.setdefault((name, text), []).append(b["bytes_per_second"] / 1e6)
+med = statistics.median
+def ratio(a, b, text):
+    return med(x / y for x, y in zip(rates[(a, text)], rates[(b, text)]))
+for text in ("generated", "prose"):
+    print(f"{text} text (MB/s of CPU time, median of {runs} runs; ratios are medians of each run's):")
+    for name in ("Encode", "EncodeWhole", "Zstd1Compress", "Lz4Compress", "Decode", "Zstd1Decompress", "Lz4Decompress"):
+        print(f"  {name:16} {med(rates[(name, text)]):8.0f}")
+    print(f"  decode:       {ratio('Decode', 'Zstd1Decompress', text):.2f} x zstd -1, "
+          f"{ratio('Decode', 'Lz4Decompress', text):.2f} x lz4")
+    print(f"  whole encode: {ratio('EncodeWhole', 'Zstd1Compress', text):.2f} x zstd -1, "
+          f"{ratio('EncodeWhole', 'Lz4Compress', text):.2f} x lz4")
+PY

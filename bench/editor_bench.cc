@@ -1,6 +1,10 @@
 // One keystroke in the chapter editor on a full buffer: a character typed in the middle of
 // 65,503 bytes (the buffer holds 65,504) and the window drawn again, then deleted again with
 // Backspace and drawn again. Each iteration is two keystrokes.
+//
+// What it measures: the editor's own work, the key and the window drawn into the PC's screen
+// (a headless console). It leaves out turning the screen into the bytes a terminal is sent and
+// writing them, so a keystroke in the editor under a real terminal costs more CPU than this.
 #include <benchmark/benchmark.h>
 
 #include <string>

@@ -1,8 +1,9 @@
 // Compiling a full book from a file list: 250 chapters of 790 lines of 80 characters (about
 // 16 MB of text), as "compile a File List" does it once the screens are done: read and check
 // the list, check every chapter's text, then run the writer's steps. The throughput counts
-// the chapter text bytes. bench/file_list_vs_cat.sh compares the time with cat reading the
-// same files.
+// the chapter text bytes. The CPU time is the whole process's (the writer reads the chapters
+// on threads of its own), not only the main thread's. bench/file_list_vs_cat.sh compares the
+// times with cat copying the same files into a file, with and without a sync.
 //
 // TW_BENCH_DIR names a directory to write the chapters and the list into and keep there;
 // without it they go to a temporary directory that is removed afterwards.
@@ -130,7 +131,7 @@ void BM_CompileFileListOf250Chapters(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sources.text_bytes));
   state.counters["text_MB"] = static_cast<double>(sources.text_bytes) / 1e6;
 }
-BENCHMARK(BM_CompileFileListOf250Chapters)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CompileFileListOf250Chapters)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -1,6 +1,10 @@
-// A book of 250 chapters opened to its drawn chapter menu, and a 790-line chapter opened to
-// its first drawn page (headless display, so this is the reader's own work: the self-check,
-// the index, decoding and drawing).
+// A book of 250 full chapters (790 lines of 80 characters each, a real book's size) opened to
+// its drawn chapter menu, and a 790-line chapter opened to its first drawn page.
+//
+// What it measures: the reader's own work on a headless console (the self-check, the index,
+// decoding and drawing into the PC's screen), not a start as a user sees it: the program's
+// launch, the terminal set-up and the bytes the terminal is sent are left out. For those,
+// bench/book_start_vs_less.py starts a book in tmux beside less.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -62,7 +66,7 @@ void Run(benchmark::State& state, const std::string& book, const std::string& ke
 }
 
 void BM_OpenBookOf250ChaptersToItsMenu(benchmark::State& state) {
-  static const std::string book = MakeBook("menu.exe", 250, 4);
+  static const std::string book = MakeBook("menu.exe", 250, 790);
   Run(state, book, "<Esc>");
 }
 BENCHMARK(BM_OpenBookOf250ChaptersToItsMenu)->Unit(benchmark::kMillisecond);

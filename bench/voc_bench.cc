@@ -1,11 +1,21 @@
 // Reading voice files: the largest MDV the converter writes (one block of 16,777,213 samples),
 // and a file of as many small blocks as fit in 16 MB (sound blocks of 16 samples between
 // silences, about 1.16 million blocks in all). Throughput is counted in file bytes.
+//
+//   LoadLargestMdv          what playing a voice costs before its first sample sounds, and the
+//                           samples read once: the file read whole from the page cache (as the
+//                           player reads it), its blocks found, and every sample byte summed.
+//   FindBlocksOfLargestMdv  the block walk alone on the file in memory: it never touches the
+//                           samples (one block), so its rate says nothing of reading them.
+//   FindManySmallBlocks     the block walk alone on the file of small blocks.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "book/little_endian.h"
+#include "platform/files.h"
 #include "voice/voc_file.h"
 #include "voice/voice_file.h"
 
@@ -34,6 +44,27 @@ std::string ManyBlocks() {
   return file;
 }
 
+void Load(benchmark::State& state, const std::string& file) {
+  static const std::string path = [&] {
+    std::string name = (std::filesystem::temp_directory_path() / "tw-voc-bench.mdv").string();
+    std::ofstream(name, std::ios::binary) << file;
+    return name;
+  }();
+  std::string buffer;
+  for (auto _ : state) {
+    tw::platform::File in(path, tw::platform::File::Mode::kRead);
+    buffer.resize(in.Size());
+    in.Read(buffer.data(), buffer.size());
+    VocRead read = ReadVoc(buffer);
+    uint64_t sum = 0;
+    for (const VocSegment& segment : read.voice.segments) {
+      for (char c : segment.samples) sum += static_cast<unsigned char>(c);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+}
+
 void Read(benchmark::State& state, const std::string& file) {
   for (auto _ : state) {
     VocRead read = ReadVoc(file);
@@ -42,18 +73,23 @@ void Read(benchmark::State& state, const std::string& file) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
 }
 
-void BM_ReadLargestMdv(benchmark::State& state) {
+const std::string& TheLargestMdv() {
   static const std::string file = LargestMdv();
-  Read(state, file);
+  return file;
 }
-BENCHMARK(BM_ReadLargestMdv);
 
-void BM_ReadManySmallBlocks(benchmark::State& state) {
+void BM_LoadLargestMdv(benchmark::State& state) { Load(state, TheLargestMdv()); }
+BENCHMARK(BM_LoadLargestMdv)->Unit(benchmark::kMillisecond);
+
+void BM_FindBlocksOfLargestMdv(benchmark::State& state) { Read(state, TheLargestMdv()); }
+BENCHMARK(BM_FindBlocksOfLargestMdv);
+
+void BM_FindManySmallBlocks(benchmark::State& state) {
   static const std::string file = ManyBlocks();
   Read(state, file);
   state.counters["pieces"] = static_cast<double>(ReadVoc(file).voice.segments.size());
 }
-BENCHMARK(BM_ReadManySmallBlocks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindManySmallBlocks)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -66,17 +66,16 @@ FrequencyTable FrequencyTableOfCounts(std::array<uint32_t, 256> counts) {
 void CountBytes(const uint8_t* p, size_t n, std::array<uint32_t, 256>& counts) {
   std::array<std::array<uint32_t, 256 + 16>, 8> partial{};
   size_t i = 0;
+  // Each byte loaded on its own: a load and an increment a byte, no shifts.
   for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    ++partial[0][w & 0xFF];
-    ++partial[1][(w >> 8) & 0xFF];
-    ++partial[2][(w >> 16) & 0xFF];
-    ++partial[3][(w >> 24) & 0xFF];
-    ++partial[4][(w >> 32) & 0xFF];
-    ++partial[5][(w >> 40) & 0xFF];
-    ++partial[6][(w >> 48) & 0xFF];
-    ++partial[7][w >> 56];
+    ++partial[0][p[i]];
+    ++partial[1][p[i + 1]];
+    ++partial[2][p[i + 2]];
+    ++partial[3][p[i + 3]];
+    ++partial[4][p[i + 4]];
+    ++partial[5][p[i + 5]];
+    ++partial[6][p[i + 6]];
+    ++partial[7][p[i + 7]];
   }
   for (; i < n; ++i) ++partial[0][p[i]];
   for (size_t b = 0; b < counts.size(); ++b) {
@@ -286,19 +285,70 @@ std::optional<LineEnds> UniformLineEnds(const ChapterSource& chapter) {
 // whose lines all end the way ends says and are at most 80 characters (so that none is cut).
 TW_ENCODER_BODY size_t EncodeTextBody(std::string_view text, LineEnds ends, const FrequencyTable& table,
                                        uint8_t* out) {
-  std::array<uint64_t, 256> bits_of = BitsOf(table);
-  if (ends == LineEnds::kCr) {
-    bits_of['\r'] = bits_of[LineEndByte];
-    bits_of['\n'] = 0;
-  } else {
-    bits_of['\n'] = bits_of[LineEndByte];
+  // Two passes: every byte's codes go one a byte into a scratch buffer (a byte's up to three
+  // codes are stored as one word, and the buffer moves on by their number), then the codes
+  // are joined two a byte. The first pass waits on nothing but the buffer's position; the
+  // second takes sixteen bytes of codes a step.
+  const std::array<uint32_t, 256> codes = CodesOf(table);
+  std::array<uint32_t, 256> spelled;
+  for (uint32_t b = 0; b < 256; ++b) {
+    const uint32_t code = codes[b];
+    spelled[b] = (code >> 16) == 1 ? (code & 0x0F) | 1u << 24 : uint32_t{EscapeNibble} | (b >> 4) << 8 | (b & 0x0F) << 16 | 3u << 24;
   }
-  CodeWriter writer(bits_of, out);
+  if (ends == LineEnds::kCr) {
+    spelled['\r'] = spelled[LineEndByte];
+    spelled['\n'] = 0;
+  } else {
+    spelled['\n'] = spelled[LineEndByte];
+  }
   const auto* p = reinterpret_cast<const uint8_t*>(text.data());
   const size_t n = text.size();
-  writer.Put(p, n);
-  if (n > 0 && p[n - 1] != '\r' && p[n - 1] != '\n') writer.Put(&LineEndByte, 1);
-  return static_cast<size_t>(writer.Finish() - out);
+  thread_local std::vector<uint8_t> scratch;
+  // Three codes a byte, a line end and a closing escape code, the last word's bytes beyond
+  // them, and a whole last group of the second pass.
+  if (scratch.size() < 3 * n + 40) scratch.resize(3 * n + 40);
+  uint8_t* const first = scratch.data();
+  uint8_t* q = first;
+  const uint32_t* const spell = spelled.data();
+  size_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    const uint32_t e0 = spell[p[k]], e1 = spell[p[k + 1]], e2 = spell[p[k + 2]], e3 = spell[p[k + 3]];
+    std::memcpy(q, &e0, 4);
+    q += e0 >> 24;
+    std::memcpy(q, &e1, 4);
+    q += e1 >> 24;
+    std::memcpy(q, &e2, 4);
+    q += e2 >> 24;
+    std::memcpy(q, &e3, 4);
+    q += e3 >> 24;
+  }
+  for (; k < n; ++k) {
+    const uint32_t e = spell[p[k]];
+    std::memcpy(q, &e, 4);
+    q += e >> 24;
+  }
+  if (n > 0 && p[n - 1] != '\r' && p[n - 1] != '\n') {
+    const uint32_t e = spell[LineEndByte];
+    std::memcpy(q, &e, 4);
+    q += e >> 24;
+  }
+  // An odd number of codes is completed by an escape code.
+  if ((q - first) % 2 != 0) *q++ = EscapeNibble;
+  const size_t packed = static_cast<size_t>(q - first) / 2;
+  size_t i = 0;
+#ifdef TW_CODEC_SSSE3
+  // Each 16-bit lane holds two codes, the first in its low byte: (low << 4) | high is the byte.
+  const __m128i low_byte = _mm_set1_epi16(0x00FF);
+  for (; i + 16 <= packed; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 2 * i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 2 * i + 16));
+    const __m128i ja = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(a, low_byte), 4), _mm_srli_epi16(a, 8));
+    const __m128i jb = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b, low_byte), 4), _mm_srli_epi16(b, 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(ja, jb));
+  }
+#endif
+  for (; i < packed; ++i) out[i] = static_cast<uint8_t>(first[2 * i] << 4 | first[2 * i + 1]);
+  return packed;
 }
 
 // Packs any chapter: its first 790 lines, each cut to 80 characters and ended with the

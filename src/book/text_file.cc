@@ -118,28 +118,46 @@ void Convert(std::string_view bytes, std::string_view reserved, TextLines& read,
 // A text whose lines end as the file's lines do holds no CR or LF as a character.
 constexpr std::string_view kLineEnds = "\r\n";
 
-// The file's bytes into bytes, found as ReadTextFile finds a file, and cut at the end-of-file
-// mark.
-void ReadFileBytes(const std::string& name, std::string& bytes) {
+// The file an author named, opened for reading: trailing blanks of the name are ignored.
+platform::File OpenNamedFile(const std::string& name) {
   std::string trimmed = name;
   while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
-  // The file's bytes go straight into bytes, which keeps its storage: a caller reading file
-  // after file of about one size has nothing allocated or cleared for each.
-  auto read = [&bytes](const std::string& path) {
-    platform::File file(path, platform::File::Mode::kRead);
-    bytes.resize(file.Size());
-    bytes.resize(file.ReadSome(bytes.data(), bytes.size()));
-  };
   // The name as written is tried first, so the usual chapter costs no look-up of its own; only
   // a name that is not found that way is looked for case-insensitively.
   try {
-    read(platform::PathOfName(trimmed));
+    return platform::File(platform::PathOfName(trimmed), platform::File::Mode::kRead);
   } catch (const platform::RunError& error) {
     constexpr int kFileNotFound = 2, kPathNotFound = 3;
     if (error.code != kFileNotFound && error.code != kPathNotFound) throw;
-    read(platform::ResolveName(trimmed));
+    return platform::File(platform::ResolveName(trimmed), platform::File::Mode::kRead);
   }
+}
+
+// The file's bytes into bytes, found as ReadTextFile finds a file, and cut at the end-of-file
+// mark.
+void ReadFileBytes(const std::string& name, std::string& bytes) {
+  // The file's bytes go straight into bytes, which keeps its storage: a caller reading file
+  // after file of about one size has nothing allocated or cleared for each.
+  platform::File file = OpenNamedFile(name);
+  bytes.resize(file.Size());
+  bytes.resize(file.ReadSome(bytes.data(), bytes.size()));
   bytes.resize(TextLength(bytes));
+}
+
+// The piece a file is read in by TextLineReader.
+constexpr size_t kReadPiece = 64 * 1024;
+
+// Where a piece of text may be cut so that no UTF-8 character is split: before the last lead
+// byte when the piece ends inside a character.
+size_t Utf8CutPoint(std::string_view bytes) {
+  size_t i = bytes.size();
+  for (int back = 0; back < 4 && i > 0; ++back) {
+    const auto c = static_cast<unsigned char>(bytes[i - 1]);
+    if (c < 0x80) return bytes.size();
+    if (c >= 0xC0) return i - 1;
+    --i;
+  }
+  return bytes.size();
 }
 }  // namespace
 
@@ -167,13 +185,18 @@ void SplitTextLines(std::string_view text, std::vector<std::string_view>& lines)
   const char* const begin = text.data();
   const char* const end = begin + text.size();
   const char* start = begin;
-  // The next LF is found with memchr; a CR before it ends the line there (CR LF, or a lone CR).
-  const char* lf = static_cast<const char*>(std::memchr(start, '\n', text.size()));
+  // The next LF and the next CR are each found with memchr and kept until the lines pass them,
+  // so a text without CR (or without LF) costs one search for it in all. A CR before the LF
+  // ends the line there (CR LF, or a lone CR).
+  const auto find = [end](const char* from, char c) {
+    return static_cast<const char*>(std::memchr(from, c, static_cast<size_t>(end - from)));
+  };
+  const char* lf = find(start, '\n');
+  const char* cr = find(start, '\r');
   while (start < end) {
-    if (lf != nullptr && lf < start) lf = static_cast<const char*>(std::memchr(start, '\n', end - start));
-    const char* stop = lf != nullptr ? lf : end;
-    const char* cr = static_cast<const char*>(std::memchr(start, '\r', static_cast<size_t>(stop - start)));
-    if (cr != nullptr) {
+    if (lf != nullptr && lf < start) lf = find(start, '\n');
+    if (cr != nullptr && cr < start) cr = find(start, '\r');
+    if (cr != nullptr && (lf == nullptr || cr < lf)) {
       lines.emplace_back(start, static_cast<size_t>(cr - start));
       start = cr + 1;
       if (start == lf) ++start;
@@ -221,6 +244,121 @@ std::string ReadTextFile(const std::string& name, UnshownCharacters* unshown) {
   std::string text;
   ReadTextFileInto(name, text, unshown);
   return text;
+}
+
+TextLineReader::TextLineReader(const std::string& name, std::string_view reserved)
+    : file_(OpenNamedFile(name)), reserved_(reserved) {
+  // The first pass: where the text ends (its end-of-file mark), whether it starts with a
+  // byte-order mark, and whether the rest is plain ASCII or valid UTF-8. Pieces are checked
+  // whole characters at a time: what is left of a split one goes in front of the next piece.
+  uint64_t length = 0;
+  size_t skip = 0;
+  bool ascii = true, valid = true, first = true;
+  std::string piece;
+  size_t carried = 0;
+  for (;;) {
+    piece.resize(carried + kReadPiece);
+    const size_t got = file_.ReadSome(piece.data() + carried, kReadPiece);
+    if (got == 0) break;
+    std::string_view fresh(piece.data() + carried, got);
+    const void* mark = std::memchr(fresh.data(), '\x1A', fresh.size());
+    if (mark != nullptr) fresh = fresh.substr(0, static_cast<size_t>(static_cast<const char*>(mark) - fresh.data()));
+    length += fresh.size();
+    std::string_view text(piece.data(), carried + fresh.size());
+    if (first) {
+      // The first piece holds the byte-order mark whole when there is one.
+      first = false;
+      skip = text.size() - platform::WithoutByteOrderMark(text).size();
+      if (skip > 0) {
+        piece.erase(0, skip);
+        text = std::string_view(piece.data(), text.size() - skip);
+      }
+    }
+    if (ascii && !IsAscii(text)) ascii = false;
+    if (!ascii && valid) {
+      const size_t cut = mark != nullptr ? text.size() : Utf8CutPoint(text);
+      valid = platform::IsValidUtf8(text.substr(0, cut));
+      carried = text.size() - cut;
+      piece.erase(0, cut);
+    } else {
+      carried = 0;
+    }
+    if (mark != nullptr) break;
+  }
+  if (carried > 0 && valid) valid = platform::IsValidUtf8(std::string_view(piece.data(), carried));
+  utf8_ = !ascii && valid;
+  left_ = length - skip;
+  file_.Seek(skip);
+}
+
+bool TextLineReader::Refill() {
+  if (left_ == 0) return false;
+  buffer_.erase(0, start_);
+  start_ = 0;
+  const size_t kept = buffer_.size();
+  const size_t want = static_cast<size_t>(std::min<uint64_t>(left_, kReadPiece));
+  buffer_.resize(kept + want);
+  const size_t got = file_.ReadSome(buffer_.data() + kept, want);
+  buffer_.resize(kept + got);
+  // A file that shrank since the first pass ends where its bytes do.
+  left_ = got == 0 ? 0 : left_ - got;
+  return got > 0;
+}
+
+bool TextLineReader::Next(std::string& line) {
+  // A line ends at LF, at CR LF or at a lone CR: a CR at the end of what is read waits for the
+  // next byte.
+  size_t stop = std::string::npos, next = 0;
+  size_t from = start_;
+  for (;;) {
+    // The next LF, and a CR before it (CR LF, or a lone CR), found with memchr.
+    const char* const base = buffer_.data();
+    const char* lf = static_cast<const char*>(std::memchr(base + from, '\n', buffer_.size() - from));
+    const char* const before = lf != nullptr ? lf : base + buffer_.size();
+    const char* cr = static_cast<const char*>(std::memchr(base + from, '\r', static_cast<size_t>(before - (base + from))));
+    const char* const found = cr != nullptr ? cr : lf;
+    const size_t end = found != nullptr ? static_cast<size_t>(found - base) : std::string::npos;
+    if (end != std::string::npos && (buffer_[end] == '\n' || end + 1 < buffer_.size() || left_ == 0)) {
+      stop = end;
+      next = end + 1;
+      if (buffer_[end] == '\r' && next < buffer_.size() && buffer_[next] == '\n') ++next;
+      break;
+    }
+    const size_t searched = end != std::string::npos ? end : buffer_.size();
+    const size_t done = searched - start_;
+    if (!Refill()) {
+      if (start_ >= buffer_.size()) return false;
+      stop = next = buffer_.size();
+      break;
+    }
+    from = done;
+  }
+  const std::string_view bytes(buffer_.data() + start_, stop - start_);
+  start_ = next;
+  // Tabs are expanded in the file's bytes, counting a UTF-8 character's lead byte only.
+  std::string_view expanded = bytes;
+  if (bytes.find('\t') != std::string_view::npos) {
+    raw_.clear();
+    size_t column = 0;
+    for (char c : bytes) {
+      if (c == '\t') {
+        const size_t blanks = kTabWidth - column % kTabWidth;
+        raw_.append(blanks, ' ');
+        column += blanks;
+        continue;
+      }
+      raw_.push_back(c);
+      if (!utf8_ || (static_cast<unsigned char>(c) & 0xC0) != 0x80) ++column;
+    }
+    expanded = raw_;
+  }
+  line.clear();
+  if (utf8_) {
+    platform::AppendUtf8AsCp437(line, expanded, nullptr, reserved_);
+  } else {
+    line.assign(expanded);
+  }
+  return true;
 }
 
 std::string DirectoryInPlaceOfText(std::string_view name) {

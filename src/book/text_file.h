@@ -15,9 +15,12 @@
 // characters; a character whose code it cannot hold becomes "?" and is counted with the
 // characters CP437 lacks.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace tw::book {
 
@@ -72,6 +75,33 @@ void ReadTextFileInto(const std::string& name, std::string& text, UnshownCharact
 // The file an author named (found as ReadTextFile finds it), read as TextFileLines reads bytes.
 void ReadTextLinesInto(const std::string& name, TextLines& read, std::string_view reserved,
                        UnshownCharacters* unshown = nullptr);
+
+// A text file an author named (found as ReadTextFile finds it) read line by line, with the
+// lines ReadTextLinesInto gives, while only a piece of the file is held at once: a first pass
+// over the file decides whether it is UTF-8, the second one gives the lines. File errors raise
+// tw::platform::RunError.
+class TextLineReader {
+ public:
+  // A character of a UTF-8 text whose CP437 code is one of reserved becomes "?".
+  explicit TextLineReader(const std::string& name, std::string_view reserved = "");
+  // True when the file is read as UTF-8 (and its characters turned into CP437).
+  bool utf8() const { return utf8_; }
+  // The next line in CP437, its tabs expanded and without its line end, into line; false
+  // after the last one.
+  bool Next(std::string& line);
+
+ private:
+  // Reads more of the text into buffer_, keeping what is not taken yet; false at its end.
+  bool Refill();
+
+  platform::File file_;
+  std::string reserved_;
+  uint64_t left_ = 0;  // bytes of the text not read yet
+  bool utf8_ = false;
+  std::string buffer_;
+  size_t start_ = 0;  // the first byte of buffer_ not taken yet
+  std::string raw_;   // a line with its tabs expanded, before the conversion
+};
 
 // The refusal of a directory named where a text file belongs (a chapter, or the file the reader
 // writes a chapter to): name + " is a directory, not a readable text file.".

@@ -1,6 +1,7 @@
 #include "formatter/reflow.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "book/text_file.h"
 #include "platform/cp437.h"
@@ -21,41 +22,84 @@ int CountWords(std::string_view line) {
   return words;
 }
 
+// Appends one line of the text to the working text, as JoinParagraphs does.
+void AppendWorkLine(WorkText &work, std::string_view raw, bool line_end_byte_marks) {
+  std::string_view line = Cut(raw);
+  if (line.empty()) {
+    work += kParagraphMark;
+    return;
+  }
+  // Trailing blanks stay: they widen the gap to the next line's first word.
+  const size_t first = line.find_first_not_of(' ');
+  const std::string_view body = first == std::string_view::npos ? std::string_view() : line.substr(first);
+  const size_t at = work.size();
+  work.resize(at + body.size() + 1);
+  char16_t *w = work.data() + at;
+  for (char c : body) {
+    *w++ = c == kLineEndByte && line_end_byte_marks ? kParagraphMark
+                                                    : static_cast<char16_t>(static_cast<unsigned char>(c));
+  }
+  *w = u' ';
+}
+
 // The second pass: the working text is taken in pieces that fill the pending
 // text to the line width, and each round writes at most one line (and at a
-// paragraph mark one empty line more).
+// paragraph mark one empty line more). The working text comes in line by line;
+// a round runs as soon as the text it takes is there, so only the text of the
+// line being flowed is held, and every line goes to the sink as it is made.
 class Flow {
  public:
-  Flow(std::u16string_view work, int width, int indent, bool justify)
-      : work_(work), width_(width), indent_(static_cast<size_t>(indent), ' '), justify_(justify) {}
+  using Sink = std::function<void(std::string_view)>;
+  Flow(int width, int indent, bool justify, Sink sink)
+      : width_(width), indent_(static_cast<size_t>(indent), ' '), justify_(justify), sink_(std::move(sink)) {}
 
-  std::vector<std::string> Run() {
+  void AddLine(std::string_view line, bool line_end_byte_marks) {
+    AppendWorkLine(work_, line, line_end_byte_marks);
+    Rounds(false);
+  }
+
+  void Finish() {
     // The round runs before the end is tested, so an empty text still gives one
     // (blank) line.
-    do {
-      Fill();
-      if (!TakeParagraph()) TakeLine();
-    } while (pos_ < work_.size());
+    Rounds(true);
     while (TakeParagraph()) {
     }
     if (!pending_.empty()) Write(pending_);
-    return std::move(out_);
   }
 
  private:
+  size_t Room() const { return std::min(static_cast<size_t>(width_), kMaxPending); }
+
+  void Rounds(bool at_end) {
+    for (;;) {
+      const size_t available = work_.size() - pos_;
+      // After the first round one more runs only while text is left.
+      if (rounds_ > 0 && available == 0) break;
+      // Before the end a round waits until the text it fills with is there.
+      if (!at_end && pending_.size() < Room() && available < Room() - pending_.size()) break;
+      Fill();
+      if (!TakeParagraph()) TakeLine();
+      ++rounds_;
+    }
+    if (pos_ >= 4096 && pos_ * 2 >= work_.size()) {
+      work_.erase(0, pos_);
+      pos_ = 0;
+    }
+  }
+
   void Fill() {
-    const size_t room = std::min(static_cast<size_t>(width_), kMaxPending);
+    const size_t room = Room();
     if (pending_.size() >= room) return;
     const size_t n = std::min(room - pending_.size(), work_.size() - pos_);
-    pending_.append(work_.substr(pos_, n));
+    pending_.append(work_, pos_, n);
     pos_ += n;
   }
 
   bool TakeParagraph() {
     const size_t p = pending_.find(kParagraphMark);
     if (p == std::string::npos) return false;
-    if (p > 0) Write(pending_.substr(0, p));
-    out_.emplace_back();
+    if (p > 0) Write(std::u16string_view(pending_).substr(0, p));
+    sink_({});
     pending_.erase(0, p + 1);
     return true;
   }
@@ -75,7 +119,11 @@ class Flow {
     }
   }
 
-  void Write(std::string_view line) { out_.push_back(indent_ + std::string(line)); }
+  void Write(std::string_view line) {
+    line_.assign(indent_);
+    line_.append(line);
+    sink_(line_);
+  }
   void Write(std::u16string_view line) { Write(Narrow(line)); }
 
   // The CP437 text of working text without marks.
@@ -85,35 +133,41 @@ class Flow {
     return out;
   }
 
-  std::u16string_view work_;
+  WorkText work_;
   size_t pos_ = 0;
+  size_t rounds_ = 0;
   int width_;
   std::string indent_;
   bool justify_;
+  Sink sink_;
   std::u16string pending_;
-  std::vector<std::string> out_;
+  std::string line_;
+};
+
+// Lines into a file, as UTF-8 with CR LF, written a piece at a time.
+class Utf8LineWriter {
+ public:
+  explicit Utf8LineWriter(platform::FileReplacement &file) : file_(file) {}
+  void Put(std::string_view line) {
+    platform::AppendUtf8Line(buffer_, line);
+    if (buffer_.size() >= kPiece) Flush();
+  }
+  void Flush() {
+    file_.Write(buffer_);
+    buffer_.clear();
+  }
+
+ private:
+  static constexpr size_t kPiece = 64 * 1024;
+  platform::FileReplacement &file_;
+  std::string buffer_;
 };
 
 }  // namespace
 
 WorkText JoinParagraphs(const std::vector<std::string_view> &lines, bool line_end_byte_marks) {
   WorkText work;
-  for (std::string_view raw : lines) {
-    std::string_view line = Cut(raw);
-    if (line.empty()) {
-      work += kParagraphMark;
-      continue;
-    }
-    // Trailing blanks stay: they widen the gap to the next line's first word.
-    const size_t first = line.find_first_not_of(' ');
-    if (first != std::string_view::npos) {
-      for (char c : line.substr(first)) {
-        work += c == kLineEndByte && line_end_byte_marks ? kParagraphMark
-                                                         : static_cast<char16_t>(static_cast<unsigned char>(c));
-      }
-    }
-    work += u' ';
-  }
+  for (std::string_view raw : lines) AppendWorkLine(work, raw, line_end_byte_marks);
   return work;
 }
 
@@ -147,9 +201,9 @@ std::optional<std::vector<std::string>> ReflowLines(const std::vector<std::strin
                                                     bool justify, bool line_end_byte_marks) {
   if (left < 1) left = 1;
   if (right != 0 && right <= left) return std::nullopt;
+  std::vector<std::string> out;
   if (right == 0) {
     const std::string prefix(static_cast<size_t>(std::min(left, kMaxShift)), ' ');
-    std::vector<std::string> out;
     out.reserve(lines.size());
     for (std::string_view raw : lines) {
       std::string_view line = Cut(raw);
@@ -157,22 +211,44 @@ std::optional<std::vector<std::string>> ReflowLines(const std::vector<std::strin
     }
     return out;
   }
-  const WorkText work = JoinParagraphs(lines, line_end_byte_marks);
-  return Flow(work, right - left + 1, left - 1, justify).Run();
+  Flow flow(right - left + 1, left - 1, justify, [&out](std::string_view line) { out.emplace_back(line); });
+  for (std::string_view line : lines) flow.AddLine(line, line_end_byte_marks);
+  flow.Finish();
+  return out;
 }
 
 bool ReflowText(const std::string &input, const std::string &output, int left, int right, bool justify) {
-  // Every code is a character the output can hold: nothing is reserved.
-  book::TextLines read;
-  book::ReadTextLinesInto(input, read, "");
-  std::optional<std::vector<std::string>> lines = ReflowLines(read.lines, left, right, justify, !read.utf8);
-  if (!lines) return false;
-  // Each code written as its character: no byte of a line ends it or the file.
-  std::string utf8;
-  for (const std::string &line : *lines) platform::AppendUtf8Line(utf8, line);
+  // Every code is a character the output can hold: nothing is reserved. The text is read,
+  // flowed and written line by line, so a long file is never held whole.
+  book::TextLineReader reader(input);
+  if (left < 1) left = 1;
+  if (right != 0 && right <= left) return false;
+  const bool marks = !reader.utf8();
   // Written whole or not at all: a failure leaves any earlier file of the name
   // as it was.
-  platform::ReplaceFile(output, utf8);
+  platform::FileReplacement file(output);
+  // Each code written as its character: no byte of a line ends it or the file.
+  Utf8LineWriter writer(file);
+  std::string line;
+  if (right == 0) {
+    const std::string prefix(static_cast<size_t>(std::min(left, kMaxShift)), ' ');
+    std::string shifted;
+    while (reader.Next(line)) {
+      std::string_view cut = Cut(line);
+      shifted.clear();
+      if (!cut.empty()) {
+        shifted.assign(prefix);
+        shifted.append(cut);
+      }
+      writer.Put(shifted);
+    }
+  } else {
+    Flow flow(right - left + 1, left - 1, justify, [&writer](std::string_view made) { writer.Put(made); });
+    while (reader.Next(line)) flow.AddLine(line, marks);
+    flow.Finish();
+  }
+  writer.Flush();
+  file.Commit();
   return true;
 }
 

@@ -139,13 +139,22 @@ void AppendUtf8(std::string& out, char32_t cp) {
 namespace {
 // Appends CP437 text to UTF-8, every byte as its character.
 void AppendCp437AsUtf8(std::string& out, std::string_view cp437) {
-  for (unsigned char ch : cp437) {
+  const size_t n = cp437.size();
+  size_t i = 0;
+  while (i < n) {
+    // The printable ASCII codes (20h-7Eh) are their own UTF-8: a run of them is copied whole.
+    size_t run = i;
+    while (run < n && static_cast<unsigned char>(cp437[run]) - 0x20u < 0x5Fu) ++run;
+    out.append(cp437.data() + i, run - i);
+    if (run == n) break;
+    const auto ch = static_cast<unsigned char>(cp437[run]);
     if (ch == 0) {
       // The table shows code 0 as a blank; written as a NUL it reads back as code 0.
       out.push_back('\0');
     } else {
       AppendUtf8(out, kTable[ch]);
     }
+    i = run + 1;
   }
 }
 }  // namespace

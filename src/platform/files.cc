@@ -128,25 +128,38 @@ std::string ReadWholeFile(const std::string& path) {
   return data;
 }
 
-void ReplaceFile(const std::string& path, std::string_view data, unsigned mode) {
+FileReplacement::FileReplacement(const std::string& path, unsigned mode) : path_(path), mode_(mode) {
   std::string dir = ".";
   auto slash = path.rfind('/');
   if (slash != std::string::npos) dir = slash == 0 ? "/" : path.substr(0, slash);
-  std::string tmpl = dir + "/.tw-XXXXXX";
-  int fd = ::mkstemp(tmpl.data());
+  temp_ = dir + "/.tw-XXXXXX";
+  int fd = ::mkstemp(temp_.data());
   if (fd < 0) Fail(errno, true, path);
   ::close(fd);
   try {
-    File f(tmpl, File::Mode::kReadWrite);
-    f.Write(data);
-    f.Sync();
-    f.Close();
-    if (::chmod(tmpl.c_str(), mode) != 0) Fail(errno, true, tmpl);
-    if (::rename(tmpl.c_str(), path.c_str()) != 0) Fail(errno, true, path);
+    file_ = File(temp_, File::Mode::kReadWrite);
   } catch (...) {
-    ::unlink(tmpl.c_str());
+    ::unlink(temp_.c_str());
     throw;
   }
+}
+
+FileReplacement::~FileReplacement() {
+  if (!done_) ::unlink(temp_.c_str());
+}
+
+void FileReplacement::Commit() {
+  file_.Sync();
+  file_.Close();
+  if (::chmod(temp_.c_str(), mode_) != 0) Fail(errno, true, temp_);
+  if (::rename(temp_.c_str(), path_.c_str()) != 0) Fail(errno, true, path_);
+  done_ = true;
+}
+
+void ReplaceFile(const std::string& path, std::string_view data, unsigned mode) {
+  FileReplacement file(path, mode);
+  file.Write(data);
+  file.Commit();
 }
 
 void RemoveFile(const std::string& path, bool missing_is_fine) {

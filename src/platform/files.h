@@ -53,6 +53,26 @@ std::string ReadWholeFile(const std::string& path);
 // stays whole until the new one is complete. mode applies to the new file.
 void ReplaceFile(const std::string& path, std::string_view data, unsigned mode = 0644);
 
+// A file written piece by piece into a temporary file beside path, which Commit makes durable
+// and renames over path; until then, and when Commit is never reached, the old file stays as
+// it was and the temporary one is removed.
+class FileReplacement {
+ public:
+  explicit FileReplacement(const std::string& path, unsigned mode = 0644);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+  void Write(std::string_view data) { file_.Write(data); }
+  void Commit();
+
+ private:
+  std::string path_;
+  std::string temp_;
+  unsigned mode_;
+  File file_;
+  bool done_ = false;
+};
+
 // Deletes a file; a failure raises RunError. A file that is not there is no failure when
 // missing_is_fine.
 void RemoveFile(const std::string& path, bool missing_is_fine = false);

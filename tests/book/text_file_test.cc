@@ -248,3 +248,55 @@ TEST(TextFile, ReadsANameAsWrittenOtherwiseCaseInsensitivelyOtherwiseNotFound) {
 
 }  // namespace
 }  // namespace tw::book
+
+namespace tw::book {
+namespace {
+
+// The line reader holds a file a piece of 64 KiB at a time; these texts put what is hard to
+// cut (a CR LF, a UTF-8 character, a tab) on the edge between two pieces.
+TEST(TextFile, TheLineReaderGivesTheLinesOfTheWholeFileReader) {
+  constexpr size_t kPiece = 64 * 1024;
+  const std::string fill(kPiece - 1, 'a');
+  const std::string fill_lines = [] {
+    std::string s;
+    while (s.size() < 3 * kPiece) s += "some words of a line\r\n";
+    return s;
+  }();
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"one line without an end", "abc"},
+      {"every kind of line end", "a\r\nb\nc\rd\r\r\ne\n\rf"},
+      {"a CR LF split between pieces", fill + "\r\nnext\r\n"},
+      {"a lone CR at the end of a piece", fill + "\rnext"},
+      {"a CR at the very end", fill + "\r"},
+      {"a UTF-8 character split between pieces", fill + "\xC3\xA9t\xC3\xA9\n" + fill_lines},
+      {"a UTF-8 text with a byte-order mark", "\xEF\xBB\xBF" "caf\xC3\xA9\r\n" + fill_lines},
+      {"a byte-order mark before ASCII", "\xEF\xBB\xBF" "plain\n"},
+      {"a UTF-8 text made CP437 by a bad byte in its third piece", "caf\xC3\xA9\n" + fill_lines + "\xFF\n"},
+      {"a bad UTF-8 sequence split between pieces", fill + "\xC3" "z\n"},
+      {"a UTF-8 character cut by the file's end", "caf\xC3"},
+      {"the end-of-file mark in a later piece", fill_lines + "\x1A" "after the mark\n"},
+      {"tabs, in CP437 and in UTF-8", "\ta\tb\n\xC3\xA9\tx\n"},
+      {"a line longer than a piece", std::string(3 * kPiece, 'w') + "\nend"},
+  };
+  testing::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.Write("text.txt", c.bytes);
+    TextLines whole;
+    ReadTextLinesInto(path, whole, "");
+    TextLineReader reader(path);
+    EXPECT_EQ(reader.utf8(), whole.utf8);
+    std::vector<std::string> lines;
+    std::string line;
+    while (reader.Next(line)) lines.push_back(line);
+    ASSERT_EQ(lines.size(), whole.lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i], whole.lines[i]) << "line " << i + 1;
+  }
+}
+
+}  // namespace
+}  // namespace tw::book
