@@ -63,13 +63,14 @@ class Pty:
     """A program on a pseudo-terminal, its output counted."""
 
     def __init__(self, argv, cwd):
+        self.argv = argv
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
             os.chdir(cwd)
             os.environ["TERM"] = TERM
             os.environ.pop("NO_COLOR", None)
             os.execvp(argv[0], argv)
-        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         self.bytes = 0
         self.last = time.monotonic()
         self.lock = threading.Lock()
@@ -97,7 +98,8 @@ class Pty:
             if shown and waiting(self.pid) and still >= quiet:
                 return
             time.sleep(0.02)
-        raise RuntimeError("the program did not settle")
+        raise RuntimeError(f"{self.argv} did not settle: {self.bytes} bytes, "
+                           + open(f"/proc/{self.pid}/syscall").read()[:30])
 
     def key(self, seq):
         self.settle()
@@ -115,6 +117,8 @@ class Pty:
         except ProcessLookupError:
             pass
         os.waitpid(self.pid, 0)
+        # The reader ends on the hang-up before the descriptor can be reused by the next one.
+        self.thread.join(5)
         os.close(self.fd)
 
 
@@ -167,11 +171,14 @@ def idle(cases, seconds):
     for n, (name, command, steps) in enumerate(cases):
         session = f"s{n}"
         tmux("new-session", "-d", "-s", session, "-x", "80", "-y", "25", f"exec timeout 300 {command}")
-        pids[name] = int(tmux("display", "-p", "-t", session, "#{pane_pid}").strip())
+        pane = int(tmux("display", "-p", "-t", session, "#{pane_pid}").strip())
         for keys, text in steps:
             if keys:
                 tmux("send-keys", "-t", session, *keys)
             wait_screen(session, text)
+        # The pane runs timeout, which runs the program.
+        with open(f"/proc/{pane}/task/{pane}/children") as f:
+            pids[name] = int(f.read().split()[0])
     # Every program waits for its next key before the count starts.
     end = time.monotonic() + 60
     while time.monotonic() < end and not all(waiting(p) for p in pids.values()):

@@ -202,8 +202,9 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
   // Curses set the scroll region to the one line it believes in.
   FullScrollRegion();
   painter_ = ScreenPainter(ControlsFromTerminfo());
-  fatal_bytes_ = Capability("sgr0") + "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l" + Capability("cnorm") +
-                 Capability("rmcup");
+  // A frame cut short may have left a scroll region set: the whole screen is put back first.
+  fatal_bytes_ = WithParameters(Capability("csr"), 0, rows_ - 1) + Capability("sgr0") +
+                 "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l" + Capability("cnorm") + Capability("rmcup");
   SetFatalRestore({have_modes ? &original_modes_ : nullptr, fatal_bytes_.data(),
                    static_cast<unsigned>(fatal_bytes_.size())});
 }
