@@ -1,6 +1,7 @@
 #include "platform/screen_painter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "platform/cp437.h"
@@ -60,7 +61,7 @@ std::string MergeAnsiStyles(const std::string& pieces) {
   return others + "\x1b[" + params + "m";
 }
 
-ScreenPainter::ScreenPainter(TerminalControls controls) : controls_(std::move(controls)) {}
+ScreenPainter::ScreenPainter(TerminalControls controls) : controls_(std::move(controls)), utf8_(&Utf8Table()) {}
 
 void ScreenPainter::Invalidate() {
   known_ = false;
@@ -135,7 +136,7 @@ void ScreenPainter::MoveTo(int col, int row, std::string& out) {
 void ScreenPainter::PutCell(const VideoMemory& vm, int col, int row, std::string& out) {
   uint8_t attr = vm.Attr(col, row);
   if (attr != pen_) SetPen(attr, out);
-  const std::array<char, 4>& form = Utf8Table()[vm.Char(col, row)];
+  const std::array<char, 4>& form = (*utf8_)[vm.Char(col, row)];
   out.append(&form[1], static_cast<size_t>(form[0]));
   // After the last column the cursor waits at the margin, or has wrapped: not known.
   if (col >= kColumns) {
@@ -173,11 +174,45 @@ void ScreenPainter::ScrollIfMoved(const VideoMemory& vm, std::string& out) {
   const auto& before = shown_.Bytes();
   constexpr size_t kRowBytes = kColumns * 2;
   auto row_of = [](const std::array<uint8_t, kVideoBytes>& b, int row) { return b.data() + (row - 1) * kRowBytes; };
+  // Rows are compared by a hash first, so that trying every shift costs little.
+  auto hash_of = [](const uint8_t* row) {
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < kRowBytes; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, row + i, 8);
+      h = (h ^ word) * 1099511628211ull;
+      h ^= h >> 29;
+    }
+    return h;
+  };
+  std::array<uint64_t, kRows + 1> new_hash{}, old_hash{};
+  for (int row = 1; row <= kRows; ++row) {
+    new_hash[row] = hash_of(row_of(now, row));
+    old_hash[row] = hash_of(row_of(before, row));
+  }
   auto same = [&](int new_row, int old_row) {
-    return !fresh_[old_row] && std::equal(row_of(now, new_row), row_of(now, new_row) + kRowBytes, row_of(before, old_row));
+    return !fresh_[old_row] && new_hash[new_row] == old_hash[old_row] &&
+           std::equal(row_of(now, new_row), row_of(now, new_row) + kRowBytes, row_of(before, old_row));
   };
   bool changed[kRows + 1] = {};
-  for (int row = 1; row <= kRows; ++row) changed[row] = fresh_[row] || !same(row, row);
+  int changes = 0;
+  for (int row = 1; row <= kRows; ++row) {
+    changed[row] = fresh_[row] || !same(row, row);
+    if (changed[row]) ++changes;
+  }
+  if (changes < kScrollFrom) return;
+  // Only rows that changed and stand elsewhere in the last frame can be spared by a move.
+  int elsewhere = 0;
+  for (int row = 1; row <= kRows && elsewhere < kScrollFrom; ++row) {
+    if (!changed[row]) continue;
+    for (int from = 1; from <= kRows; ++from) {
+      if (from != row && new_hash[row] == old_hash[from]) {
+        ++elsewhere;
+        break;
+      }
+    }
+  }
+  if (elsewhere < kScrollFrom) return;
   // The best move: the shift (positive: the lines went up) and the band of new rows a..b that
   // are the old ones shifted, sparing the most rows that changed.
   int best_shift = 0, best_a = 0, best_b = 0, best_gain = 0;
@@ -255,18 +290,22 @@ void ScreenPainter::ScrollIfMoved(const VideoMemory& vm, std::string& out) {
 }
 
 int ScreenPainter::PutRepeated(const VideoMemory& vm, int col, int row, bool all, std::string& out) {
-  if (!controls_.repeat) return 0;
+  if (!controls_.repeat || (row == plain_row_ && col < plain_until_)) return 0;
   const auto& now = vm.Bytes();
   const auto& before = shown_.Bytes();
   const size_t at = static_cast<size_t>(row - 1) * kColumns * 2 + static_cast<size_t>(col - 1) * 2;
   // The bottom-right cell may not be written in the run: it would scroll the screen.
   const int last = row == kRows && controls_.last_cell_scrolls ? kColumns - 1 : kColumns;
+  if (col + kRepeatFrom - 1 > last || repeats_[now[at]] == Repeats::kNo) return 0;
   int n = 1;
   while (col + n <= last) {
     const size_t next = at + static_cast<size_t>(n) * 2;
     if (now[next] != now[at] || now[next + 1] != now[at + 1]) break;
     ++n;
   }
+  // The run's other cells are not looked at again when it is sent plainly.
+  plain_row_ = row;
+  plain_until_ = col + n;
   // Trailing cells that are already shown are not worth sending.
   while (n > 1 && !all && !fresh_[row]) {
     const size_t end = at + static_cast<size_t>(n - 1) * 2;
@@ -274,9 +313,13 @@ int ScreenPainter::PutRepeated(const VideoMemory& vm, int col, int row, bool all
     --n;
   }
   if (n < kRepeatFrom) return 0;
-  const std::array<char, 4>& form = Utf8Table()[now[at]];
+  const uint8_t ch = now[at];
+  const std::array<char, 4>& form = (*utf8_)[ch];
   const std::string repeated = controls_.repeat(std::string_view(&form[1], static_cast<size_t>(form[0])), n);
-  if (repeated.empty()) return 0;
+  if (repeated.empty()) {
+    repeats_[ch] = Repeats::kNo;
+    return 0;
+  }
   if (now[at + 1] != pen_) SetPen(now[at + 1], out);
   out += repeated;
   if (col + n - 1 >= kColumns) {
@@ -298,6 +341,8 @@ void ScreenPainter::Paint(const VideoMemory& vm, const CursorState& cursor, std:
   } else {
     ScrollIfMoved(vm, out);
   }
+  plain_row_ = 0;
+  const bool can_repeat = static_cast<bool>(controls_.repeat);
   const auto& now = vm.Bytes();
   const auto& before = shown_.Bytes();
   for (int row = 1; row <= kRows; ++row) {
@@ -315,7 +360,11 @@ void ScreenPainter::Paint(const VideoMemory& vm, const CursorState& cursor, std:
       } else if (at_row_ != row || at_col_ != col) {
         MoveTo(col, row, out);
       }
-      const int sent = PutRepeated(vm, col, row, whole, out);
+      // Most cells start no run long enough to repeat: the cell that would end one says so.
+      const size_t far = at + static_cast<size_t>(kRepeatFrom - 1) * 2;
+      const bool may_repeat = can_repeat && col + kRepeatFrom - 1 <= kColumns && now[far] == now[at] &&
+                              now[far + 1] == now[at + 1];
+      const int sent = may_repeat ? PutRepeated(vm, col, row, whole, out) : 0;
       if (sent > 0) {
         col += sent - 1;
       } else {

@@ -97,12 +97,17 @@ class ScreenPainter {
   int PutRepeated(const VideoMemory& vm, int col, int row, bool all, std::string& out);
 
   TerminalControls controls_;
+  const std::array<std::array<char, 4>, 256>* utf8_;  // each CP437 byte's UTF-8 form: length, bytes
   std::string pool_;
   std::array<uint16_t, 256> style_at_{};  // 0: not worked out yet, else its place + 1
   std::array<Look, 256> looks_{};
   VideoMemory shown_;
   bool known_ = false;
   std::array<bool, kRows + 1> fresh_{};  // rows a scroll brought in, whose cells are not known
+  // The run of one character last found too short to repeat: its row and the column after it.
+  int plain_row_ = 0, plain_until_ = 0;
+  enum class Repeats : uint8_t { kMaybe, kNo };
+  std::array<Repeats, 256> repeats_{};  // characters the terminal was found not to repeat
   int pen_ = -1;                 // the attribute the terminal draws with; -1 unknown
   int at_col_ = 0, at_row_ = 0;  // where the terminal's cursor is; 0 unknown
   enum class CursorLook { kUnknown, kHidden, kNormal, kBlock };
