@@ -235,7 +235,7 @@ def main():
         print(f"  {'':20} {'wake-ups/s':>10} {'CPU ms/s':>9}")
         for name, _, _ in idle_cases:
             w, c = costs[name]
-            print(f"  {name:20} {w:10.1f} {c:9.3f}")
+            print(f"  {name:20} {w:10.2f} {c:9.3f}")
     finally:
         subprocess.run(["tmux", "-L", SOCK, "kill-server"], capture_output=True)
         shutil.rmtree(work, ignore_errors=True)
