@@ -1,6 +1,6 @@
 // Start-up to the main menu with every wait ended by a key (headless, virtual clock), the
-// terminal console's frames on a pseudo-terminal beside the same frames drawn by curses, and
-// the logo's slide-in in real time.
+// terminal console's frames on a pseudo-terminal (xterm-256color) beside the same frames drawn
+// by curses, with the bytes each sends, and the logo's slide-in in real time.
 #include <benchmark/benchmark.h>
 #include <curses.h>
 #include <fcntl.h>
@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "book/self_check_trailer.h"
 #include "platform/clock.h"
@@ -117,35 +118,44 @@ void TwoScreens(bool worst, VideoMemory& a, VideoMemory& b) {
     }
 }
 
-// Two pages of a chapter in the browser: 24 rows of text in two colours, a bold word on every
-// line, and the information bar whose position text changes.
-void TwoPages(VideoMemory& a, VideoMemory& b) {
-  for (int page = 0; page < 2; ++page) {
-    VideoMemory& vm = page == 0 ? a : b;
-    vm.Clear(' ', MakeAttr(15, 1));
-    for (int r = 1; r <= 24; ++r) {
-      std::string line = "Line " + std::to_string(page * 24 + r) + " of the chapter, with a bold word in it";
-      for (size_t i = 0; i < line.size(); ++i)
-        vm.Put(static_cast<int>(i) + 1, r, static_cast<uint8_t>(line[i]),
-               MakeAttr(i >= 28 && i < 32 ? 14 : 15, 1));
-    }
-    std::string bar = " Top=" + std::to_string(page * 24 + 1) + "/790  PgDn PgUp  <H>yperTxt  <F>ind  <Q>uit";
-    bar.resize(80, ' ');
-    for (int c = 1; c <= 80; ++c)
-      vm.Put(c, 25, static_cast<uint8_t>(bar[static_cast<size_t>(c - 1)]), MakeAttr(0, 7));
-  }
+// The lines of a real text (the GPL, from the system's licences), or numbered lines where it
+// is missing.
+std::vector<std::string> ProseLines() {
+  std::vector<std::string> lines;
+  std::ifstream in("/usr/share/common-licenses/GPL-3");
+  for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, 79));
+  while (lines.size() < 60) lines.push_back("Line " + std::to_string(lines.size() + 1) + " of the chapter");
+  return lines;
 }
 
+// The chapter browser showing a text from a line on: 24 rows of it, and the information bar
+// whose position text changes.
+void ChapterPage(const std::vector<std::string>& lines, int first, VideoMemory& vm) {
+  vm.Clear(' ', MakeAttr(15, 1));
+  for (int r = 1; r <= 24; ++r) {
+    const std::string& line = lines[static_cast<size_t>(first + r - 2)];
+    for (size_t i = 0; i < line.size(); ++i)
+      vm.Put(static_cast<int>(i) + 1, r, static_cast<uint8_t>(line[i]), MakeAttr(15, 1));
+  }
+  std::string bar = " Top=" + std::to_string(first) + "/674  PgDn PgUp  <H>yperTxt  <F>ind  <Q>uit";
+  bar.resize(80, ' ');
+  for (int c = 1; c <= 80; ++c) vm.Put(c, 25, static_cast<uint8_t>(bar[static_cast<size_t>(c - 1)]), MakeAttr(0, 7));
+}
+
+// 2: a real page change (lines 1-24, then 25-48); 3: one line scrolled (1-24, then 2-25).
 void Screens(int which, VideoMemory& a, VideoMemory& b) {
-  if (which == 2) {
-    TwoPages(a, b);
+  if (which >= 2) {
+    const std::vector<std::string> lines = ProseLines();
+    ChapterPage(lines, 1, a);
+    ChapterPage(lines, which == 2 ? 25 : 2, b);
   } else {
     TwoScreens(which == 1, a, b);
   }
 }
 
 // The terminal console's frames, alternating between two screens: Arg 0 screens in colour
-// runs, 1 every cell its own colours, 2 a page change in the chapter browser.
+// runs, 1 every cell its own colours, 2 a page change in the chapter browser (PgDn and PgUp by
+// turns), 3 a line scrolled there (Down and Up by turns).
 void BM_FrameToTerminal(benchmark::State& state) {
   PtyTerminal pty;
   if (!pty.ok()) {
@@ -173,7 +183,7 @@ void BM_FrameToTerminal(benchmark::State& state) {
     console.Restore();
   }
 }
-BENCHMARK(BM_FrameToTerminal)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameToTerminal)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 // The same frames drawn by curses itself (a row of cells at a time, curses sending what
 // differs), for comparison in the same run.
@@ -218,7 +228,7 @@ void BM_FrameThroughCurses(benchmark::State& state) {
   endwin();
   delscreen(term);
 }
-BENCHMARK(BM_FrameThroughCurses)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameThroughCurses)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 // The logo's slide-in on the terminal in real time: 80 steps that end 5 ms apart, so 400 ms
 // whatever each step's drawing takes. Beside it the same steps each followed by a pause of

@@ -46,17 +46,23 @@ void DrawFrame() {
 
 // The clock at column 65 and the lock lamps at column 72 of the header.
 void ShowClockAndLamps(int changed, uint8_t lock_flags) {
-  uint16_t& calls = platform::ThePc().Local<EditorClockCounter>().calls;
-  if (calls < 2500) {
-    ++calls;
+  EditorClockCounter& counter = platform::ThePc().Local<EditorClockCounter>();
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const int minute = local.tm_hour * 60 + local.tm_min;
+  bool draw = counter.shown_minute >= 0 && counter.shown_minute != minute;
+  if (counter.calls < 2500) {
+    ++counter.calls;
   } else {
-    calls = 0;
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    counter.calls = 0;
+    draw = true;
+  }
+  if (draw) {
     char clock[8];
     std::snprintf(clock, sizeof(clock), " %02d:%02d ", local.tm_hour, local.tm_min);
     toolkit::WriteAt(65, 1, kYellow, kBlue, clock);
+    counter.shown_minute = minute;
   }
   if (changed == 1) {
     std::string lamps = (lock_flags & Console::kCapsLock) != 0 ? "CL" : "  ";

@@ -14,9 +14,12 @@ void EditTextFile(const std::string& name);
 void CreateEditChapter();
 
 // The count of status calls behind the header's clock, kept for the run of the program: the
-// clock is drawn again on the call that finds it at 2500 or more.
+// clock is drawn again on the call that finds it at 2500 or more. Once drawn it is also drawn
+// again on the first call after its minute has passed, so that it stays right while the editor
+// sleeps between keys instead of looking at the keyboard all the time.
 struct EditorClockCounter {
   uint16_t calls = 2500;
+  int shown_minute = -1;  // the minute of the day last drawn; -1 none yet
 };
 
 }  // namespace tw::editor

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <new>
 
 #include "editor/edit_file.h"
@@ -29,6 +30,14 @@ constexpr uint8_t kFieldAttr = platform::MakeAttr(14, 0);
 // How long the keyboard is waited for between two looks at it (and two calls of the status
 // hook) while nothing is typed.
 constexpr int kPollMs = 10;
+
+// From now to just past the wall clock's next whole minute.
+int MillisToNextMinute() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const long long ms = static_cast<long long>(now.tv_sec % 60) * 1000 + now.tv_nsec / 1000000;
+  return static_cast<int>(60000 - ms) + 5;
+}
 
 // The code point of the UTF-8 sequence at bytes[p] (the text is valid UTF-8).
 char32_t DecodeUtf8(const std::string& bytes, size_t p, size_t end) {
@@ -209,14 +218,17 @@ void EditorComponent::Draw() {
 
 int EditorComponent::ReadKey() {
   platform::Pc& pc = platform::ThePc();
+  // Where the console cannot tell the lamps they stay off, and nothing but the wall clock's
+  // next minute (for a clock the hook shows) is worth a look before the next key.
+  const bool lamps = pc.console().TellsLockFlags();
   for (;;) {
-    const int flags = pc.console().LockFlags();
+    const int flags = lamps ? pc.console().LockFlags() : 0;
     const int changed = flags != last_lock_flags_ ? 1 : 0;
     last_lock_flags_ = flags;
     if (hook_) hook_(changed, static_cast<uint8_t>(flags));
     const int key = pc.TakeKey();
     if (key == keys::kNone) {
-      pc.WaitInput(kPollMs);
+      pc.WaitInput(lamps ? kPollMs : MillisToNextMinute());
       continue;
     }
     if (key >= keys::kMouseUp && key <= keys::kMouseLeftButton) continue;

@@ -30,6 +30,9 @@ class Console {
   // 40h Caps Lock. 0 where the display cannot tell them.
   static constexpr uint8_t kScrollLock = 0x10, kNumLock = 0x20, kCapsLock = 0x40;
   virtual uint8_t LockFlags() { return 0; }
+  // Whether LockFlags tells the keyboard's real states; when false it always says 0, and a
+  // screen that shows the lamps need not look again.
+  virtual bool TellsLockFlags() { return false; }
   virtual void FlushInput() = 0;
   virtual void Beep() {}
   // Hands the terminal to a child program and takes it back.

@@ -46,6 +46,7 @@ class HeadlessConsole : public Console {
   void FlushInput() override {}
   void Beep() override { ++beeps_; }
   uint8_t LockFlags() override { return lock_flags_; }
+  bool TellsLockFlags() override { return true; }
   // The lock keys as a test presses them (Console::kCapsLock, ...).
   void set_lock_flags(uint8_t flags) { lock_flags_ = flags; }
   void Suspend() override { ++suspends_; }

@@ -41,6 +41,18 @@ struct TerminalControls {
   // enter_insert and exit_insert bracket a character typed in. With neither the cell is left.
   bool last_cell_scrolls = false;
   std::string insert_char, enter_insert, exit_insert;
+  // Moving lines: a scroll region (rows 1-based, inclusive) with index and reverse index in
+  // it, and full_region to set it back to the whole terminal; or, without those, delete and
+  // insert of one line at the cursor's row. Empty (or unset) when the terminal has none.
+  std::function<std::string(int top, int bottom)> scroll_region;
+  std::string full_region, index, reverse_index;
+  std::string delete_one_line, insert_one_line;
+  // The lines a scroll brings in (and erased cells) take the background of the pen drawn
+  // with; without it they take the terminal's own, which is not known.
+  bool erase_takes_pen = false;
+  // A character (its UTF-8 form) written count times in a row, in fewer bytes; unset, or
+  // empty for a character it cannot repeat, when the terminal has no repeat.
+  std::function<std::string(std::string_view utf8, int count)> repeat;
 };
 
 // Merges a run of ANSI style sequences ("\x1b[0m\x1b[1m\x1b[34m") into one ("\x1b[0;1;34m");
@@ -76,13 +88,26 @@ class ScreenPainter {
   void PutCell(const VideoMemory& vm, int col, int row, std::string& out);
   void PutLastCell(const VideoMemory& vm, std::string& out);
   void MoveTo(int col, int row, std::string& out);
+  // Where the terminal can move lines and vm is the last frame moved up or down over a band
+  // of rows, moves them and updates what is known shown; the rows brought in are marked to be
+  // sent whole.
+  void ScrollIfMoved(const VideoMemory& vm, std::string& out);
+  // Sends the cells of a row from col on that are equal to it and due, with the repeat;
+  // returns how many it sent (0: not worth it).
+  int PutRepeated(const VideoMemory& vm, int col, int row, bool all, std::string& out);
 
   TerminalControls controls_;
+  const std::array<std::array<char, 4>, 256>* utf8_;  // each CP437 byte's UTF-8 form: length, bytes
   std::string pool_;
   std::array<uint16_t, 256> style_at_{};  // 0: not worked out yet, else its place + 1
   std::array<Look, 256> looks_{};
   VideoMemory shown_;
   bool known_ = false;
+  std::array<bool, kRows + 1> fresh_{};  // rows a scroll brought in, whose cells are not known
+  // The run of one character last found too short to repeat: its row and the column after it.
+  int plain_row_ = 0, plain_until_ = 0;
+  enum class Repeats : uint8_t { kMaybe, kNo };
+  std::array<Repeats, 256> repeats_{};  // characters the terminal was found not to repeat
   int pen_ = -1;                 // the attribute the terminal draws with; -1 unknown
   int at_col_ = 0, at_row_ = 0;  // where the terminal's cursor is; 0 unknown
   enum class CursorLook { kUnknown, kHidden, kNormal, kBlock };

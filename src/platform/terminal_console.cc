@@ -5,6 +5,7 @@
 #include <langinfo.h>
 #include <linux/kd.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -201,8 +202,9 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
   // Curses set the scroll region to the one line it believes in.
   FullScrollRegion();
   painter_ = ScreenPainter(ControlsFromTerminfo());
-  fatal_bytes_ = Capability("sgr0") + "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l" + Capability("cnorm") +
-                 Capability("rmcup");
+  // A frame cut short may have left a scroll region set: the whole screen is put back first.
+  fatal_bytes_ = WithParameters(Capability("csr"), 0, rows_ - 1) + Capability("sgr0") +
+                 "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l" + Capability("cnorm") + Capability("rmcup");
   SetFatalRestore({have_modes ? &original_modes_ : nullptr, fatal_bytes_.data(),
                    static_cast<unsigned>(fatal_bytes_.size())});
 }
@@ -313,6 +315,31 @@ TerminalControls TerminalConsole::ControlsFromTerminfo() const {
   if (c.insert_char.empty()) c.insert_char = WithParameters(Capability("ich"), 1);
   c.enter_insert = Capability("smir");
   c.exit_insert = Capability("rmir");
+  const std::string csr = Capability("csr");
+  if (!csr.empty()) {
+    c.scroll_region = [csr](int top, int bottom) { return WithParameters(csr, top - 1, bottom - 1); };
+    c.full_region = WithParameters(csr, 0, rows_ - 1);
+  }
+  c.index = Capability("ind");
+  c.reverse_index = Capability("ri");
+  c.delete_one_line = Capability("dl1");
+  if (c.delete_one_line.empty()) c.delete_one_line = WithParameters(Capability("dl"), 1);
+  c.insert_one_line = Capability("il1");
+  if (c.insert_one_line.empty()) c.insert_one_line = WithParameters(Capability("il"), 1);
+  c.erase_takes_pen = tigetflag("bce") > 0;
+  // Only ASCII is repeated: a terminal may remember a wider character's last byte alone.
+  const std::string rep = Capability("rep");
+  if (rep == "%p1%c\x1b[%p2%{1}%-%db") {
+    c.repeat = [](std::string_view utf8, int count) {
+      if (utf8.size() != 1) return std::string();
+      return std::string(utf8) + "\x1b[" + std::to_string(count - 1) + "b";
+    };
+  } else if (!rep.empty()) {
+    c.repeat = [rep](std::string_view utf8, int count) {
+      if (utf8.size() != 1) return std::string();
+      return WithParameters(rep, static_cast<unsigned char>(utf8[0]), count);
+    };
+  }
   return c;
 }
 
@@ -371,8 +398,9 @@ void TerminalConsole::SizeChanged() {
   fits_ = ScreenFits(cols_, rows_);
   // Keys half read when the terminal shrank belong to the screen nobody sees any more.
   if (fitted && !fits_) decoder_ = KeyDecoder();
-  // The terminal may have reflowed what it showed; the screen comes back whole.
-  painter_.Invalidate();
+  // The terminal may have reflowed what it showed; the screen comes back whole, drawn for the
+  // new size (its scroll region, its last cell).
+  painter_ = ScreenPainter(ControlsFromTerminfo());
   showing_request_ = false;
   // Curses resized its windows, which marks them changed: they are marked seen again, so
   // that its key reading does not paint its blank screen over ours.
@@ -463,7 +491,7 @@ bool TerminalConsole::WaitInput(int timeout_ms) {
     if (decoder_.HasKey()) return true;
     CheckSignals();
     CheckTerminalStillThere();
-    int slice = 100;
+    int slice = -1;  // nothing due: sleep until the terminal has something
     if (decoder_.Holding()) {
       uint64_t now = clock_.Millis();
       slice = now >= decoder_.HoldDeadline() ? 0 : static_cast<int>(decoder_.HoldDeadline() - now);
@@ -473,15 +501,49 @@ bool TerminalConsole::WaitInput(int timeout_ms) {
       if (elapsed >= static_cast<uint64_t>(timeout_ms) && !decoder_.Holding()) return false;
       int left =
           static_cast<int>(static_cast<uint64_t>(timeout_ms) - std::min<uint64_t>(elapsed, timeout_ms));
-      if (left < slice && !decoder_.Holding()) slice = left;
+      if ((slice < 0 || left < slice) && !decoder_.Holding()) slice = left;
     }
-    ReadAvailable(slice);
+    Sleep(slice);
+    ReadAvailable(0);
   }
 }
 
+void TerminalConsole::Sleep(int timeout_ms) {
+  // The signals the waits act on (a resize among them, which curses turns into a key) are held
+  // back from the last look at the input to the sleep and let through only during it: one
+  // that came between the two would otherwise be seen only at the next key.
+  sigset_t held;
+  sigemptyset(&held);
+  for (int sig : {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGWINCH}) sigaddset(&held, sig);
+  struct Mask {
+    sigset_t before;
+    bool set;
+    explicit Mask(const sigset_t& held) : set(::sigprocmask(SIG_BLOCK, &held, &before) == 0) {}
+    ~Mask() {
+      if (set) ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    }
+  } mask(held);
+  if (!mask.set) return;
+  ReadAvailable(0);
+  if (decoder_.HasKey() || SignalPending() || timeout_ms == 0) return;
+  pollfd p{STDIN_FILENO, POLLIN, 0};
+  timespec limit{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1000000L};
+  ::ppoll(&p, 1, timeout_ms < 0 ? nullptr : &limit, &mask.before);
+}
+
 // The lock states are known on the Linux console (its keyboard's LED flags); a terminal emulator
-// or a remote terminal does not tell them, and they read as off.
+// or a remote terminal does not tell them, and they read as off. Which of the two it is does
+// not change while the program runs: it is asked once.
+bool TerminalConsole::TellsLockFlags() {
+  if (tells_lock_flags_ < 0) {
+    char leds = 0;
+    tells_lock_flags_ = ::ioctl(STDIN_FILENO, KDGKBLED, &leds) == 0 ? 1 : 0;
+  }
+  return tells_lock_flags_ == 1;
+}
+
 uint8_t TerminalConsole::LockFlags() {
+  if (!TellsLockFlags()) return 0;
   char leds = 0;
   if (::ioctl(STDIN_FILENO, KDGKBLED, &leds) != 0) return 0;
   uint8_t flags = 0;

@@ -43,6 +43,7 @@ class TerminalConsole : public Console {
   bool WaitInput(int timeout_ms) override;
   bool MouseButtonDown() override;
   uint8_t LockFlags() override;
+  bool TellsLockFlags() override;
   void FlushInput() override;
   void Beep() override;
   void Suspend() override;
@@ -60,6 +61,8 @@ class TerminalConsole : public Console {
 
  private:
   void ReadAvailable(int timeout_ms);
+  // Sleeps until the terminal has input, a signal comes or timeout_ms passes (< 0: no limit).
+  void Sleep(int timeout_ms);
   void Draw();
   void SizeChanged();
   TerminalControls ControlsFromTerminfo() const;
@@ -82,6 +85,7 @@ class TerminalConsole : public Console {
   bool active_ = false;
   int cols_ = kColumns, rows_ = kRows;
   bool fits_ = true;
+  int tells_lock_flags_ = -1;  // -1 not asked yet, else whether the keyboard's lamps are known
   bool showing_request_ = false;  // the request to enlarge the terminal is on it
   bool alternate_screen_ = false;
   bool handed_over_ = false;

@@ -1,3 +1,4 @@
+#include <ctime>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -330,6 +331,25 @@ TEST_F(EditScreenTest, TheClockIsDrawnOnTheFirstStatusCallThenEvery2501st) {
   // The count lives as long as the program: the next edit goes on from it.
   Edit("ch.txt", "<F9>");
   EXPECT_EQ(ClockCalls(), 2);
+}
+
+TEST_F(EditScreenTest, AClockOnceDrawnIsDrawnAgainWhenItsMinuteHasPassed) {
+  dir_.Write("ch.txt", "x\r\n");
+  // Far from the count's next drawing, and a minute shown that is not now's.
+  ClockCalls() = 0;
+  Edit("ch.txt", "<F9>");
+  EXPECT_EQ(pc_.Row(1, 65, 71), "       ") << "no clock drawn yet, so none to keep right";
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  int& shown = pc_.pc().Local<EditorClockCounter>().shown_minute;
+  shown = (local.tm_hour * 60 + local.tm_min + 720) % 1440;
+  Edit("ch.txt", "<F9>");
+  const std::string clock = pc_.Row(1, 65, 71);
+  ASSERT_EQ(clock.size(), 7u);
+  EXPECT_EQ(clock[3], ':') << "drawn again though the count is far from 2500";
+  EXPECT_NE(shown, (local.tm_hour * 60 + local.tm_min + 720) % 1440);
+  EXPECT_EQ(ClockCalls(), 2) << "the count goes on as before";
 }
 
 TEST_F(EditScreenTest, LockLampsShowAtOnceWhenTheyChange) {
