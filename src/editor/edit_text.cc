@@ -65,19 +65,24 @@ EditText::EditText(size_t capacity, int rows, int columns)
 bool EditText::SetFileBytes(std::string_view bytes) {
   bool bom = bytes.substr(0, 3) == platform::kUtf8ByteOrderMark;
   if (bom) bytes.remove_prefix(3);
+  // A file whose every LF follows a CR (or that has no LF) keeps its lines with CR LF: each
+  // pair is one line break, written back as CR LF. In any other file every CR is a character of
+  // the text, so a file of mixed line ends is written back byte for byte.
+  size_t lfs = 0, crlfs = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n') {
+      ++lfs;
+      if (i > 0 && bytes[i - 1] == '\r') ++crlfs;
+    }
+  }
+  const bool crlf = lfs == crlfs;
   std::string text;
   text.reserve(bytes.size());
-  size_t breaks = 0;
-  bool saw_lf = false, saw_crlf = false;
   for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    if (bytes[i] == '\n') {
-      ++breaks;
-      (i > 0 && bytes[i - 1] == '\r' ? saw_crlf : saw_lf) = true;
-    }
+    if (crlf && bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
     text.push_back(bytes[i]);
   }
-  const bool crlf = saw_crlf || !saw_lf;
+  const size_t breaks = lfs;
   if (text.size() + (crlf ? breaks : 0) + (bom ? 3 : 0) > capacity_) return false;
   text_.assign(text);
   line_breaks_ = breaks;
@@ -200,7 +205,9 @@ void EditText::FollowCursor() {
   }
   const int col = Column();
   if (col < left_) left_ = std::max(0, col - columns_ / 4);
-  if (col >= left_ + columns_) left_ = col - columns_ + columns_ / 4;
+  // Past the right edge the window moves on by a quarter of its width, and by at least the
+  // column, so that the cursor is shown on a window of fewer than four columns too.
+  if (col >= left_ + columns_) left_ = col - columns_ + std::max(1, columns_ / 4);
   if (left_ < 0) left_ = 0;
 }
 

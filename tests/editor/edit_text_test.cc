@@ -176,6 +176,20 @@ TEST(EditTextCommands, WindowMovementOnAThreeRowWindow) {
       3);
 }
 
+TEST(EditTextCommands, TheWindowShowsTheCursorColumnAtAnyWidth) {
+  ScriptHost host;
+  for (int columns : {1, 2, 3, 4, 80}) {
+    SCOPED_TRACE(columns);
+    EditText t(kBufferSize, 22, columns);
+    ASSERT_TRUE(t.SetFileBytes(""));
+    for (int key : platform::ParseKeyScript(std::string(100, 'x') + "<Ctrl-S><Ctrl-S><Ctrl-Q>s<Ctrl-Q>d")) {
+      t.Key(key, host);
+      EXPECT_GE(t.Column(), t.left());
+      EXPECT_LT(t.Column(), t.left() + t.columns()) << "column " << t.Column() << ", window from " << t.left();
+    }
+  }
+}
+
 TEST(EditTextCommands, Editing) {
   RunCases({
       {"typing inserts", "a|c", "b", "ab|c"},
@@ -413,6 +427,9 @@ TEST(EditTextBuffer, LineEndsAndTheBufferLimit) {
       {"a\nb\n", "a\nb\n", "a\nb\n"},
       {"a", "a", "a"},
       {"a\rb", "a\rb", "a\rb"},
+      // Mixed line ends: the CRs are characters, and every byte goes back as it was.
+      {"a\nb\r\n", "a\nb\r\n", "a\nb\r\n"},
+      {"a\r\nb\n\r\r\n", "a\r\nb\n\r\r\n", "a\r\nb\n\r\r\n"},
       {"\xEF\xBB\xBFz\r\n", "z\n", "\xEF\xBB\xBFz\r\n"},
   };
   for (const Case& c : cases) {
