@@ -182,11 +182,14 @@ TEST(EditTextCommands, TheWindowShowsTheCursorColumnAtAnyWidth) {
     SCOPED_TRACE(columns);
     EditText t(kBufferSize, 22, columns);
     ASSERT_TRUE(t.SetFileBytes(""));
+    std::string hidden;  // the first place the cursor was outside the window
     for (int key : platform::ParseKeyScript(std::string(100, 'x') + "<Ctrl-S><Ctrl-S><Ctrl-Q>s<Ctrl-Q>d")) {
       t.Key(key, host);
-      EXPECT_GE(t.Column(), t.left());
-      EXPECT_LT(t.Column(), t.left() + t.columns()) << "column " << t.Column() << ", window from " << t.left();
+      if (hidden.empty() && (t.Column() < t.left() || t.Column() >= t.left() + t.columns())) {
+        hidden = "column " + std::to_string(t.Column()) + ", window from " + std::to_string(t.left());
+      }
     }
+    EXPECT_EQ(hidden, "");
   }
 }
 

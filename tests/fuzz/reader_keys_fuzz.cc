@@ -6,6 +6,8 @@
 // reader of kReaderLength bytes and the book data.
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <string>
 
 #include "book/self_check_trailer.h"
@@ -34,6 +36,9 @@ constexpr int kKeys[] = {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The reader keeps its bookmarks in the current directory.
   if (::chdir(tw::fuzz::ScratchDir().c_str()) != 0) std::abort();
+  // The launch hooks count commands without running them; were a command run all the same,
+  // its interpreter would do nothing.
+  ::setenv("COMSPEC", "/bin/false", 1);
   return 0;
 }
 
