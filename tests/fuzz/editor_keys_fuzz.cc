@@ -9,6 +9,8 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -118,9 +120,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   EditText text(capacity, rows, columns);
   if (!text.SetFileBytes(start)) FUZZ_CHECK(text.text().empty(), "a refused text changed the text");
+  // TW_FUZZ_TRACE=1 shows each key and the text after it, for reading a failing input.
+  static const bool trace = std::getenv("TW_FUZZ_TRACE") != nullptr;
   CheckState(text, 0);
   for (int key : picks) {
     if (text.Key(key, host) == EditText::Outcome::kSaveAndExit) break;
+    if (trace) {
+      std::fprintf(stderr, "key %d: cursor %zu, text \"", key, text.cursor());
+      for (unsigned char c : text.text()) std::fprintf(stderr, c >= 32 && c < 127 ? "%c" : "\\x%02X", c);
+      std::fprintf(stderr, "\"\n");
+    }
     CheckState(text, key);
   }
   EditText reloaded(capacity, rows, columns);
