@@ -61,7 +61,7 @@ if [ "$failed" != 0 ]; then
     log="$build/fuzz-logs/$name.log"
     if [ "$(cat "$log.rc" 2>/dev/null || echo 1)" != 0 ]; then
       echo "---- $name"
-      grep -E 'ERROR|property failed|runtime error|SUMMARY|Test unit written|^    #[0-9]' "$log" | head -12
+      grep -E -A1 'ERROR|property failed|runtime error|SUMMARY|Test unit written' "$log" | grep -v '^    #' | head -12
     fi
   done
 fi
