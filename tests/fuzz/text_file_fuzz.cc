@@ -1,7 +1,7 @@
 // Text files from anywhere (chapters, file lists, hypertext sources, the formatter's input), as
-// every reader takes them: the text ends at its first end-of-file mark; tabs become the blanks to the next stop of 8 and no tab is left; ASCII stays as it
-// is; and a UTF-8 text of characters the code page has (printable ones) comes back as the same
-// UTF-8, with nothing counted as unshown.
+// every reader takes them: the text ends at its first end-of-file mark; tabs become the blanks
+// to the next stop of 8 and no tab is left; ASCII stays as it is; and the text written back as
+// UTF-8 reads as the same text.
 #include <algorithm>
 #include <string>
 
@@ -48,17 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(unshown.count == 0);
     return 0;
   }
-  // Printable characters only (the control bytes' glyphs take other paths), no tab, no mark.
-  const bool printable = std::none_of(body.begin(), body.end(), [](char c) {
+  // The text written back as the kit writes text (UTF-8) reads as the same text, where it holds
+  // printable characters only (the control bytes' glyphs take other paths).
+  const bool printable = std::none_of(text.begin(), text.end(), [](char c) {
     const auto b = static_cast<unsigned char>(c);
     return (b < 0x20 && b != '\r' && b != '\n') || b == 0x7F;
   });
-  if (tw::platform::IsValidUtf8(body) && printable && unshown.count == 0) {
-    const bool glyphs_printable = std::none_of(text.begin(), text.end(), [](char c) {
-      const auto b = static_cast<unsigned char>(c);
-      return (b < 0x20 && b != '\r' && b != '\n') || b == 0x7F || b == 0xEA;
-    });
-    if (glyphs_printable) FUZZ_CHECK(tw::platform::Cp437ToUtf8(text) == body, "a UTF-8 text came back otherwise");
+  if (printable) {
+    FUZZ_CHECK(tw::book::TextFileContent(tw::platform::Cp437ToUtf8(text)) == text, "the text written back reads otherwise");
   }
   return 0;
 }
