@@ -24,6 +24,7 @@ run_one() {
   local build=$1 seconds=$2 runs=$3 name=$4
   local work="$build/fuzz-corpus/$name" log="$build/fuzz-logs/$name.log"
   mkdir -p "$work"
+  rm -f "$log.rc"
   local args=(-max_total_time="$seconds" -timeout=25 -rss_limit_mb=2560 -max_len=70000 -print_final_stats=1
               -artifact_prefix="$build/fuzz-artifacts/$name-")
   if [ "$runs" -gt 0 ]; then args+=(-runs="$runs"); fi
@@ -37,7 +38,6 @@ run_one() {
 }
 export -f run_one
 
-rm -f "$build"/fuzz-logs/*.rc
 printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ "$build" "$seconds" "$runs" {}
 
 failed=0
