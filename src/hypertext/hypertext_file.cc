@@ -330,7 +330,9 @@ Result RegenerateHypertextSource(const std::string& compiled_name) {
     while (last > 0 && lines[last - 1].empty()) --last;
     (source += record.word) += "\r\n";
     for (size_t i = 0; i < last; ++i) (source += lines[i]) += "\r\n";
-    source += "\r\n";
+    // The empty line that ends an entry is a stored line too: an entry whose text fills every
+    // stored line goes back without it, so that it compiles again as it did.
+    if (last < static_cast<size_t>(kMaxStoredLines)) source += "\r\n";
   }
   file.Close();
   platform::ReplaceFile(platform::ResolveName(SourceNameOf(compiled_name)), platform::Cp437ToUtf8(source));

@@ -127,7 +127,8 @@ Result CompileHypertext(const std::string& source_name, uint8_t text_fg, uint8_t
 // Writes the source of a compiled file (SourceNameOf(compiled_name)), replacing any file of
 // that name, as UTF-8 with CR LF line ends; compiling it again with the same colours gives the
 // same file (for a file compiled from a source in this form: the table counts every source
-// line, and lines after an entry's last text line are written back as its one empty line).
+// line, and lines after an entry's last text line are written back as its one empty line, which
+// an entry whose 19 stored lines are all text goes without, so that it compiles again).
 Result RegenerateHypertextSource(const std::string& compiled_name);
 // Removes entry k (from 1) of a compiled file; the other entries keep their packed bytes and
 // the header its table and colours. The new file is built under a temporary name and renamed

@@ -332,6 +332,25 @@ TEST(HypertextSource, RegeneratedSourceCompilesToTheSameBytes) {
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"book.HYP", "book.HYS"}));
 }
 
+TEST(HypertextSource, AnEntryOfNineteenTextLinesCompilesAgainAfterEveryRegeneration) {
+  TempDir dir(true);
+  std::vector<std::string> lines = {"lamp"};
+  for (int i = 1; i <= kMaxStoredLines; ++i) lines.push_back(" line " + std::to_string(i));
+  lines.push_back("door");
+  lines.push_back(" An oak door.");
+  lines.push_back("");
+  dir.Write("book.HYS", Source(lines));
+  ASSERT_TRUE(CompileHypertext("book.HYS", 14, 4).ok());
+  const std::string compiled = ReadAll("book.HYP");
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(RegenerateHypertextSource("book.HYP").ok());
+    const Result again = CompileHypertext("book.HYS", 14, 4);
+    ASSERT_TRUE(again.ok()) << again.error;
+    EXPECT_EQ(ReadAll("book.HYP"), compiled);
+  }
+}
+
 // ---- Deleting an entry ----
 
 // The file a delete makes, worked out from the old file's bytes: the header with one entry
