@@ -21,7 +21,7 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:symbolize=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 run_one() {
-  local build=$1 seconds=$2 runs=$3 name=$4
+  local root=$1 build=$2 seconds=$3 runs=$4 name=$5
   local work="$build/fuzz-corpus/$name" log="$build/fuzz-logs/$name.log"
   mkdir -p "$work"
   rm -f "$log.rc"
@@ -38,7 +38,7 @@ run_one() {
 }
 export -f run_one
 
-printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ "$build" "$seconds" "$runs" {}
+printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ "$root" "$build" "$seconds" "$runs" {}
 
 failed=0
 printf '%-16s %12s %8s %8s  %s\n' target executions cov ft result
