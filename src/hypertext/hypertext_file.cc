@@ -362,9 +362,13 @@ Result DeleteHypertextEntry(const std::string& compiled_name, int k) {
                                               : index_offset;
   const uint64_t removed = removed_end - removed_begin;
   const auto first_data = static_cast<uint64_t>(records[0].data_offset);
+  // A file written elsewhere may hold bytes between its header and its first entry; the new file
+  // has none, so every record moves down by them too.
+  const uint64_t gap = first_data - kHeaderSize;
 
   File old(path, File::Mode::kRead);
-  // The records are copied from the file byte for byte, only the offsets after k changed.
+  // The records are copied from the file byte for byte, only their offsets changed: by the gap
+  // before the first entry, and after k by the length of k's data as well.
   std::string index(kRecordSize * records.size(), '\0');
   old.Seek(index_offset);
   old.Read(index.data(), index.size());
@@ -380,9 +384,10 @@ Result DeleteHypertextEntry(const std::string& compiled_name, int k) {
   for (size_t i = 0; i < records.size(); ++i) {
     if (i + 1 == static_cast<size_t>(k)) continue;
     std::string record = index.substr(i * kRecordSize, kRecordSize);
-    if (i + 1 > static_cast<size_t>(k)) {
+    const uint64_t shift = gap + (i + 1 > static_cast<size_t>(k) ? removed : 0);
+    if (shift != 0) {
       uint8_t moved[4];
-      book::StoreU32(moved, static_cast<uint32_t>(records[i].data_offset - static_cast<int32_t>(removed)));
+      book::StoreU32(moved, static_cast<uint32_t>(static_cast<uint64_t>(records[i].data_offset) - shift));
       record.replace(kDataOffsetAt, 4, reinterpret_cast<const char*>(moved), 4);
     }
     out.Write(record);

@@ -131,7 +131,8 @@ Result CompileHypertext(const std::string& source_name, uint8_t text_fg, uint8_t
 // an entry whose 19 stored lines are all text goes without, so that it compiles again).
 Result RegenerateHypertextSource(const std::string& compiled_name);
 // Removes entry k (from 1) of a compiled file; the other entries keep their packed bytes and
-// the header its table and colours. The new file is built under a temporary name and renamed
+// the header its table and colours (bytes a file written elsewhere holds between its header and
+// its first entry are left out, the records rebased). The new file is built under a temporary name and renamed
 // over the old one, so a failure at any point leaves the old file or the new one, whole. The
 // only entry removed deletes the file.
 // A damaged file, or a k outside 1 to the count (name + " has no entry k."), is refused with its
