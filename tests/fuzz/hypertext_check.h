@@ -2,6 +2,7 @@
 // Checks shared by the hypertext targets: a compiled file's entries as read back, and the
 // regeneration cycle (regenerate, compile, regenerate gives the same source).
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,11 @@ inline void CheckRegeneration(const std::string& compiled) {
     // A file written by something else may hold what no source takes (a line longer than the
     // form's); the compile refuses it with its message.
     FUZZ_CHECK(!holds, "the regenerated source is refused: %s", compiled_once.error.c_str());
+    return;
+  }
+  if (!std::filesystem::exists(compiled)) {
+    // The source read back as holding no entry (an end-of-file mark written raw at its start).
+    FUZZ_CHECK(!holds, "the regenerated source compiled to nothing");
     return;
   }
   const LoadedHypertext once = LoadChecked(compiled);
