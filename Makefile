@@ -1,10 +1,16 @@
 # Thin wrapper over CMake. `make run` builds the kit and starts it on a fresh copy of the
 # samples in $(BUILD)/examples (books compiled there stay out of the checkout); `make test`
-# builds everything and runs every test.
+# builds everything and runs every test. `make fuzz` builds the fuzz targets with clang in
+# $(FUZZ_BUILD) and runs each for FUZZ_TIME seconds (or FUZZ_RUNS inputs); `make fuzz-smoke`
+# runs each briefly, as CI does.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+FUZZ_BUILD ?= build-fuzz
+FUZZ_TIME ?= 600
+FUZZ_RUNS ?= 10000000
+FUZZ_SMOKE_TIME ?= 10
 
-.PHONY: all deps configure build run test bench asan clean
+.PHONY: all deps configure build run test bench asan fuzz-build fuzz fuzz-smoke clean
 
 all: build
 
@@ -32,5 +38,16 @@ asan: deps
 	@cmake --build $(BUILD)-asan -j $(JOBS)
 	@ctest --test-dir $(BUILD)-asan --output-on-failure -j $(JOBS)
 
+fuzz-build: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_FUZZ=ON \
+	  -DTW_TESTS=OFF -DTW_BENCH=OFF > /dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+
+fuzz: fuzz-build
+	@tests/fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_TIME) $(JOBS) $(FUZZ_RUNS)
+
+fuzz-smoke: fuzz-build
+	@tests/fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_TIME) $(JOBS)
+
 clean:
-	@rm -rf $(BUILD) $(BUILD)-asan
+	@rm -rf $(BUILD) $(BUILD)-asan $(FUZZ_BUILD)

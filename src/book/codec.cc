@@ -433,7 +433,9 @@ std::optional<size_t> EncodeChapter(const ChapterSource& chapter, const Frequenc
   const size_t packed = ends ? EncodeText(chapter.text, *ends, table, start) : EncodeLaidOut(chapter, table, start);
   if (start != out.data()) {
     if (packed > out.size()) return std::nullopt;
-    std::memcpy(out.data(), start, packed);
+    // An empty out may have no storage at all; nothing is copied then (an empty text packs to
+    // nothing).
+    if (packed > 0) std::memcpy(out.data(), start, packed);
   }
   return packed;
 }

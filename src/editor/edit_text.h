@@ -153,6 +153,7 @@ class EditText {
   size_t asked_begin_ = 0, asked_end_ = 0;
   std::array<size_t, 4> markers_{kUnset, kUnset, kUnset, kUnset};
   size_t previous_ = 0;
+  size_t key_start_ = 0;  // where the cursor was when the key came, kept on its text by edits
   // The last search, for find next: its text (the text's bytes), replacement and options.
   enum class Search { kNone, kFind, kReplace };
   Search last_search_ = Search::kNone;

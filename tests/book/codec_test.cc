@@ -475,6 +475,14 @@ TEST(Codec, PacksIntoAnOutputOfExactlyThePackedSizeAndRefusesOneByteLess) {
   }
 }
 
+TEST(Codec, AnEmptyTextPacksToNothingEvenIntoAnOutputWithoutStorage) {
+  // An empty span has no storage (its data is null), which nothing may be copied to, not even
+  // nothing: the sanitizer build checks it.
+  const ChapterSource source("");
+  const FrequencyTable table = TableOf("61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E 6F");
+  EXPECT_EQ(EncodeChapter(source, table, std::span<uint8_t>{}), std::optional<size_t>(0));
+}
+
 TEST(Codec, EncodeBufferSizeHoldsAChapterOfNothingButEscapes) {
   // Every byte and every line end escaped, each line end one byte of the text, and a line end
   // added after the last line: the most a text of its size can pack to, EncodeBufferSize less

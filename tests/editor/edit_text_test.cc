@@ -149,6 +149,9 @@ TEST(EditTextCommands, Movement) {
       {"end of line", "a|b\ncd", "<End>", "ab|\ncd"},
       {"previous position", "ab|c\ndef", "<Ctrl-Q>c<Ctrl-Q>p", "ab|c\ndef"},
       {"previous position twice comes back", "ab|c\ndef", "<Ctrl-Q>c<Ctrl-Q>p<Ctrl-Q>p", "abc\ndef|"},
+      {"previous position after the line was deleted", "ab|c\ndef", "<Ctrl-Y><Ctrl-Q>p", "|def"},
+      {"previous position never inside a character", "H|A\n\xE2\x96\x88" "a\n", "<Ctrl-Y><Ctrl-Q>p",
+       "|\xE2\x96\x88" "a\n"},
       {"set and jump to marker 1", "a|bcdef", "<Ctrl-K>1<End><Ctrl-Q>1", "a|bcdef"},
       {"markers 0 to 3 are four", "|abcd", "<Ctrl-K>0<Right><Ctrl-K>3<Right><Ctrl-Q>0", "|abcd"},
       {"marker 3", "|abcd", "<Ctrl-K>0<Right><Ctrl-K>3<Right><Ctrl-Q>3", "a|bcd"},
@@ -175,6 +178,23 @@ TEST(EditTextCommands, WindowMovementOnAThreeRowWindow) {
           {"the window follows the cursor down", "|1\n2\n3\n4\n5", "<Down><Down><Down>", "1\n2\n3\n|4\n5", {}, {}, 1},
       },
       3);
+}
+
+TEST(EditTextCommands, TheWindowShowsTheCursorColumnAtAnyWidth) {
+  ScriptHost host;
+  for (int columns : {1, 2, 3, 4, 80}) {
+    SCOPED_TRACE(columns);
+    EditText t(kBufferSize, 22, columns);
+    ASSERT_TRUE(t.SetFileBytes(""));
+    std::string hidden;  // the first place the cursor was outside the window
+    for (int key : platform::ParseKeyScript(std::string(100, 'x') + "<Ctrl-S><Ctrl-S><Ctrl-Q>s<Ctrl-Q>d")) {
+      t.Key(key, host);
+      if (hidden.empty() && (t.Column() < t.left() || t.Column() >= t.left() + t.columns())) {
+        hidden = "column " + std::to_string(t.Column()) + ", window from " + std::to_string(t.left());
+      }
+    }
+    EXPECT_EQ(hidden, "");
+  }
 }
 
 TEST(EditTextCommands, Editing) {
@@ -494,6 +514,9 @@ TEST(EditTextBuffer, LineEndsAndTheBufferLimit) {
       {"a\nb\n", "a\nb\n", "a\nb\n"},
       {"a", "a", "a"},
       {"a\rb", "a\rb", "a\rb"},
+      // Mixed line ends: the CRs are characters, and every byte goes back as it was.
+      {"a\nb\r\n", "a\nb\r\n", "a\nb\r\n"},
+      {"a\r\nb\n\r\r\n", "a\r\nb\n\r\r\n", "a\r\nb\n\r\r\n"},
       {"\xEF\xBB\xBFz\r\n", "z\n", "\xEF\xBB\xBFz\r\n"},
   };
   for (const Case& c : cases) {

@@ -877,5 +877,52 @@ TEST(HypertextShow, TextBoxStandsCentred) {
   }
 }
 
+TEST(HypertextSource, AnEntryOfNineteenTextLinesCompilesAgainAfterEveryRegeneration) {
+  TempDir dir(true);
+  std::vector<std::string> lines = {"lamp"};
+  for (int i = 1; i <= kMaxStoredLines; ++i) lines.push_back(" line " + std::to_string(i));
+  lines.push_back("door");
+  lines.push_back(" An oak door.");
+  lines.push_back("");
+  dir.Write("book.HYS", Source(lines));
+  ASSERT_TRUE(CompileHypertext("book.HYS", 14, 4).ok());
+  const std::string compiled = ReadAll("book.HYP");
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(RegenerateHypertextSource("book.HYP").ok());
+    const Result again = CompileHypertext("book.HYS", 14, 4);
+    ASSERT_TRUE(again.ok()) << again.error;
+    EXPECT_EQ(ReadAll("book.HYP"), compiled);
+  }
+}
+
+TEST(HypertextDelete, AFileWithBytesBeforeItsFirstEntryLosesThemAndKeepsItsEntries) {
+  // As another program may write it: three bytes between the header and the first entry, every
+  // offset moved on by them.
+  for (int k : {1, 2, 3}) {
+    SCOPED_TRACE("entry " + std::to_string(k) + " of 3");
+    TempDir dir;
+    dir.Write("book.HYS", Source(kThreeEntries));
+    ASSERT_TRUE(CompileHypertext(dir / "book.HYS", 15, 2).ok());
+    const std::string packed = ReadAll(dir / "book.HYP");
+    std::string gapped = packed.substr(0, kHeaderSize) + "gap" + packed.substr(kHeaderSize);
+    const auto move_on = [&gapped](size_t at) {
+      uint8_t moved[4];
+      book::StoreU32(moved, book::GetU32(gapped, at) + 3);
+      gapped.replace(at, 4, reinterpret_cast<const char*>(moved), 4);
+    };
+    const uint32_t index = book::GetU32(packed, 21);
+    move_on(21);
+    for (size_t i = 0; i < 3; ++i) move_on(index + 3 + i * kRecordSize + 31);
+    dir.Write("book.HYP", gapped);
+    std::vector<StoredEntry> kept = EntriesOf(dir / "book.HYP");
+    kept.erase(kept.begin() + (k - 1));
+
+    ASSERT_TRUE(DeleteHypertextEntry(dir / "book.HYP", k).ok());
+    EXPECT_EQ(ReadAll(dir / "book.HYP"), DeletedByHand(packed, k)) << "the same file as without the gap";
+    EXPECT_EQ(EntriesOf(dir / "book.HYP"), kept);
+  }
+}
+
 }  // namespace
 }  // namespace tw::hypertext
