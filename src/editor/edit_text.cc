@@ -202,7 +202,9 @@ void EditText::FollowCursor() {
   }
   const int col = Column();
   if (col < left_) left_ = std::max(0, col - columns_ / 4);
-  if (col >= left_ + columns_) left_ = col - columns_ + columns_ / 4;
+  // Past the right edge the window moves on by a quarter of its width, and by at least the
+  // column, so that the cursor is shown on a window of fewer than four columns too.
+  if (col >= left_ + columns_) left_ = col - columns_ + std::max(1, columns_ / 4);
   if (left_ < 0) left_ = 0;
 }
 
@@ -224,6 +226,7 @@ bool EditText::Insert(size_t at, std::string_view bytes, EditorHost* host) {
   shift(block_end_);
   for (size_t& m : markers_) shift(m);
   shift(previous_);
+  shift(key_start_);
   shift(pos_);
   if (top_ > at) top_ += bytes.size();
   return true;
@@ -244,6 +247,7 @@ void EditText::Erase(size_t at, size_t n) {
   shift(block_end_);
   for (size_t& m : markers_) shift(m);
   shift(previous_);
+  shift(key_start_);
   shift(pos_);
   if (top_ > at) top_ = LineStart(top_ >= at + n ? top_ - n : at);
 }
@@ -251,6 +255,7 @@ void EditText::Erase(size_t at, size_t n) {
 EditText::Outcome EditText::Key(int key, EditorHost& host) {
   Outcome outcome = Outcome::kContinue;
   const size_t before = pos_;
+  key_start_ = pos_;
   if (prefix_ != 0) {
     const char prefix = prefix_;
     prefix_ = 0;
@@ -271,8 +276,10 @@ EditText::Outcome EditText::Key(int key, EditorHost& host) {
     outcome = Command(0, key, host);
   }
   // Ctrl-Q P goes back to where the cursor was before the last command that moved it (and a
-  // second Ctrl-Q P comes back again).
-  if (pos_ != before) previous_ = before;
+  // second Ctrl-Q P comes back again): that place in the text as the command left it, so a
+  // command that deleted text before it or around it leaves no position past the text's end or
+  // inside a character.
+  if (pos_ != before) previous_ = key_start_;
   FollowCursor();
   return outcome;
 }
