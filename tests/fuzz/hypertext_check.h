@@ -38,12 +38,12 @@ inline LoadedHypertext LoadChecked(const std::string& name) {
   return loaded;
 }
 
-// Bytes a source cannot carry through its UTF-8 text as characters yet: the line ends, the tab
-// and the end-of-file mark, written raw (and the tab read back as blanks), and the line-end
-// byte of packed text (read back from its glyph). Text holding them takes the cycle below only from its first compile on.
+// Bytes a source cannot carry through its UTF-8 text: the line-end byte of packed text, whose
+// glyph is read back as "?" (every other code, the control codes included, goes as its glyph).
+// Text holding it takes the cycle below only from its first compile on.
 inline bool SourceCarries(std::string_view cp437) {
   for (char c : cp437) {
-    if (c == '\r' || c == '\n' || c == '\t' || c == '\x1A' || c == static_cast<char>(book::LineEndByte)) return false;
+    if (c == static_cast<char>(book::LineEndByte)) return false;
   }
   return true;
 }
