@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Signals and a file-size limit in a real terminal. The kit, a book and viewsnap, each told to
-# end by a signal while it waits for a key: SIGTERM, SIGINT and SIGQUIT end the kit and the
-# book through the break (exit code 1, the reason left on the terminal) without waiting for a
-# key, SIGHUP ends them quietly with 1, a fatal signal takes its default action; after every
-# one the terminal has its line editing, echo and signals back. Under `ulimit -f` a book
-# compile ends through the exit handler with a write error and leaves no temporary file, and a
-# save in the editor shows its error with the editor still open and the chapter kept.
+# end by a signal while it waits for a key (at its first screen, a menu, a chapter, the editor
+# with unsaved words): SIGTERM, SIGINT and SIGQUIT end the kit and the book through the break
+# (exit code 1, the reason left on the terminal) without waiting for a key, SIGHUP ends them
+# quietly with 1, a fatal signal takes its default action; after every one the terminal has its
+# line editing, echo and signals back. Under `ulimit -f` a book compile ends through the exit
+# handler with a write error and leaves no temporary file, and a save in the editor shows its
+# error with the editor still open and the chapter kept.
 set -euo pipefail
 bin="$1"
 build="$3"
@@ -20,41 +21,79 @@ head -c 4000 /dev/zero | tr '\0' 'A' > "$work/screen.snp"
 # The shell that writes the pid becomes the program; after it the exit code and the three
 # terminal modes that a raw program turns off.
 after='; echo EXIT=$?; stty -a | tr " " "\n" | grep -xE -- "-?(icanon|echo|isig)" | tr "\n" " "; echo MODES; exec sleep 120'
+# Places a program is walked to before the signal, each leaving in `shown` a text of its
+# screen that must be gone once the program has ended.
+at_start() { :; }
+kit_menu() {
+  tw_keys x
+  tw_wait_for "tm"
+  tw_keys x
+  tw_wait_for "Main Menu"
+  shown="Main Menu"
+}
+kit_editor() {
+  kit_menu
+  tw_keys e
+  tw_wait_for "EDIT  A  TEXT  FILE"
+  tw_keys story.txt Enter
+  tw_wait_for "F10-Quit"
+  tw_keys "unsaved words"
+  tw_wait_for "unsaved words"
+  shown="F10-Quit"
+}
+book_chapter() {
+  tw_keys Enter
+  tw_wait_for "Alpha chapter text"
+  shown="Alpha chapter text"
+}
 run_case() {
-  local what="$1" command="$2" ready="$3" sig="$4" code="$5" reason="$6"
+  local what="$1" command="$2" ready="$3" sig="$4" code="$5" reason="$6" place="${7:-at_start}"
   rm -f "$work/pid"
   tw_start "cd $work && sh -c 'echo \$\$ > pid; exec $command'$after"
   tw_wait_for "$ready"
+  shown="$ready"
+  "$place"
   kill "-$sig" "$(cat "$work/pid")"
   # No key is sent: the program must end by itself.
-  tw_wait_for "EXIT=$code" || tw_fail "$what: SIG$sig did not end it with $code"
+  tw_wait_for "EXIT=$code" || tw_fail "$what ($place): SIG$sig did not end it with $code"
   tw_wait_for "MODES"
-  local mode modes
+  local mode modes leftovers
   modes=$(tw_screen) || tw_fail "no screen"
   modes=" $(grep MODES <<<"$modes") "
   for mode in isig icanon echo; do
-    [[ "$modes" == *" $mode "* ]] || tw_fail "$what: SIG$sig left the terminal without $mode"
+    [[ "$modes" == *" $mode "* ]] || tw_fail "$what ($place): SIG$sig left the terminal without $mode"
   done
   if [ -n "$reason" ]; then
-    tw_screen_has "$reason" || tw_fail "$what: SIG$sig left no reason on the terminal"
+    tw_screen_has "$reason" || tw_fail "$what ($place): SIG$sig left no reason on the terminal"
   fi
   # viewsnap's screen stays on the terminal after it ends, as after its key.
   if [ "$what" != viewsnap ]; then
-    tw_screen_has "$ready" && tw_fail "$what: SIG$sig left the program's screen up"
+    tw_screen_has "$shown" && tw_fail "$what ($place): SIG$sig left the program's screen up"
   fi
+  leftovers=$(find "$work" -name '.tw*' -o -name 'story.txt')
+  [ -z "$leftovers" ] || tw_fail "$what ($place): SIG$sig left files: $leftovers"
   return 0
 }
 break_line="Abnormal exit: - BREAK Key pressed."
 kit="$bin/tomewise"
 for sig in TERM INT QUIT; do
   run_case "the book" ./book.EXE "Signal Book" "$sig" 1 "$break_line"
+  run_case "the book" ./book.EXE "Signal Book" "$sig" 1 "$break_line" book_chapter
 done
 run_case "the book" ./book.EXE "Signal Book" HUP 1 ""
 run_case "the book" ./book.EXE "Signal Book" SEGV 139 ""
-# The kit at its self-check screen (the first wait) and at the main menu.
+run_case "the book" ./book.EXE "Signal Book" SEGV 139 "" book_chapter
+# The kit at its self-check screen (the first wait), at the main menu and in the editor with
+# words not saved (they are not written anywhere: the editor saves only when told).
 run_case "the kit" "$kit" "Maplecrest Software" TERM 1 "$break_line"
 run_case "the kit" "$kit" "Maplecrest Software" QUIT 1 "$break_line"
 run_case "the kit" "$kit" "Maplecrest Software" ABRT 134 ""
+for sig in TERM INT QUIT; do
+  run_case "the kit" "$kit" "Maplecrest Software" "$sig" 1 "$break_line" kit_menu
+  run_case "the kit" "$kit" "Maplecrest Software" "$sig" 1 "$break_line" kit_editor
+done
+run_case "the kit" "$kit" "Maplecrest Software" HUP 1 "" kit_editor
+run_case "the kit" "$kit" "Maplecrest Software" SEGV 139 "" kit_editor
 for sig in TERM HUP; do
   run_case "viewsnap" "$bin/viewsnap screen.snp" "AAAAAAAAAA" "$sig" 1 ""
 done
