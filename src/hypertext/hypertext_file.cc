@@ -33,54 +33,6 @@ constexpr size_t kWordAt = 1, kDataOffsetAt = 31, kDataLengthAt = 35, kLinesAt =
 
 std::string_view SignatureBytes() { return {reinterpret_cast<const char*>(kSignature), sizeof kSignature}; }
 
-[[noreturn]] void Fail(int err, bool writing, const std::string& what) {
-  throw RunError(platform::DosErrorFromErrno(err, writing), what + ": " + std::strerror(err));
-}
-
-// A file built beside the one it will replace, under a name of its own in the same directory
-// (so the rename stays within one file system). Until Commit renames it over the old file, the
-// old file is as it was; a replacement that is not committed removes its file.
-class Replacement {
- public:
-  explicit Replacement(const std::string& path) : path_(path) {
-    const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    temp_ = dir + "/.tw-XXXXXX";
-    const int fd = ::mkstemp(temp_.data());
-    if (fd < 0) Fail(errno, true, path);
-    ::close(fd);
-    try {
-      file_ = File(temp_, File::Mode::kReadWrite);
-    } catch (...) {
-      ::unlink(temp_.c_str());
-      throw;
-    }
-  }
-  ~Replacement() {
-    if (!committed_) {
-      file_ = File();
-      ::unlink(temp_.c_str());
-    }
-  }
-  Replacement(const Replacement&) = delete;
-  Replacement& operator=(const Replacement&) = delete;
-
-  File& file() { return file_; }
-
-  void Commit() {
-    file_.Sync();
-    file_.Close();
-    if (::chmod(temp_.c_str(), 0644) != 0) Fail(errno, true, temp_);
-    if (::rename(temp_.c_str(), path_.c_str()) != 0) Fail(errno, true, path_);
-    committed_ = true;
-  }
-
- private:
-  std::string path_;
-  std::string temp_;
-  File file_;
-  bool committed_ = false;
-};
 
 // True when [offset, offset + length) lies within [begin, end).
 bool Within(uint64_t offset, uint64_t length, uint64_t begin, uint64_t end) {
@@ -402,7 +354,7 @@ Result DeleteHypertextEntry(const std::string& compiled_name, int k) {
   old.Seek(index_offset);
   old.Read(index.data(), index.size());
 
-  Replacement fresh(path);
+  platform::FileReplacement fresh(path);
   File& out = fresh.file();
   out.Write(SerialiseHeader(header));
   CopyFileRange(old, out, first_data, removed_begin - first_data);

@@ -145,7 +145,10 @@ FileReplacement::FileReplacement(const std::string& path, unsigned mode) : path_
 }
 
 FileReplacement::~FileReplacement() {
-  if (!done_) ::unlink(temp_.c_str());
+  if (!done_) {
+    file_ = File();
+    ::unlink(temp_.c_str());
+  }
 }
 
 void FileReplacement::Commit() {

@@ -63,6 +63,8 @@ class FileReplacement {
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
   void Write(std::string_view data) { file_.Write(data); }
+  // The temporary file itself, for writers that seek or read back what they wrote.
+  File& file() { return file_; }
   void Commit();
 
  private:

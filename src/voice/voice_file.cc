@@ -23,42 +23,6 @@ static_assert(kVocCheckWord == 0x1129);
 constexpr uint8_t kSoundDataBlock = 0x01;
 constexpr uint8_t kUnpacked8Bit = 0x00;
 
-// A file being written under a temporary name beside the one it will replace; removed again
-// unless Commit renamed it into place.
-class PendingFile {
- public:
-  explicit PendingFile(const std::string& target) : target_(target) {
-    std::string dir = ".";
-    auto slash = target.rfind('/');
-    if (slash != std::string::npos) dir = slash == 0 ? "/" : target.substr(0, slash);
-    temp_ = dir + "/.tw-XXXXXX";
-    int fd = ::mkstemp(temp_.data());
-    if (fd < 0) throw platform::RunError(platform::DosErrorFromErrno(errno, true), target + ": " + std::strerror(errno));
-    ::close(fd);
-    file_ = platform::File(temp_, platform::File::Mode::kReadWrite);
-  }
-  ~PendingFile() {
-    if (!committed_) ::unlink(temp_.c_str());
-  }
-  PendingFile(const PendingFile&) = delete;
-  PendingFile& operator=(const PendingFile&) = delete;
-
-  platform::File& file() { return file_; }
-  void Commit() {
-    file_.Sync();
-    file_.Close();
-    if (::chmod(temp_.c_str(), 0644) != 0 || ::rename(temp_.c_str(), target_.c_str()) != 0) {
-      throw platform::RunError(platform::DosErrorFromErrno(errno, true), target_ + ": " + std::strerror(errno));
-    }
-    committed_ = true;
-  }
-
- private:
-  std::string target_, temp_;
-  platform::File file_;
-  bool committed_ = false;
-};
-
 }  // namespace
 
 int TimeConstant(uint32_t sample_rate) {
@@ -141,7 +105,7 @@ WavProblem ConvertWavToMdv(const std::string& wav_path, const std::string& mdv_p
   WavCheck check = CheckWavHeader(std::string_view(first, got), size);
   if (check.problem != WavProblem::kNone) return check.problem;
 
-  PendingFile mdv(mdv_path);
+  platform::FileReplacement mdv(mdv_path);
   auto header = MdvHeader(check.facts.sample_bytes, static_cast<uint8_t>(TimeConstant(check.facts.sample_rate)));
   mdv.file().Write(header.data(), header.size());
   if (piece_bytes == 0) piece_bytes = kCopyPieceBytes;
