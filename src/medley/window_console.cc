@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "platform/keys.h"
+#include "platform/signals.h"
 
 namespace tw::medley {
 
@@ -105,6 +106,8 @@ bool WindowConsole::WaitInput(int timeout_ms) {
   for (;;) {
     if (PollKey(false) != keys::kNone) return true;
     if (!HasKeyboard()) return true;
+    // A signal that came while waiting ends the wait, so the caller sees it at once.
+    if (platform::SignalPending()) return false;
     int slice = 10;
     if (timeout_ms >= 0) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
