@@ -4,7 +4,7 @@
 Usage: bench/medley_vs_display.py BUILD_DIR [PAIRS]
 
 Makes a 640 x 480 picture of 16 colours (a PCX for medley, the same picture for display),
-then, in pairs that alternate which goes first, starts each program and times it from the
+then, in pairs that alternate which goes first, starts each program (on a fresh server) and times it from the
 spawn to the moment the X server maps its window of the picture's size (an `xev -root`
 recorder's MapNotify, read as it arrives); beside the wall-clock time, the CPU time the
 program had used by then (/proc/PID/schedstat). Once the window is shown it reads the
@@ -46,6 +46,7 @@ class Recorder:
     def __init__(self, env):
         self.proc = subprocess.Popen(["stdbuf", "-oL", "xev", "-root", "-event", "substructure"], env=env,
                                      stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.env = env
         self.buf = b""
         self.kind = None
         self.size = {}
@@ -76,9 +77,19 @@ class Recorder:
                 self.gone.add(words[words.index("window") + 1])
                 self.kind = None
 
+    def ready(self):
+        # The recorder listens once a window of its own kind shows up in its record.
+        probe = subprocess.Popen(["xev", "-geometry", "5x5+0+0", "-name", "tw-probe"], env=self.env,
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wait(lambda: self.mapped)
+        probe.terminate()
+        probe.wait()
+
     def shown(self, since):
         for win, at in self.mapped.items():
-            if at >= since and self.size.get(win) == (W, H) and win not in self.gone:
+            # display's window is a pixel larger each way (its border).
+            w, h = self.size.get(win, (0, 0))
+            if at >= since and W <= w <= W + 2 and H <= h <= H + 2 and win not in self.gone:
                 return win, at
         return None
 
@@ -89,7 +100,7 @@ class Recorder:
             if got:
                 return got
             self.pump(0.05)
-        sys.exit("no window shown in time")
+        sys.exit(f"no window shown in time (windows {self.size}, mapped {list(self.mapped)}, gone {self.gone})")
 
 
 def cpu_ns(pid):
@@ -110,7 +121,24 @@ def gl_mapped(pid):
         return any(("libGL" in line or "libEGL" in line or "dri" in line or "LLVM" in line) for line in f)
 
 
-def run_once(rec, args, env, cwd):
+def run_once(args, cwd):
+    # Each start gets a server of its own: a second `display` on a server where one has
+    # been shown waits for ever for an event that never comes.
+    xvfb, display = spawn_xvfb()
+    env = dict(os.environ, DISPLAY=display)
+    env.pop("WAYLAND_DISPLAY", None)
+    try:
+        rec = Recorder(env)
+        rec.ready()
+        return run_on(rec, args, env, cwd)
+    finally:
+        rec.proc.terminate()
+        rec.proc.wait()
+        xvfb.terminate()
+        xvfb.wait()
+
+
+def run_on(rec, args, env, cwd):
     since = time.monotonic_ns()
     proc = subprocess.Popen(args, env=env, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
@@ -134,15 +162,9 @@ def main():
     pairs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
     medley = os.path.join(build, "bin", "medley")
     work = tempfile.mkdtemp(prefix="tw-medley-bench-")
-    xvfb = None
     try:
         subprocess.run(["convert", "-size", f"{W}x{H}", "plasma:fractal", "-colors", "16", "-type", "Palette",
                         os.path.join(work, "pic.pcx")], check=True, env=dict(os.environ, MAGICK_SEED="1"))
-        xvfb, display = spawn_xvfb()
-        env = dict(os.environ, DISPLAY=display)
-        env.pop("WAYLAND_DISPLAY", None)
-        rec = Recorder(env)
-        time.sleep(0.5)
         cases = {
             "medley": [medley, "pic.pcx"],
             "display": ["display", "-geometry", "+0+0", "pic.pcx"],
@@ -151,7 +173,7 @@ def main():
         for i in range(pairs):
             order = list(cases) if i % 2 == 0 else list(reversed(cases))
             for name in order:
-                got[name].append(run_once(rec, cases[name], env, work))
+                got[name].append(run_once(cases[name], work))
         ref = got["display"]
         ref_wall = statistics.median(r[0] for r in ref)
         ref_cpu = statistics.median(r[1] for r in ref)
@@ -166,10 +188,7 @@ def main():
             print(f"{name:8} to its window  {wall:7.1f} ms ({wall / ref_wall:.2f} x display)   "
                   f"on CPU {cpu:6.1f} ms ({cpu / ref_cpu:.2f} x)   peak {peak / 1024:5.1f} MB "
                   f"({peak / ref_peak:.2f} x)   threads {threads}   GL mapped: {'yes' if gl else 'no'}")
-        rec.proc.terminate()
     finally:
-        if xvfb:
-            xvfb.terminate()
         shutil.rmtree(work, ignore_errors=True)
 
 
