@@ -10,9 +10,9 @@
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "shell/prompts.h"
+#include "shell/utility_menu.h"
 #include "toolkit/cursor.h"
 #include "toolkit/pages.h"
-#include "toolkit/pick_list.h"
 #include "toolkit/screen.h"
 #include "toolkit/windows.h"
 
@@ -21,7 +21,6 @@ namespace {
 
 constexpr char kMenuTitle[] = "* * *  Tomewise FONT Viewer  * * *";
 constexpr char kViewTitle[] = "* * *  VGA  FONT  FILES  * * *";
-enum MenuItem { kAbout = 1, kView, kReturn };
 
 // The screen under the font, put back once the user has seen it.
 constexpr int kUnderFontPage = 9;
@@ -157,17 +156,11 @@ void DrawFontChart() {
 }
 
 void FontViewer(FontDisplay& display) {
-  static const std::vector<std::string> kItems = {"About FONT Files", "View a FONT File", "Return"};
-  toolkit::PickListSettings settings;
-  settings.top = 7;
-  toolkit::PickState state;
-  for (;;) {
-    shell::DrawTitleScreen(15, 1, kMenuTitle);
-    toolkit::PickResult pick = toolkit::PickList(kItems, 16, settings, state);
-    if (!pick.chosen || pick.index == kReturn) return;
-    if (pick.index == kAbout) ShowAbout();
-    if (pick.index == kView) ViewFontFile(display);
-  }
+  shell::RunUtilityMenu({kMenuTitle,
+                         16,
+                         {{"About FONT Files", ShowAbout},
+                          {"View a FONT File", [&display] { ViewFontFile(display); }},
+                          {"Return", nullptr}}});
 }
 
 void FontViewer() {

@@ -13,7 +13,7 @@
 #include "hypertext/presentation.h"
 #include "platform/files.h"
 #include "shell/prompts.h"
-#include "toolkit/pick_list.h"
+#include "shell/utility_menu.h"
 
 namespace tw::hypertext {
 namespace {
@@ -38,35 +38,17 @@ class Utility {
   explicit Utility(std::string file_name) : file_name_(std::move(file_name)) {}
 
   void RunMenu() {
-    enum Item { kAdd = 1, kView, kModify, kDelete, kReturn };
-    static const std::vector<std::string> kItems = {"Add an Entry", "View an Entry", "Modify an Entry",
-                                                    "Delete an Entry", "Return"};
-    toolkit::PickListSettings settings;
-    settings.top = 7;
-    toolkit::PickState state;
-    for (;;) {
-      shell::DrawTitleScreen(15, 1, kUtilityTitle);
-      toolkit::PickResult pick = toolkit::PickList(kItems, 20, settings, state);
-      // Escape leaves at once and keeps the source; "Return" tidies it away.
-      if (!pick.chosen) return;
-      switch (pick.index) {
-        case kAdd:
-          Add();
-          break;
-        case kView:
-          View();
-          break;
-        case kModify:
-          Modify();
-          break;
-        case kDelete:
-          Delete();
-          break;
-        default:
-          if (std::string source = Source(); platform::FileExists(source)) platform::RemoveFile(source);
-          return;
-      }
-    }
+    // Escape leaves at once and keeps the source; "Return" tidies it away.
+    shell::RunUtilityMenu({kUtilityTitle,
+                           20,
+                           {{"Add an Entry", [this] { Add(); }},
+                            {"View an Entry", [this] { View(); }},
+                            {"Modify an Entry", [this] { Modify(); }},
+                            {"Delete an Entry", [this] { Delete(); }},
+                            {"Return", [this] {
+                               if (std::string source = Source(); platform::FileExists(source))
+                                 platform::RemoveFile(source);
+                             }}}});
   }
 
  private:

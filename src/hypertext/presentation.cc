@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "music/play_file.h"
@@ -10,11 +11,11 @@
 #include "platform/pc.h"
 #include "shell/launcher.h"
 #include "shell/prompts.h"
+#include "shell/text_box.h"
 #include "toolkit/cursor.h"
 #include "toolkit/forms.h"
 #include "toolkit/pages.h"
 #include "toolkit/screen.h"
-#include "toolkit/windows.h"
 
 namespace tw::hypertext {
 namespace keys = platform::keys;
@@ -83,10 +84,8 @@ void ShowHypertextEntry(const std::string& compiled_name, const HypertextIndex& 
   int fg = index.header.text_fg, bg = index.header.text_bg;
   platform::CursorState cursor = toolkit::CurrentCursor();
   toolkit::HideCursor();
-  toolkit::MakeWindow(box.left, box.top, box.right, box.bottom, fg, bg, 2);
-  for (int i = 1; i <= d; ++i) WriteAt(box.left + 2, box.top + i, fg, bg, lines[static_cast<size_t>(i - 1)]);
-  shell::WaitKey();
-  toolkit::RemoveWindow();
+  shell::ShowTextBox({box.left, box.top, box.right, box.bottom}, fg, bg,
+                     std::span(lines).first(static_cast<size_t>(d)));
   toolkit::RestoreCursor(cursor);
 }
 

@@ -12,6 +12,7 @@
 #include "music/player.h"
 #include "platform/files.h"
 #include "shell/prompts.h"
+#include "shell/utility_menu.h"
 #include "toolkit/cursor.h"
 #include "toolkit/pick_list.h"
 #include "toolkit/screen.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr char kMenuTitle[] = "* * *   MUSIC  EDITOR   * * *";
 constexpr char kTitle[] = "* * *  MUSIC  EDITOR  * * *";
 
-enum MenuItem { kCreate = 1, kPlay, kEdit, kDelete, kReturn };
 enum LoopItem { kLoopPlay = 1, kLoopSave, kLoopEdit, kLoopAbandon };
 
 // The title screen and the file-name prompt every item starts with; empty when the user
@@ -157,30 +157,13 @@ std::string MusicPathAsTyped(std::string_view answer) {
 }
 
 void MusicEditor() {
-  static const std::vector<std::string> kItems = {"Create a Music File", "Play a Music File",
-                                                  "Edit a Music File", "Delete a Music File", "Return"};
-  toolkit::PickListSettings settings;
-  settings.top = 7;
-  toolkit::PickState state;
-  for (;;) {
-    shell::DrawTitleScreen(15, 1, kMenuTitle);
-    toolkit::PickResult pick = toolkit::PickList(kItems, 19, settings, state);
-    if (!pick.chosen || pick.index == kReturn) return;
-    switch (pick.index) {
-      case kCreate:
-        CreateItem();
-        break;
-      case kPlay:
-        PlayItem();
-        break;
-      case kEdit:
-        EditItem();
-        break;
-      case kDelete:
-        DeleteItem();
-        break;
-    }
-  }
+  shell::RunUtilityMenu({kMenuTitle,
+                         19,
+                         {{"Create a Music File", CreateItem},
+                          {"Play a Music File", PlayItem},
+                          {"Edit a Music File", EditItem},
+                          {"Delete a Music File", DeleteItem},
+                          {"Return", nullptr}}});
 }
 
 }  // namespace tw::music

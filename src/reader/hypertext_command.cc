@@ -1,15 +1,16 @@
 #include "reader/hypertext_command.h"
 
 #include <algorithm>
+#include <span>
 
 #include "hypertext/hypertext_file.h"
 #include "platform/files.h"
 #include "shell/launcher.h"
 #include "shell/prompts.h"
+#include "shell/text_box.h"
 #include "toolkit/cursor.h"
 #include "toolkit/pages.h"
 #include "toolkit/screen.h"
-#include "toolkit/windows.h"
 
 namespace tw::reader {
 namespace {
@@ -37,13 +38,8 @@ void ShowTextBox(const hypertext::HypertextHeader& header, const hypertext::Hype
                  const std::vector<std::string>& lines) {
   int last = hypertext::LastTextLine(lines, record.lines);
   hypertext::TextBox box = hypertext::TextBoxOf(record.width, last);
-  toolkit::MakeWindow(box.left, box.top, box.right, box.bottom, header.text_fg & 0x0F, header.text_bg & 0x07, 2);
-  for (int i = 1; i <= last; ++i) {
-    toolkit::WriteAt(box.left + 2, box.top + i, header.text_fg & 0x0F, header.text_bg & 0x07,
-                     lines[static_cast<size_t>(i - 1)]);
-  }
-  shell::WaitKey();
-  toolkit::RemoveWindow();
+  shell::ShowTextBox({box.left, box.top, box.right, box.bottom}, header.text_fg & 0x0F,
+                     header.text_bg & 0x07, std::span(lines).first(static_cast<size_t>(last)));
 }
 
 // Shows the definition of word; false when there is none.

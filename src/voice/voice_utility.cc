@@ -2,14 +2,13 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "book/names.h"
 #include "platform/files.h"
 #include "shell/launcher.h"
 #include "shell/prompts.h"
+#include "shell/utility_menu.h"
 #include "toolkit/cursor.h"
-#include "toolkit/pick_list.h"
 #include "toolkit/screen.h"
 #include "toolkit/windows.h"
 #include "voice/voice_file.h"
@@ -19,8 +18,6 @@ namespace {
 
 constexpr char kConverterTitle[] = "* * *  Tomewise WAV File Converter  * * *";
 constexpr char kTestTitle[] = "* * *  Tomewise MDV File Test  * * *";
-
-enum MenuItem { kRecording = 1, kConvert, kTest, kReturn };
 
 void ShowRecordingAdvice() {
   static const char* const kLines[] = {
@@ -117,27 +114,12 @@ std::string FindMedley() {
 }
 
 void VoiceUtility() {
-  static const std::vector<std::string> kItems = {"recording WAV Files", "Convert a WAV File", "Test a MDV File",
-                                                  "Return"};
-  toolkit::PickListSettings settings;
-  settings.top = 7;
-  toolkit::PickState state;
-  for (;;) {
-    shell::DrawTitleScreen(15, 1, kConverterTitle);
-    toolkit::PickResult pick = toolkit::PickList(kItems, 19, settings, state);
-    if (!pick.chosen || pick.index == kReturn) return;
-    switch (pick.index) {
-      case kRecording:
-        ShowRecordingAdvice();
-        break;
-      case kConvert:
-        ConvertItem();
-        break;
-      case kTest:
-        TestItem();
-        break;
-    }
-  }
+  shell::RunUtilityMenu({kConverterTitle,
+                         19,
+                         {{"recording WAV Files", ShowRecordingAdvice},
+                          {"Convert a WAV File", ConvertItem},
+                          {"Test a MDV File", TestItem},
+                          {"Return", nullptr}}});
 }
 
 }  // namespace tw::voice

@@ -1,0 +1,24 @@
+#include "shell/utility_menu.h"
+
+#include "shell/prompts.h"
+#include "toolkit/pick_list.h"
+
+namespace tw::shell {
+
+void RunUtilityMenu(const UtilityMenu& menu) {
+  std::vector<std::string> labels;
+  for (const UtilityItem& item : menu.items) labels.push_back(item.label);
+  toolkit::PickListSettings settings;
+  settings.top = 7;
+  toolkit::PickState state;
+  for (;;) {
+    DrawTitleScreen(15, 1, menu.title);
+    toolkit::PickResult pick = toolkit::PickList(labels, menu.width, settings, state);
+    if (!pick.chosen || pick.index < 1) return;
+    const UtilityItem& item = menu.items[static_cast<size_t>(pick.index - 1)];
+    if (item.step) item.step();
+    if (pick.index == static_cast<int>(menu.items.size())) return;
+  }
+}
+
+}  // namespace tw::shell
