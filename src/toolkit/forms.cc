@@ -23,13 +23,6 @@ std::string RangeMessage(int min, int max) {
   return "Error value must be in the range " + std::to_string(min) + " to " + std::to_string(max) +
          " - press any key & correct";
 }
-
-// The form tables of the current Pc and the active one.
-struct FormTables {
-  std::vector<Form> tables;
-  size_t active = 0;
-};
-FormTables& Tables() { return platform::ThePc().Local<FormTables>(); }
 }  // namespace
 
 void Form::CreateFields(int count) {
@@ -380,44 +373,5 @@ FormEnd Form::Run(int start_id) {
     }
   }
 }
-
-void Create_Tables(int count) {
-  FormTables& t = Tables();
-  t.tables.assign(static_cast<size_t>(std::max(count, 1)), Form{});
-  t.active = 0;
-}
-
-void Activate_Table(int table) {
-  FormTables& t = Tables();
-  if (table >= 1 && table <= static_cast<int>(t.tables.size())) t.active = static_cast<size_t>(table - 1);
-}
-
-Form& ActiveForm() {
-  FormTables& t = Tables();
-  if (t.tables.empty()) Create_Tables(1);
-  return t.tables[t.active];
-}
-
-void Create_Fields(int count) { ActiveForm().CreateFields(count); }
-void Add_Field(int id, int above, int below, int left, int right, int col, int row) {
-  ActiveForm().AddField(id, above, below, left, right, col, row);
-}
-void Add_Message(int id, int col, int row, std::string_view text) {
-  ActiveForm().AddMessage(id, col, row, text);
-}
-void String_Field(int id, std::string& variable, std::string_view picture) {
-  ActiveForm().StringField(id, variable, picture);
-}
-void String_Field(int id, uint8_t* short_string, int capacity, std::string_view picture) {
-  ActiveForm().StringField(id, short_string, capacity, picture);
-}
-void Byte_Field(int id, uint8_t& variable, std::string_view picture, int min, int max) {
-  ActiveForm().ByteField(id, variable, picture, min, max);
-}
-void Set_Key_Hook(FormKeyHook hook) { ActiveForm().SetKeyHook(std::move(hook)); }
-FormEnd Process_Input(int start_id) { return ActiveForm().Run(start_id); }
-int Last_Key() { return ActiveForm().last_key(); }
-int Current_Field() { return ActiveForm().current_field(); }
-void Dispose_Fields() { ActiveForm().Dispose(); }
 
 }  // namespace tw::toolkit

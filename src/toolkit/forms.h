@@ -29,8 +29,7 @@
 // typed in string fields and the byte values that are valid; callers that abandon simply
 // ignore the variables.
 //
-// A form is a plain object (Form). The underscored procedures work on the active one of the
-// tables made by Create_Tables (one table exists even without that call).
+// A form is a plain object (Form): each screen makes its own, binds its fields and runs it.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -130,22 +129,5 @@ class Form {
   bool insert_ = false;  // kept from field to field
   std::vector<uint8_t> under_message_;  // cells the active field's message covers
 };
-
-// The tables: Create_Tables makes count empty forms (1 to count) and activates the first.
-void Create_Tables(int count);
-void Activate_Table(int table);
-Form& ActiveForm();
-
-void Create_Fields(int count);
-void Add_Field(int id, int above, int below, int left, int right, int col, int row);
-void Add_Message(int id, int col, int row, std::string_view text);
-void String_Field(int id, std::string& variable, std::string_view picture);
-void String_Field(int id, uint8_t* short_string, int capacity, std::string_view picture);
-void Byte_Field(int id, uint8_t& variable, std::string_view picture, int min, int max);
-void Set_Key_Hook(FormKeyHook hook);
-FormEnd Process_Input(int start_id = 1);
-int Last_Key();
-int Current_Field();
-void Dispose_Fields();
 
 }  // namespace tw::toolkit
