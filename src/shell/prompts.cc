@@ -11,6 +11,7 @@
 #include "platform/pc.h"
 #include "toolkit/cursor.h"
 #include "toolkit/keyboard.h"
+#include "toolkit/line_editor.h"
 #include "toolkit/windows.h"
 
 namespace tw::shell {
@@ -99,109 +100,39 @@ void WaitKeyOrTimeout(int ms) {
 void FlushKeyboard() { platform::ThePc().FlushKeyboard(); }
 
 LineInputResult ReadLineField(int col, int row, int width, uint8_t attr, std::string_view initial) {
-  const size_t w = static_cast<size_t>(width);
-  std::string field = toolkit::PadRight(initial, w);
-  LineInputResult result;
-  // pos is the column the next character goes to, from 0; it is w once the last column has been
-  // typed (or End went past a full field), and the cursor is then shown on the last column.
-  size_t pos = 0;
-  size_t& length = result.length;  // field[length, w) holds only blanks
-  length = std::min(initial.size(), w);
-  bool insert = false;
+  toolkit::LineEditor line(toolkit::LineStyle::kPrompt, width);
+  line.SetText(initial);
+  const toolkit::LineView view{col, row};
   auto draw = [&] {
-    toolkit::FastWrite(col, row, attr, field);
-    toolkit::GotoXY(col + static_cast<int>(std::min(pos, w - 1)), row);
+    view.Draw(line, attr);
+    view.PlaceCursor(line);
   };
-  toolkit::SetCursorLines(6, 7);
+  LineInputResult result;
   draw();
   for (;;) {
     int k = toolkit::GetKey();
-    if (k == keys::kEnter || k == keys::kMouseLeftButton) {
+    if (k == keys::kEscape || k == keys::kMouseRightButton) line.Clear();
+    if (k == keys::kEnter || k == keys::kMouseLeftButton || k == keys::kEscape || k == keys::kMouseRightButton ||
+        k == keys::kF10 || k == keys::kUp || k == keys::kDown || k == keys::kPgUp || k == keys::kPgDn) {
       result.last_key = k;
       break;
     }
-    if (k == keys::kEscape || k == keys::kMouseRightButton) {
-      field.assign(w, ' ');
-      length = 0;
-      result.last_key = k;
-      break;
-    }
-    if (k == keys::kF10 || k == keys::kUp || k == keys::kDown || k == keys::kPgUp || k == keys::kPgDn) {
-      result.last_key = k;
-      break;
-    }
-    // Deletes at pos (a column of the field): a character shifts the rest left; a blank stays
-    // where it is, as the DOS line input did. In every case the last column becomes a blank.
-    auto del = [&] {
-      if (field[pos] != ' ') {
-        field.erase(pos, 1);
-        field.push_back(' ');
-        if (pos < length) --length;
-      } else if (pos + 1 == length || length == w) {
-        // The blank was the line's last column, or the line filled the field and loses its
-        // last column below.
-        --length;
-      }
-      field[w - 1] = ' ';
-    };
-    const size_t cell = std::min(pos, w - 1);  // the column the cursor is shown on
-    bool edited = true;
-    switch (k) {
-      case keys::kBackspace:
-      case 127:
-        if (pos > 0) --pos;
-        del();
+    switch (line.Key(k)) {
+      case toolkit::LineEdit::kIgnored:
         break;
-      case keys::kDel:
-        pos = cell;
-        del();
-        break;
-      case keys::kLeft:
-        pos = cell > 0 ? cell - 1 : 0;
-        break;
-      case keys::kRight:
-        if (pos + 1 < w) ++pos;
-        break;
-      case keys::kHome:
-        pos = 0;
-        break;
-      case keys::kEnd: {
-        size_t last = field.find_last_not_of(' ');
-        pos = last == std::string::npos ? 0 : last + 1;
-        break;
-      }
-      case keys::kIns:
-        insert = !insert;
-        toolkit::SetCursorLines(insert ? 0 : 6, 7);
+      case toolkit::LineEdit::kDropped:
+        result.overflowed = true;  // the field is full: the character is dropped
         break;
       default:
-        // Printable ASCII, and characters typed outside ASCII as their CP437 byte; the
-        // extended keys and the mouse that share 128-255 type nothing.
-        edited = false;
-        if (int byte = keys::TypedByte(k); byte >= 0) {
-          if (pos == w) {
-            result.overflowed = true;  // the field is full: the character is dropped
-            break;
-          }
-          if (insert) {
-            field.insert(pos, 1, static_cast<char>(byte));
-            field.resize(w);  // the last character drops off
-            length = pos < length ? std::min(length + 1, w) : pos + 1;
-          } else {
-            field[pos] = static_cast<char>(byte);
-            length = std::max(length, pos + 1);
-          }
-          ++pos;
-          edited = true;
-        }
+        result.overflowed = false;
         break;
     }
-    if (edited) result.overflowed = false;
     draw();
   }
   draw();
   toolkit::SetCursorLines(6, 7);
-  result.text = field;
+  result.text = line.text();
+  result.length = line.length();
   return result;
 }
 

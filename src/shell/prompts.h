@@ -25,9 +25,10 @@ int WaitKey();
 void WaitKeyOrTimeout(int ms);
 void FlushKeyboard();
 
-// The one-line input of the file-name prompt: a fixed-width field at (col, row) in attr. Input
-// stops at the field's width: once the last column is typed the cursor stays on it, and
-// further characters are dropped.
+// The one-line input of the file-name prompt: a fixed-width field at (col, row) in attr, edited
+// as the toolkit's line editor edits a prompt line (toolkit/line_editor.h). Input stops at the
+// field's width: once the last column is typed the cursor stays on it, and further characters
+// are dropped.
 struct LineInputResult {
   std::string text;  // the whole field, trailing spaces included
   int last_key = 0;

@@ -19,46 +19,10 @@ constexpr char kInvalidNumber[] = "Invalid number - press any key ... and make c
 constexpr int kEraseCol = (80 - (static_cast<int>(sizeof kEraseQuestion) - 1 + 4)) / 2 + 1;
 constexpr int kEraseRow = 11;
 
-bool Numeric(int ch) { return (ch >= '0' && ch <= '9') || ch == '-' || ch == '.' || ch == 'E' || ch == 'e'; }
-
-// The capital of a CP437 letter. Of the small Latin letters with marks only these eight have
-// a capital in CP437; the rest (a grave, a acute, e circumflex, ...) stay as they are. The
-// Greek letters stay too: CP437 holds them as mathematical signs (pi, sigma), not as words.
-int UpperCp437(int ch) {
-  static constexpr uint8_t kPairs[][2] = {
-      {0x87, 0x80}, {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E},  // c cedilla, u umlaut, e acute, a umlaut
-      {0x86, 0x8F}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5},  // a ring, ae, o umlaut, n tilde
-  };
-  if (ch >= 'a' && ch <= 'z') return ch - 'a' + 'A';
-  for (const auto& pair : kPairs) {
-    if (ch == pair[0]) return pair[1];
-  }
-  return ch;
-}
-
-// Applies a picture character to a typed CP437 byte; -1 when the column refuses it.
-int Accept(char picture, int ch) {
-  switch (picture) {
-    case '!':
-      return UpperCp437(ch);
-    case '#':
-      return Numeric(ch) ? ch : -1;
-    default:
-      return ch;
-  }
-}
-
 std::string RangeMessage(int min, int max) {
   return "Error value must be in the range " + std::to_string(min) + " to " + std::to_string(max) +
          " - press any key & correct";
 }
-
-// The form tables of the current Pc and the active one.
-struct FormTables {
-  std::vector<Form> tables;
-  size_t active = 0;
-};
-FormTables& Tables() { return platform::ThePc().Local<FormTables>(); }
 }  // namespace
 
 void Form::CreateFields(int count) {
@@ -75,7 +39,7 @@ Form::Field* Form::Get(int id) {
 // A field takes part in a run once it has a place and a variable.
 bool Form::Usable(int id) {
   Field* f = Get(id);
-  return f != nullptr && f->placed && f->kind != Kind::kNone && !f->picture.empty();
+  return f != nullptr && f->placed && f->kind != Kind::kNone && f->line.width() > 0;
 }
 
 void Form::AddField(int id, int above, int below, int left, int right, int col, int row) {
@@ -109,7 +73,7 @@ void Form::StringField(int id, std::string& variable, std::string_view picture) 
   if (Field* f = Get(id)) {
     f->kind = Kind::kString;
     f->str = &variable;
-    f->picture = std::string(picture);
+    f->line = LineEditor(LineStyle::kField, picture);
   }
 }
 
@@ -118,7 +82,7 @@ void Form::StringField(int id, uint8_t* short_string, int capacity, std::string_
     f->kind = Kind::kShortString;
     f->short_string = short_string;
     f->capacity = std::clamp(capacity, 0, 255);
-    f->picture = std::string(picture);
+    f->line = LineEditor(LineStyle::kField, picture);
   }
 }
 
@@ -126,7 +90,7 @@ void Form::ByteField(int id, uint8_t& variable, std::string_view picture, int mi
   if (Field* f = Get(id)) {
     f->kind = Kind::kByte;
     f->byte = &variable;
-    f->picture = std::string(picture);
+    f->line = LineEditor(LineStyle::kField, picture);
     f->min = min;
     f->max = max;
   }
@@ -154,19 +118,17 @@ void Form::Load(Field& f) {
     case Kind::kNone:
       break;
   }
-  f.text = PadRight(value, f.picture.size());
+  f.line.SetText(value);
   f.dirty = false;
 }
 
 void Form::Draw(const Field& f, bool active) {
-  FastWrite(
-      f.col, f.row,
-      active ? MakeAttr(colors.active_fg, colors.active_bg) : MakeAttr(colors.field_fg, colors.field_bg),
-      f.text);
+  LineView{f.col, f.row}.Draw(
+      f.line, active ? MakeAttr(colors.active_fg, colors.active_bg) : MakeAttr(colors.field_fg, colors.field_bg));
 }
 
 void Form::StoreString(Field& f) {
-  std::string value = StripChar(f.text, ' ', false, true);
+  std::string value = StripChar(f.line.text(), ' ', false, true);
   if (f.kind == Kind::kString) {
     *f.str = value;
   } else if (f.kind == Kind::kShortString) {
@@ -181,7 +143,7 @@ bool Form::Check(Field& f, std::string* error) {
     StoreString(f);
     return true;
   }
-  std::string s = StripChar(f.text, ' ', true, true);
+  std::string s = StripChar(f.line.text(), ' ', true, true);
   if (s.empty()) {
     if (f.min <= 0) *f.byte = 0;
     Load(f);
@@ -211,8 +173,7 @@ bool Form::CheckWithMessage(Field& f) {
   if (Check(f, &error)) return true;
   ShowError(error);
   // Back in the field, as if just entered: the next character typed replaces the wrong value.
-  pos_ = 0;
-  first_key_ = true;
+  f.line.Restart();
   return false;
 }
 
@@ -256,8 +217,8 @@ void Form::HideMessage() {
 
 void Form::Enter(int id) {
   current_ = id;
-  pos_ = 0;
-  first_key_ = true;
+  fields_[id].line.Restart();
+  fields_[id].line.set_insert(insert_);
   Draw(fields_[id], true);
   ShowMessage(fields_[id]);
 }
@@ -276,29 +237,31 @@ bool Form::MoveTo(int id) {
   return true;
 }
 
-void Form::Type(Field& f, int byte) {
-  int width = Width(f);
-  int at = first_key_ ? 0 : pos_;
-  int ch = Accept(f.picture[at], byte);
-  if (ch < 0) return;
-  if (first_key_) {
-    f.text.assign(width, ' ');
-    pos_ = 0;
-    first_key_ = false;
+void Form::Edit(Field& f, int key) {
+  switch (f.line.Key(key)) {
+    case LineEdit::kChanged:
+      f.dirty = true;
+      if (f.kind != Kind::kByte) StoreString(f);
+      Draw(f, true);
+      break;
+    case LineEdit::kDropped:
+      Draw(f, true);
+      break;
+    case LineEdit::kPastStart:
+      if (f.left != 0) MoveTo(f.left);
+      break;
+    case LineEdit::kPastEnd:
+      if (f.right != 0) MoveTo(f.right);
+      break;
+    case LineEdit::kMoved:
+    case LineEdit::kIgnored:
+      break;
   }
-  if (insert_) {
-    f.text.insert(f.text.begin() + pos_, static_cast<char>(ch));
-    f.text.resize(width);
-  } else {
-    f.text[pos_] = static_cast<char>(ch);
-  }
-  pos_ = std::min(pos_ + 1, width - 1);
-  f.dirty = true;
-  if (f.kind != Kind::kByte) StoreString(f);
+  insert_ = f.line.insert();
 }
 
 void Form::Clear(Field& f) {
-  f.text.assign(f.picture.size(), ' ');
+  f.line.Clear();
   f.dirty = true;
   if (f.kind == Kind::kByte) {
     if (f.min <= 0) *f.byte = 0;
@@ -309,11 +272,7 @@ void Form::Clear(Field& f) {
 
 void Form::PlaceCursor() {
   const Field& f = fields_[current_];
-  GotoXY(f.col + pos_, f.row);
-  if (insert_)
-    FatCursor();
-  else
-    ShowCursor();
+  LineView{f.col, f.row}.PlaceCursor(f.line);
 }
 
 FormEnd Form::Run(int start_id) {
@@ -362,16 +321,12 @@ FormEnd Form::Run(int start_id) {
         Load(fields_[current_]);
         Draw(fields_[current_], true);
       }
-      if (refresh != Refresh::kNone) {
-        pos_ = 0;
-        first_key_ = true;
-      }
+      if (refresh != Refresh::kNone) fields_[current_].line.Restart();
       if (id != current_ && Usable(id)) MoveTo(id);
       if (key == 0) continue;
     }
     last_key_ = key;
     Field& f = fields_[current_];
-    int width = Width(f);
     switch (key) {
       case keys::kEnter:
       case keys::kTab:
@@ -383,53 +338,11 @@ FormEnd Form::Run(int start_id) {
         MoveTo(f.above);
         break;
       case keys::kLeft:
-        if (arrows_change_field) {
-          MoveTo(f.left);
-          break;
-        }
-        first_key_ = false;
-        if (pos_ > 0)
-          --pos_;
-        else if (f.left != 0)
-          MoveTo(f.left);
-        break;
       case keys::kRight:
-        if (arrows_change_field) {
-          MoveTo(f.right);
-          break;
-        }
-        first_key_ = false;
-        if (pos_ < width - 1)
-          ++pos_;
-        else if (f.right != 0)
-          MoveTo(f.right);
-        break;
-      case keys::kHome:
-        first_key_ = false;
-        pos_ = 0;
-        break;
-      case keys::kEnd: {
-        first_key_ = false;
-        size_t last = f.text.find_last_not_of(' ');
-        pos_ = last == std::string::npos ? 0 : std::min(static_cast<int>(last) + 1, width - 1);
-        break;
-      }
-      case keys::kBackspace:
-      case 127:
-        first_key_ = false;
-        if (pos_ == 0) break;
-        --pos_;
-        [[fallthrough]];
-      case keys::kDel:
-        first_key_ = false;
-        f.text.erase(static_cast<size_t>(pos_), 1);
-        f.text.push_back(' ');
-        f.dirty = true;
-        if (f.kind != Kind::kByte) StoreString(f);
-        Draw(f, true);
-        break;
-      case keys::kIns:
-        insert_ = !insert_;
+        if (arrows_change_field)
+          MoveTo(key == keys::kLeft ? f.left : f.right);
+        else
+          Edit(f, key);
         break;
       case keys::kF10:
         if (CheckWithMessage(f)) return finish(FormEnd::kFinished);
@@ -445,66 +358,20 @@ FormEnd Form::Run(int start_id) {
             Clear(fields_[id]);
             Draw(fields_[id], id == current_);
           }
-          pos_ = 0;
-          first_key_ = true;
+          f.line.Restart();
         }
         break;
       }
       case keys::kAltD:
         Clear(f);
         Draw(f, true);
-        pos_ = 0;
-        first_key_ = true;
+        f.line.Restart();
         break;
       default:
-        // Printable ASCII, and characters typed outside ASCII, which arrive above the
-        // extended keys and go into the field as their CP437 byte.
-        if (int byte = keys::TypedByte(key); byte >= 0) {
-          Type(f, byte);
-          Draw(f, true);
-        }
+        Edit(f, key);
         break;
     }
   }
 }
-
-void Create_Tables(int count) {
-  FormTables& t = Tables();
-  t.tables.assign(static_cast<size_t>(std::max(count, 1)), Form{});
-  t.active = 0;
-}
-
-void Activate_Table(int table) {
-  FormTables& t = Tables();
-  if (table >= 1 && table <= static_cast<int>(t.tables.size())) t.active = static_cast<size_t>(table - 1);
-}
-
-Form& ActiveForm() {
-  FormTables& t = Tables();
-  if (t.tables.empty()) Create_Tables(1);
-  return t.tables[t.active];
-}
-
-void Create_Fields(int count) { ActiveForm().CreateFields(count); }
-void Add_Field(int id, int above, int below, int left, int right, int col, int row) {
-  ActiveForm().AddField(id, above, below, left, right, col, row);
-}
-void Add_Message(int id, int col, int row, std::string_view text) {
-  ActiveForm().AddMessage(id, col, row, text);
-}
-void String_Field(int id, std::string& variable, std::string_view picture) {
-  ActiveForm().StringField(id, variable, picture);
-}
-void String_Field(int id, uint8_t* short_string, int capacity, std::string_view picture) {
-  ActiveForm().StringField(id, short_string, capacity, picture);
-}
-void Byte_Field(int id, uint8_t& variable, std::string_view picture, int min, int max) {
-  ActiveForm().ByteField(id, variable, picture, min, max);
-}
-void Set_Key_Hook(FormKeyHook hook) { ActiveForm().SetKeyHook(std::move(hook)); }
-FormEnd Process_Input(int start_id) { return ActiveForm().Run(start_id); }
-int Last_Key() { return ActiveForm().last_key(); }
-int Current_Field() { return ActiveForm().current_field(); }
-void Dispose_Fields() { ActiveForm().Dispose(); }
 
 }  // namespace tw::toolkit

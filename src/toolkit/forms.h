@@ -3,11 +3,9 @@
 // linked to the fields above, below, left and right of it, and edited in place.
 //
 // A field's picture gives its width (one picture character a column) and what each column
-// accepts: "*" any character, "!" any character turned to upper case (ASCII letters, and the
-// CP437 letters that have a capital there: e acute to E acute, but a grave stays), "#" the
-// numeric characters (digits, "-", ".", "E", "e"). String fields take any picture; byte fields
-// normally take "#" and have a range. A field holds CP437 bytes: a character typed outside
-// ASCII (keys::TypedKey) goes in as its byte.
+// accepts, as the line editor takes it (toolkit/line_editor.h): "*" any character, "!" upper
+// case, "#" numeric. String fields take any picture; byte fields normally take "#" and have a
+// range. A field holds CP437 bytes: a character typed outside ASCII goes in as its byte.
 //
 // Keys while a form runs:
 //   Enter, Tab, Down     to the field below          Up, Shift-Tab   to the field above
@@ -19,7 +17,8 @@
 //   Escape, right button abandons; the last key is then 27 for both
 //   Alt-E                "Erase all entries!  Are you sure? (Y/N)"; Y or y empties every field
 //   Alt-D                empties the current field
-// The first character typed in a field replaces its value; typing after an editing key edits.
+// Fields edit as the line editor's kField lines do: the first character typed in a field
+// replaces its value; typing after an editing key edits.
 // Every key (F1 and mouse movement included) goes to the key hook first, if there is one.
 //
 // Values: a string field's variable follows its text as it is typed (trailing spaces
@@ -30,13 +29,14 @@
 // typed in string fields and the byte values that are valid; callers that abandon simply
 // ignore the variables.
 //
-// A form is a plain object (Form). The underscored procedures work on the active one of the
-// tables made by Create_Tables (one table exists even without that call).
+// A form is a plain object (Form): each screen makes its own, binds its fields and runs it.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "toolkit/line_editor.h"
 
 namespace tw::toolkit {
 
@@ -91,7 +91,6 @@ class Form {
     bool placed = false;
     int above = 0, below = 0, left = 0, right = 0, col = 1, row = 1;
     Kind kind = Kind::kNone;
-    std::string picture;
     std::string* str = nullptr;
     uint8_t* short_string = nullptr;
     int capacity = 0;
@@ -100,13 +99,12 @@ class Form {
     bool has_message = false;
     int message_col = 1, message_row = 1;
     std::string message;
-    std::string text;    // what the field shows: exactly its width, padded with spaces
+    LineEditor line;     // what the field shows and edits, as wide as its picture
     bool dirty = false;  // typed in since the variable was last shown or checked
   };
 
   Field* Get(int id);
   bool Usable(int id);
-  int Width(const Field& f) const { return static_cast<int>(f.picture.size()); }
   void Load(Field& f);
   void Draw(const Field& f, bool active);
   void StoreString(Field& f);
@@ -117,7 +115,8 @@ class Form {
   void Enter(int id);
   void Leave();
   bool MoveTo(int id);
-  void Type(Field& f, int byte);  // a CP437 byte, through the column's picture
+  // Edits the current field with a key; Left and Right past its ends go to the next field.
+  void Edit(Field& f, int key);
   void Clear(Field& f);
   void ShowMessage(const Field& f);
   void HideMessage();
@@ -127,27 +126,8 @@ class Form {
   FormKeyHook hook_;
   int current_ = 0;
   int last_key_ = 0;
-  int pos_ = 0;            // cursor column inside the current field, from 0
-  bool first_key_ = true;  // the next character replaces the value
-  bool insert_ = false;
+  bool insert_ = false;  // kept from field to field
   std::vector<uint8_t> under_message_;  // cells the active field's message covers
 };
-
-// The tables: Create_Tables makes count empty forms (1 to count) and activates the first.
-void Create_Tables(int count);
-void Activate_Table(int table);
-Form& ActiveForm();
-
-void Create_Fields(int count);
-void Add_Field(int id, int above, int below, int left, int right, int col, int row);
-void Add_Message(int id, int col, int row, std::string_view text);
-void String_Field(int id, std::string& variable, std::string_view picture);
-void String_Field(int id, uint8_t* short_string, int capacity, std::string_view picture);
-void Byte_Field(int id, uint8_t& variable, std::string_view picture, int min, int max);
-void Set_Key_Hook(FormKeyHook hook);
-FormEnd Process_Input(int start_id = 1);
-int Last_Key();
-int Current_Field();
-void Dispose_Fields();
 
 }  // namespace tw::toolkit

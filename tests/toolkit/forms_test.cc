@@ -152,12 +152,12 @@ TEST(FormEditing, TypographicCharactersTypeTheirLookAlikes) {
 TEST(FormEditing, LengthPrefixedStringField) {
   HeadlessPc pc;
   std::array<uint8_t, 6> record{3, 'a', 'b', 'c', 0, 0};  // capacity 5
-  Create_Tables(1);
-  Create_Fields(1);
-  Add_Field(1, 1, 1, 1, 1, 1, 1);
-  String_Field(1, record.data(), 5, "!!!!!!!!");  // wider than the capacity
+  Form form;
+  form.CreateFields(1);
+  form.AddField(1, 1, 1, 1, 1, 1, 1);
+  form.StringField(1, record.data(), 5, "!!!!!!!!");  // wider than the capacity
   pc.Type("<End>defgh<F10>");
-  EXPECT_EQ(Process_Input(), FormEnd::kFinished);
+  EXPECT_EQ(form.Run(), FormEnd::kFinished);
   EXPECT_EQ(record[0], 5);
   // Typed characters are turned to upper case; what the field held stays as it was.
   EXPECT_EQ(std::string(record.begin() + 1, record.end()), "abcDE");
@@ -366,15 +366,15 @@ TEST(FormEnding, FinishAndAbandon) {
     HeadlessPc pc;
     std::string text = "old";
     uint8_t number = 3;
-    Create_Tables(1);
-    Create_Fields(2);
-    Add_Field(1, 2, 2, 0, 0, 5, 5);
-    Add_Field(2, 1, 1, 0, 0, 5, 6);
-    String_Field(1, text, "*****");
-    Byte_Field(2, number, "##", 0, 15);
+    Form form;
+    form.CreateFields(2);
+    form.AddField(1, 2, 2, 0, 0, 5, 5);
+    form.AddField(2, 1, 1, 0, 0, 5, 6);
+    form.StringField(1, text, "*****");
+    form.ByteField(2, number, "##", 0, 15);
     pc.Type(c.keys);
-    EXPECT_EQ(Process_Input(), c.end);
-    EXPECT_EQ(Last_Key(), c.last_key);
+    EXPECT_EQ(form.Run(), c.end);
+    EXPECT_EQ(form.last_key(), c.last_key);
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(number, 3);
     EXPECT_EQ(pc.console().Pending(), 0u);
@@ -609,30 +609,27 @@ TEST(FormScreen, CursorFollowsTheEditAndIsPutBack) {
   EXPECT_FALSE(pc.pc().Cursor().visible);
 }
 
-TEST(FormTables, EachTableKeepsItsOwnFields) {
+TEST(FormInstances, EachFormKeepsItsOwnFields) {
   HeadlessPc pc;
   std::string first, second;
-  Create_Tables(2);
-  Activate_Table(1);
-  Create_Fields(1);
-  Add_Field(1, 1, 1, 0, 0, 5, 5);
-  String_Field(1, first, "***");
-  Activate_Table(2);
-  Create_Fields(1);
-  Add_Field(1, 1, 1, 0, 0, 5, 6);
-  String_Field(1, second, "!!!");
+  Form one, two;
+  one.CreateFields(1);
+  one.AddField(1, 1, 1, 0, 0, 5, 5);
+  one.StringField(1, first, "***");
+  two.CreateFields(1);
+  two.AddField(1, 1, 1, 0, 0, 5, 6);
+  two.StringField(1, second, "!!!");
   pc.Type("ab<Esc>");
-  EXPECT_EQ(Process_Input(), FormEnd::kAbandoned);
-  Activate_Table(1);
+  EXPECT_EQ(two.Run(), FormEnd::kAbandoned);
   pc.Type("cd<F10>");
-  EXPECT_EQ(Process_Input(), FormEnd::kFinished);
+  EXPECT_EQ(one.Run(), FormEnd::kFinished);
   EXPECT_EQ(first, "cd");
   EXPECT_EQ(second, "AB");
-  EXPECT_EQ(Last_Key(), keys::kF10);
-  EXPECT_EQ(Current_Field(), 1);
-  Dispose_Fields();
-  pc.Type("zz");  // a table without fields returns at once and reads nothing
-  EXPECT_EQ(Process_Input(), FormEnd::kFinished);
+  EXPECT_EQ(one.last_key(), keys::kF10);
+  EXPECT_EQ(one.current_field(), 1);
+  one.Dispose();
+  pc.Type("zz");  // a form without fields returns at once and reads nothing
+  EXPECT_EQ(one.Run(), FormEnd::kFinished);
   EXPECT_EQ(first, "cd");
   EXPECT_EQ(pc.console().Pending(), 2u);
   pc.console().ExpectUnreadKeys("zz");
