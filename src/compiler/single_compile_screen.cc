@@ -18,6 +18,9 @@
 #include "toolkit/windows.h"
 
 namespace tw::compiler {
+
+using namespace platform::colours;
+
 namespace {
 namespace keys = platform::keys;
 using toolkit::WriteAt;
@@ -43,8 +46,8 @@ constexpr Label kLabels[13] = {
 
 // A framed help line in black on light grey; any key but a mouse movement closes it.
 void HelpBox(int x1, int y1, int x2, int y2, int text_col, const char* text) {
-  toolkit::MakeWindow(x1, y1, x2, y2, 0, 7, 2);
-  WriteAt(text_col, y1 + 1, 0, 7, text);
+  toolkit::MakeWindow(x1, y1, x2, y2, kBlack, kLightGray, 2);
+  WriteAt(text_col, y1 + 1, kBlack, kLightGray, text);
   shell::WaitKey();
   toolkit::RemoveWindow();
 }
@@ -82,10 +85,10 @@ void CompileSingleChapter(SingleCompileNames& names, const ReaderSource& reader)
   std::string& text_name = v.file;
 
   auto run_form = [&] {
-    toolkit::SetTextColors(toolkit::TextAttr() & 0x0F, 0);
+    toolkit::SetTextColors(toolkit::TextAttr() & 0x0F, kBlack);
     toolkit::ClearScreen();
-    shell::DrawPlainTitle(15, 1, "* * *  COMPILE  A  TEXT  FILE  * * *");
-    for (const Label& l : kLabels) WriteAt(l.col, l.row, 14, 0, l.text);
+    shell::DrawPlainTitle(kWhite, kBlue, "* * *  COMPILE  A  TEXT  FILE  * * *");
+    for (const Label& l : kLabels) WriteAt(l.col, l.row, kYellow, kBlack, l.text);
     shell::DrawFormFooter(1);
 
     toolkit::Form form;
@@ -154,10 +157,10 @@ void CompileSingleChapter(SingleCompileNames& names, const ReaderSource& reader)
   // A book of one chapter has no menu, so the entry's menu line stays empty.
   book::ChapterEntry entry = v.Entry();
 
-  shell::DrawTitleScreen(15, 1, "* * *  COMPILING  A  FILE  * * *");
-  toolkit::MakeWindow(1, 10, 80, 12, 14, 4, 2);
+  shell::DrawTitleScreen(kWhite, kBlue, "* * *  COMPILING  A  FILE  * * *");
+  toolkit::MakeWindow(1, 10, 80, 12, kYellow, kRed, 2);
   toolkit::HideCursor();
-  toolkit::WriteBetween(2, 79, 11, 14, 4, "Compiling File. Please wait...");
+  toolkit::WriteBetween(2, 79, 11, kYellow, kRed, "Compiling File. Please wait...");
   platform::ThePc().Present();
 
   BookRequest request;
