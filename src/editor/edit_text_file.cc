@@ -18,11 +18,13 @@
 #include "toolkit/screen.h"
 
 namespace tw::editor {
+
+using namespace platform::colours;
+
 namespace keys = platform::keys;
 using platform::Console;
 
 namespace {
-constexpr int kYellow = 14, kWhite = 15, kBlue = 1, kRed = 4, kBlack = 0;
 constexpr std::string_view kKeyBar =
     "  F2-Save F3-Indent F4-HideBlk F5-Copy F6-Move F7-Beg F8-End F9-Abort F10-Quit  ";
 
@@ -83,7 +85,7 @@ bool Save(EditorComponent& editor) {
 }
 
 void Leave() {
-  toolkit::SetTextColors(7, 0);
+  toolkit::SetTextColors(kLightGray, kBlack);
   toolkit::ClearScreen();
 }
 
@@ -157,9 +159,9 @@ void EditTextFile(const std::string& name) {
 }
 
 void CreateEditChapter() {
-  toolkit::SetTextColors(toolkit::TextAttr() & 0x0F, 0);
+  toolkit::SetTextColors(toolkit::TextAttr() & 0x0F, kBlack);
   toolkit::ClearScreen();
-  shell::DrawTitleScreen(15, 1, "* * *  EDIT  A  TEXT  FILE  * * *");
+  shell::DrawTitleScreen(kWhite, kBlue, "* * *  EDIT  A  TEXT  FILE  * * *");
   const std::string name = shell::PromptFileName("TEXT", "*.*", true);
   toolkit::HideCursor();
   if (name.empty()) return;
