@@ -15,6 +15,9 @@
 #include "toolkit/windows.h"
 
 namespace tw::formatter {
+
+using namespace platform::colours;
+
 namespace {
 namespace keys = platform::keys;
 using toolkit::WriteAt;
@@ -47,8 +50,8 @@ struct FormatParameters {
 // mouse movement closes it.
 template <size_t N>
 void HelpBox(int x1, int y1, int x2, int y2, int text_col, int first_row, const char* const (&lines)[N]) {
-  toolkit::MakeWindow(x1, y1, x2, y2, 0, 7, 2);
-  for (size_t i = 0; i < N; ++i) WriteAt(text_col, first_row + static_cast<int>(i), 0, 7, lines[i]);
+  toolkit::MakeWindow(x1, y1, x2, y2, kBlack, kLightGray, 2);
+  for (size_t i = 0; i < N; ++i) WriteAt(text_col, first_row + static_cast<int>(i), kBlack, kLightGray, lines[i]);
   shell::WaitKey();
   toolkit::RemoveWindow();
 }
@@ -95,10 +98,10 @@ void ShowFieldHelp(int field, FormatParameters& p, toolkit::Refresh& refresh) {
 }
 
 toolkit::FormEnd RunParameterForm(FormatParameters& p) {
-  toolkit::SetTextColors(toolkit::TextAttr() & 0x0F, 0);
+  toolkit::SetTextColors(toolkit::TextAttr() & 0x0F, kBlack);
   toolkit::ClearScreen();
-  shell::DrawPlainTitle(15, 1, "* * *  FORMAT  PARAMETERS  * * *");
-  for (const Label& l : kLabels) WriteAt(l.col, l.row, 14, 0, l.text);
+  shell::DrawPlainTitle(kWhite, kBlue, "* * *  FORMAT  PARAMETERS  * * *");
+  for (const Label& l : kLabels) WriteAt(l.col, l.row, kYellow, kBlack, l.text);
   shell::DrawFormFooter(1);
 
   toolkit::Form form;
@@ -149,10 +152,10 @@ void FormatTextFile() {
     return;
   }
 
-  shell::DrawTitleScreen(15, 1, "* * *  FORMATTING  A  TEXT  FILE  * * *");
-  toolkit::MakeWindow(1, 10, 80, 12, 14, 4, 2);
+  shell::DrawTitleScreen(kWhite, kBlue, "* * *  FORMATTING  A  TEXT  FILE  * * *");
+  toolkit::MakeWindow(1, 10, 80, 12, kYellow, kRed, 2);
   toolkit::HideCursor();
-  toolkit::WriteBetween(2, 79, 11, 14, 4, "Formatting File. Please wait...");
+  toolkit::WriteBetween(2, 79, 11, kYellow, kRed, "Formatting File. Please wait...");
   platform::ThePc().Present();
   ReflowText(input_path, output_path, p.left, p.right, justify);
   toolkit::RemoveWindow();
