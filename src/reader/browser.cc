@@ -118,7 +118,7 @@ void Browser::DrawChapterLine(int k) {
     ++col;
   }
   for (; col < 80; ++col) vm.Put(col + 1, row, ' ', text_attr);
-  if (hit_column_ != 0 && k == hit_line_) FastWrite(hit_column_, row, MakeAttr(14, 4), hit_text_);
+  if (hit_column_ != 0 && k == hit_line_) FastWrite(hit_column_, row, kYellowOnRed, hit_text_);
   if (p1 > 0) FastWrite(p1, row, MakeAttr(values_.hyper_fg, values_.hyper_bg), " " + word + " ");
 }
 

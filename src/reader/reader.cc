@@ -24,12 +24,15 @@
 #include "toolkit/screen.h"
 
 namespace tw::reader {
+
+using namespace platform::colours;
+
 namespace {
 using book::BookSettings;
 using book::ChapterEntry;
 using toolkit::WriteAt;
 
-constexpr uint8_t kStartAttr = platform::MakeAttr(7, 0);
+constexpr uint8_t kStartAttr = kLightGrayOnBlack;
 constexpr int kMenuPage = 11;  // the page that keeps the screen under the chapter menu
 
 class Reader {
