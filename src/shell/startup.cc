@@ -28,6 +28,7 @@ using toolkit::WriteAt;
 
 constexpr const char* kMenuTitle = "TOMEWISE  Ver 2.3";
 constexpr uint8_t kStartAttr = kLightGrayOnBlack;
+constexpr int kNoticeRow = 25;  // the bottom row, under the main menu
 
 // The notice line is kept as two tables whose sums, position by position, are its characters,
 // so the text does not stand in the program file as plain text.
@@ -125,7 +126,7 @@ std::string NoticeText() {
   return text;
 }
 
-void DrawNoticeLine() { WriteAt(1, 25, kLightGray, kBlack, " " + NoticeText() + "  "); }
+void DrawNoticeLine() { WriteAt(1, kNoticeRow, kLightGray, kBlack, " " + NoticeText() + "  "); }
 
 void ShowLogo() {
   toolkit::HideCursor();
