@@ -10,6 +10,7 @@
 #include "platform/keys.h"
 #include "platform/pc.h"
 #include "shell/prompts.h"
+#include "shell/screen_places.h"
 #include "toolkit/forms.h"
 #include "toolkit/pick_list.h"
 #include "toolkit/screen.h"
@@ -36,7 +37,7 @@ void Label(int col, int row, std::string_view text) { WriteAt(col, row, kLabelFg
 // screen.
 void AddRingField(Form& form, int id, int count, int col, int row) {
   form.AddRingField(id, count, col, row);
-  form.AddMessage(id, 1, 25, kHelpMessage);
+  form.AddMessage(id, 1, shell::kFooterRow, kHelpMessage);
 }
 
 // A number field is as wide as its maximum, but at least two columns, so that a two-digit

@@ -16,6 +16,7 @@
 #include "platform/keys.h"
 #include "platform/pc.h"
 #include "shell/prompts.h"
+#include "shell/screen_places.h"
 #include "toolkit/cursor.h"
 #include "toolkit/forms.h"
 #include "toolkit/screen.h"
@@ -78,7 +79,7 @@ FormEnd RunChapterScreen(ChapterValues& v, size_t number) {
     const Place& p = places[id - 1];
     WriteAt(p.label_col, p.row, kYellow, kBlack, p.label);
     form.AddRingField(id, 11, p.col, p.row);
-    form.AddMessage(id, 1, 25, " F1-Help ");
+    form.AddMessage(id, 1, shell::kFooterRow, " F1-Help ");
   }
   form.StringField(1, v.file, std::string(50, '*'));
   form.StringField(2, v.pick, std::string(50, '*'));
@@ -157,16 +158,16 @@ bool CheckBookFiles(BookNames& names) {
 // The compile window: one line saying what is going on, and on its lower frame which chapter
 // the writer is at.
 void OpenCompileWindow(std::string_view line) {
-  toolkit::MakeWindow(1, 10, 80, 12, kYellow, kRed, 2);
+  toolkit::MakeWindow(1, shell::kWorkingBoxTop, 80, shell::kWorkingBoxBottom, kYellow, kRed, 2);
   toolkit::HideCursor();
-  toolkit::WriteBetween(2, 79, 11, kYellow, kRed, line);
+  toolkit::WriteBetween(2, 79, shell::kWorkingRow, kYellow, kRed, line);
 }
 
 void ShowProgress(const ChapterProgress& p) {
   std::string text = p.step == ChapterProgress::Step::kPacking ? " Chapter " : " Writing chapter ";
   text += std::to_string(p.chapter) + " of " + std::to_string(p.count) + " ";
-  toolkit::FillBox(2, 12, 79, 12, 205, kYellow, kRed);
-  toolkit::WriteBetween(2, 79, 12, kYellow, kRed, text);
+  toolkit::FillBox(2, shell::kWorkingBoxBottom, 79, shell::kWorkingBoxBottom, 205, kYellow, kRed);
+  toolkit::WriteBetween(2, 79, shell::kWorkingBoxBottom, kYellow, kRed, text);
   platform::ThePc().Present();
 }
 

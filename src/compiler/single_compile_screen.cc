@@ -12,6 +12,7 @@
 #include "platform/keys.h"
 #include "platform/pc.h"
 #include "shell/prompts.h"
+#include "shell/screen_places.h"
 #include "toolkit/cursor.h"
 #include "toolkit/forms.h"
 #include "toolkit/screen.h"
@@ -95,7 +96,7 @@ void CompileSingleChapter(SingleCompileNames& names, const ReaderSource& reader)
     form.CreateFields(13);
     for (int id = 1; id <= 13; ++id) {
       form.AddRingField(id, 13, kFieldColumn, kLabels[id - 1].row);
-      form.AddMessage(id, 1, 25, "F1 - Help ");
+      form.AddMessage(id, 1, shell::kFooterRow, "F1 - Help ");
     }
     const std::string wide(kFieldWidth, '*');
     form.StringField(1, names.output_name, wide);
@@ -158,9 +159,9 @@ void CompileSingleChapter(SingleCompileNames& names, const ReaderSource& reader)
   book::ChapterEntry entry = v.Entry();
 
   shell::DrawTitleScreen(kWhite, kBlue, "* * *  COMPILING  A  FILE  * * *");
-  toolkit::MakeWindow(1, 10, 80, 12, kYellow, kRed, 2);
+  toolkit::MakeWindow(1, shell::kWorkingBoxTop, 80, shell::kWorkingBoxBottom, kYellow, kRed, 2);
   toolkit::HideCursor();
-  toolkit::WriteBetween(2, 79, 11, kYellow, kRed, "Compiling File. Please wait...");
+  toolkit::WriteBetween(2, 79, shell::kWorkingRow, kYellow, kRed, "Compiling File. Please wait...");
   platform::ThePc().Present();
 
   BookRequest request;

@@ -9,6 +9,7 @@
 #include "platform/keys.h"
 #include "platform/pc.h"
 #include "shell/prompts.h"
+#include "shell/screen_places.h"
 #include "toolkit/cursor.h"
 #include "toolkit/forms.h"
 #include "toolkit/screen.h"
@@ -111,7 +112,7 @@ toolkit::FormEnd RunParameterForm(FormatParameters& p) {
   constexpr int kColumns[5] = {36, 36, 44, 44, 44};
   for (int id = 1; id <= 5; ++id) {
     form.AddRingField(id, 5, kColumns[id - 1], kLabels[id - 1].row);
-    form.AddMessage(id, 1, 25, " F1-Help ");
+    form.AddMessage(id, 1, shell::kFooterRow, " F1-Help ");
   }
   const std::string wide(kNameWidth, '*');
   form.StringField(1, p.input_name, wide);
@@ -153,9 +154,9 @@ void FormatTextFile() {
   }
 
   shell::DrawTitleScreen(kWhite, kBlue, "* * *  FORMATTING  A  TEXT  FILE  * * *");
-  toolkit::MakeWindow(1, 10, 80, 12, kYellow, kRed, 2);
+  toolkit::MakeWindow(1, shell::kWorkingBoxTop, 80, shell::kWorkingBoxBottom, kYellow, kRed, 2);
   toolkit::HideCursor();
-  toolkit::WriteBetween(2, 79, 11, kYellow, kRed, "Formatting File. Please wait...");
+  toolkit::WriteBetween(2, 79, shell::kWorkingRow, kYellow, kRed, "Formatting File. Please wait...");
   platform::ThePc().Present();
   ReflowText(input_path, output_path, p.left, p.right, justify);
   toolkit::RemoveWindow();
