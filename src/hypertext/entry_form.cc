@@ -5,6 +5,7 @@
 
 #include "platform/keys.h"
 #include "shell/prompts.h"
+#include "shell/screen_places.h"
 #include "toolkit/cursor.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/screen.h"
@@ -87,7 +88,7 @@ toolkit::FormEnd EntryForm(EntryFormValues& values) {
     form.AddRingField(id, kFieldCount, 5, 7 + i);
     form.StringField(id, values.lines[static_cast<size_t>(i)], line_picture);
   }
-  for (int id = 1; id <= kFieldCount; ++id) form.AddMessage(id, 2, 25, "F1-HELP. ");
+  for (int id = 1; id <= kFieldCount; ++id) form.AddMessage(id, 2, shell::kFooterRow, "F1-HELP. ");
   form.SetKeyHook([](int& key, int& field_id, toolkit::Refresh&) {
     if (key != keys::kF1) return;
     key = 0;

@@ -55,12 +55,15 @@ void DrawBox(int rows) {
   toolkit::WriteBetween(kX, kRight, kY + 1, kItemFg, kItemBg, "Hypertext List");
 }
 
+// The two help lines under the list: the keys that move, then the keys that choose and leave.
+constexpr int kMoveHelpRow = 24, kChooseHelpRow = 25;
+
 void DrawHelpLines() {
-  toolkit::MakeWindow(1, 24, 80, 25, kBlack, kLightGray, 0);
-  toolkit::WriteBetween(1, 80, 24, kBlack, kLightGray,
+  toolkit::MakeWindow(1, kMoveHelpRow, 80, kChooseHelpRow, kBlack, kLightGray, 0);
+  toolkit::WriteBetween(1, 80, kMoveHelpRow, kBlack, kLightGray,
                         std::string{static_cast<char>(kArrowUp), ' ', static_cast<char>(kArrowDown), ' '} +
                             "PgUp PgDn Home End Mouse or First Letter to move Highlight.");
-  toolkit::WriteBetween(1, 80, 25, kBlack, kLightGray, "Enter or Mouse Left Button to Select.  Esc or Mouse Right Button to Quit.");
+  toolkit::WriteBetween(1, 80, kChooseHelpRow, kBlack, kLightGray, "Enter or Mouse Left Button to Select.  Esc or Mouse Right Button to Quit.");
 }
 
 class List {

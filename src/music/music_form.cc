@@ -5,6 +5,7 @@
 #include "music/music_help.h"
 #include "platform/keys.h"
 #include "shell/prompts.h"
+#include "shell/screen_places.h"
 #include "toolkit/screen.h"
 
 namespace tw::music {
@@ -39,7 +40,7 @@ toolkit::FormEnd EditMusicForm(MusicRecord& record) {
   form.CreateFields(kFieldCount);
   auto add = [&form](int id, int col, int row) {
     form.AddRingField(id, kFieldCount, col, row);
-    form.AddMessage(id, 2, 25, "F1-HELP. ");
+    form.AddMessage(id, 2, shell::kFooterRow, "F1-HELP. ");
   };
   add(kTempo, 22, 6);
   add(kStyle, 47, 6);
