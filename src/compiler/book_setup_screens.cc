@@ -10,12 +10,15 @@
 #include "platform/keys.h"
 #include "platform/pc.h"
 #include "shell/prompts.h"
+#include "shell/screen_places.h"
 #include "toolkit/forms.h"
 #include "toolkit/pick_list.h"
 #include "toolkit/screen.h"
 #include "toolkit/windows.h"
 
 namespace tw::compiler {
+
+using namespace platform::colours;
 
 namespace keys = platform::keys;
 using toolkit::Form;
@@ -25,7 +28,7 @@ using toolkit::WriteAt;
 
 namespace {
 
-constexpr int kLabelFg = 14, kLabelBg = 0;
+constexpr int kLabelFg = kYellow, kLabelBg = kBlack;
 constexpr char kHelpMessage[] = " F1-Help ";
 
 void Label(int col, int row, std::string_view text) { WriteAt(col, row, kLabelFg, kLabelBg, text); }
@@ -34,7 +37,7 @@ void Label(int col, int row, std::string_view text) { WriteAt(col, row, kLabelFg
 // screen.
 void AddRingField(Form& form, int id, int count, int col, int row) {
   form.AddRingField(id, count, col, row);
-  form.AddMessage(id, 1, 25, kHelpMessage);
+  form.AddMessage(id, 1, shell::kFooterRow, kHelpMessage);
 }
 
 // A number field is as wide as its maximum, but at least two columns, so that a two-digit
@@ -77,21 +80,21 @@ std::string& ListSettingsName() {
 }
 
 void ClearBlack() {
-  toolkit::SetTextColors(7, 0);
+  toolkit::SetTextColors(kLightGray, kBlack);
   toolkit::ClearScreen();
 }
 
 void ShowHelpBox(int x1, int y1, int x2, int y2, int col, int first_row,
                  std::initializer_list<std::string_view> lines) {
-  toolkit::MakeWindow(x1, y1, x2, y2, 0, 7, 2);
+  toolkit::MakeWindow(x1, y1, x2, y2, kBlack, kLightGray, 2);
   int row = first_row;
-  for (std::string_view line : lines) WriteAt(col, row++, 0, 7, line);
+  for (std::string_view line : lines) WriteAt(col, row++, kBlack, kLightGray, line);
   shell::WaitKey();
   toolkit::RemoveWindow();
 }
 
 bool AskYesNo(int x, int y, std::string_view question) {
-  return toolkit::AskYesNo(x, y, 14, 1, question, {.style = 2, .margin = 1});
+  return toolkit::AskYesNo(x, y, kYellow, kBlue, question, {.style = 2, .margin = 1});
 }
 
 bool RunBookScreen(BookNames& names, book::BookSettings& settings) {
@@ -111,7 +114,7 @@ bool RunBookScreen(BookNames& names, book::BookSettings& settings) {
       }
     }
   }
-  shell::DrawPlainTitle(15, 1, "* * *  CREATING  THE  E-BOOK  * * *");
+  shell::DrawPlainTitle(kWhite, kBlue, "* * *  CREATING  THE  E-BOOK  * * *");
   Label(1, 6, "  Executable E-Book Filename :");
   Label(1, 8, " Compiled HyperText Filename :");
   Label(1, 10, " Screen Title :");
@@ -189,7 +192,7 @@ bool RunBookScreen(BookNames& names, book::BookSettings& settings) {
 
 bool RunScreenForm(book::BookSettings& settings) {
   ClearBlack();
-  shell::DrawPlainTitle(15, 1, "* * *  DEFINE  THE  SCREEN  VARIABLES   * * *");
+  shell::DrawPlainTitle(kWhite, kBlue, "* * *  DEFINE  THE  SCREEN  VARIABLES   * * *");
   Label(1, 6, " Title Foreground Color :      Title Background Color :    Justify Title :");
   Label(1, 8, " Title Box Type :      Title Box Shadow Color :        Justify Title Box :");
   Label(1, 10, " Title Border Foreground Color :           Title Border Background Color :");
@@ -249,7 +252,7 @@ bool RunScreenForm(book::BookSettings& settings) {
 
 bool RunMenuForm(book::BookSettings& settings) {
   ClearBlack();
-  shell::DrawPlainTitle(15, 1, "* * *  DEFINE  THE  MENU  VARIABLES  * * *");
+  shell::DrawPlainTitle(kWhite, kBlue, "* * *  DEFINE  THE  MENU  VARIABLES  * * *");
   Label(1, 6, "                   Menu Starting Column : ");
   Label(1, 7, "                      Menu Starting Row : ");
   Label(1, 9, "                          Menu Box Type : ");
@@ -305,7 +308,7 @@ bool RunConfigurationMenu(book::BookSettings& settings) {
   toolkit::PickState state;
   for (;;) {
     ClearBlack();
-    shell::DrawTitleScreen(15, 1, "* * *  DEFINE  MENU  VARIABLES  * * *");
+    shell::DrawTitleScreen(kWhite, kBlue, "* * *  DEFINE  MENU  VARIABLES  * * *");
     toolkit::PickResult picked = toolkit::PickList(items, 40, list, state);
     if (!picked.chosen) return false;
     if (picked.index == 1) return true;

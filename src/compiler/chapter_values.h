@@ -5,15 +5,19 @@
 #include <string>
 
 #include "book/book_format.h"
+#include "platform/colours.h"
 
 namespace tw::compiler {
+
+using namespace platform::colours;
 
 struct ChapterValues {
   std::string file;
   std::string pick;
   std::string print = "Y";
   std::string bookmark = "N";
-  uint8_t text_fg = 14, text_bg = 1, bold = 15, hyper_fg = 0, hyper_bg = 7, info_fg = 0, info_bg = 7;
+  uint8_t text_fg = kYellow, text_bg = kBlue, bold = kWhite, hyper_fg = kBlack, hyper_bg = kLightGray,
+          info_fg = kBlack, info_bg = kLightGray;
 
   // The chapter's entry: "Y" allows printing and keeps bookmarks, any other answer does not.
   book::ChapterEntry Entry() const {

@@ -17,14 +17,18 @@
 #include <vector>
 
 #include "book/book_format.h"
+#include "platform/colours.h"
 
 namespace tw::compiler {
+
+using namespace platform::colours;
 
 inline constexpr size_t kChapterFileNameCapacity = 60;
 inline constexpr size_t kFileListLineLimit = 255;
 
 // The colours a chapter gets when its line names none.
-inline constexpr uint8_t kDefaultChapterColors[7] = {14, 1, 15, 0, 7, 0, 7};
+inline constexpr uint8_t kDefaultChapterColors[7] = {kYellow, kBlue, kWhite, kBlack,
+                                                     kLightGray, kBlack, kLightGray};
 void SetDefaultChapterColors(book::ChapterEntry& entry);
 
 // One line as the kit writes it (without its line end), from a chapter's file name and entry

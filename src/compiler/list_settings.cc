@@ -3,37 +3,40 @@
 #include <cassert>
 
 #include "book/names.h"
+#include "platform/colours.h"
 #include "platform/files.h"
 
 namespace tw::compiler {
 
+using namespace platform::colours;
+
 book::BookSettings DefaultBookSettings() {
   book::BookSettings s;
-  s.title_foreground = 15;
-  s.title_background = 4;
+  s.title_foreground = kWhite;
+  s.title_background = kRed;
   s.title_justify = 0;
   s.title_box_type = 2;
-  s.title_shadow_color = 8;
+  s.title_shadow_color = kDarkGray;
   s.title_box_justify = 3;
-  s.title_border_foreground = 15;
-  s.title_border_background = 0;
-  s.screen_foreground = 1;
-  s.screen_background = 7;
+  s.title_border_foreground = kWhite;
+  s.title_border_background = kBlack;
+  s.screen_foreground = kBlue;
+  s.screen_background = kLightGray;
   s.screen_fill_char = 176;
-  s.instructions_foreground = 15;
-  s.instructions_background = 4;
-  s.help_foreground = 0;
-  s.help_background = 7;
+  s.instructions_foreground = kWhite;
+  s.instructions_background = kRed;
+  s.help_foreground = kBlack;
+  s.help_background = kLightGray;
   s.menu_column = 0;
   s.menu_row = 0;
   s.menu_box_type = 1;
-  s.menu_border_foreground = 14;
-  s.menu_border_background = 1;
-  s.menu_normal_foreground = 7;
-  s.menu_normal_background = 1;
-  s.menu_hilite_foreground = 15;
-  s.menu_hilite_background = 4;
-  s.menu_hot_key_color = 15;
+  s.menu_border_foreground = kYellow;
+  s.menu_border_background = kBlue;
+  s.menu_normal_foreground = kLightGray;
+  s.menu_normal_background = kBlue;
+  s.menu_hilite_foreground = kWhite;
+  s.menu_hilite_background = kRed;
+  s.menu_hot_key_color = kWhite;
   return s;
 }
 

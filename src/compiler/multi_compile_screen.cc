@@ -16,12 +16,15 @@
 #include "platform/keys.h"
 #include "platform/pc.h"
 #include "shell/prompts.h"
+#include "shell/screen_places.h"
 #include "toolkit/cursor.h"
 #include "toolkit/forms.h"
 #include "toolkit/screen.h"
 #include "toolkit/windows.h"
 
 namespace tw::compiler {
+
+using namespace platform::colours;
 
 namespace keys = platform::keys;
 using toolkit::Form;
@@ -51,9 +54,9 @@ void BookmarkHelp() {
 
 FormEnd RunChapterScreen(ChapterValues& v, size_t number) {
   ClearBlack();
-  shell::DrawPlainTitle(15, 1, "* * *  COMPILE  MULTIPLE  TEXT  FILES  * * *");
+  shell::DrawPlainTitle(kWhite, kBlue, "* * *  COMPILE  MULTIPLE  TEXT  FILES  * * *");
   shell::DrawFormFooter(1);
-  WriteAt(2, 5, 15, 0, "File Number " + std::to_string(number));
+  WriteAt(2, 5, kWhite, kBlack, "File Number " + std::to_string(number));
   struct Place {
     const char* label;
     int label_col, row, col;
@@ -74,9 +77,9 @@ FormEnd RunChapterScreen(ChapterValues& v, size_t number) {
   form.CreateFields(11);
   for (int id = 1; id <= 11; ++id) {
     const Place& p = places[id - 1];
-    WriteAt(p.label_col, p.row, 14, 0, p.label);
+    WriteAt(p.label_col, p.row, kYellow, kBlack, p.label);
     form.AddRingField(id, 11, p.col, p.row);
-    form.AddMessage(id, 1, 25, " F1-Help ");
+    form.AddMessage(id, 1, shell::kFooterRow, " F1-Help ");
   }
   form.StringField(1, v.file, std::string(50, '*'));
   form.StringField(2, v.pick, std::string(50, '*'));
@@ -155,16 +158,16 @@ bool CheckBookFiles(BookNames& names) {
 // The compile window: one line saying what is going on, and on its lower frame which chapter
 // the writer is at.
 void OpenCompileWindow(std::string_view line) {
-  toolkit::MakeWindow(1, 10, 80, 12, 14, 4, 2);
+  toolkit::MakeWindow(1, shell::kWorkingBoxTop, 80, shell::kWorkingBoxBottom, kYellow, kRed, 2);
   toolkit::HideCursor();
-  toolkit::WriteBetween(2, 79, 11, 14, 4, line);
+  toolkit::WriteBetween(2, 79, shell::kWorkingRow, kYellow, kRed, line);
 }
 
 void ShowProgress(const ChapterProgress& p) {
   std::string text = p.step == ChapterProgress::Step::kPacking ? " Chapter " : " Writing chapter ";
   text += std::to_string(p.chapter) + " of " + std::to_string(p.count) + " ";
-  toolkit::FillBox(2, 12, 79, 12, 205, 14, 4);
-  toolkit::WriteBetween(2, 79, 12, 14, 4, text);
+  toolkit::FillBox(2, shell::kWorkingBoxBottom, 79, shell::kWorkingBoxBottom, 205, kYellow, kRed);
+  toolkit::WriteBetween(2, 79, shell::kWorkingBoxBottom, kYellow, kRed, text);
   platform::ThePc().Present();
 }
 
@@ -191,7 +194,7 @@ void CompileInWindow(BookRequest request, const ReaderSourceFn& reader) {
 void CreateFileList(const std::vector<std::string>& files, const std::vector<book::ChapterEntry>& entries,
                     const BookNames& names, const book::BookSettings& settings) {
   ClearBlack();
-  shell::DrawTitleScreen(15, 1, "* * *  CREATE  A  FILELIST  * * *");
+  shell::DrawTitleScreen(kWhite, kBlue, "* * *  CREATE  A  FILELIST  * * *");
   std::string name = shell::PromptFileName("FILELIST", "*.EBL", true);
   if (name.empty()) return;
   name = book::WithExtension(name, ".EBL", 255);
@@ -248,7 +251,7 @@ void CreateNewEBook(const ReaderSourceFn& reader) {
   if (AskYesNo(10, 20, " Do you want to create a FILELIST for later editing?  (Y/N) ")) {
     CreateFileList(files, entries, names, settings);
   }
-  shell::DrawTitleScreen(15, 1, "* * *  COMPILING  FILES  * * *");
+  shell::DrawTitleScreen(kWhite, kBlue, "* * *  COMPILING  FILES  * * *");
   OpenCompileWindow("Compiling and Compressing Files. Please wait...");
   CompileInWindow({names.output_name, files, entries, settings, names.hypertext_name, names.font_name, false},
                   reader);
@@ -257,7 +260,7 @@ void CreateNewEBook(const ReaderSourceFn& reader) {
 void CompileFileList(const ReaderSourceFn& reader) {
   ListSettingsName().clear();
   ClearBlack();
-  shell::DrawTitleScreen(15, 1, "* * *  RETRIEVE  A  FILELIST  * * *");
+  shell::DrawTitleScreen(kWhite, kBlue, "* * *  RETRIEVE  A  FILELIST  * * *");
   std::string list_name = shell::PromptFileName("FILELIST", "*.EBL", true);
   if (list_name.empty()) return;
   list_name = book::WithExtension(list_name, ".EBL", 255);
@@ -277,7 +280,7 @@ void CompileFileList(const ReaderSourceFn& reader) {
   }
   toolkit::HideCursor();
   if (!ListSettingsName().empty()) WriteListSettingsFile(ListSettingsName(), {names, settings});
-  shell::DrawTitleScreen(15, 1, "* * *  COMPILE  A  FILELIST  * * *");
+  shell::DrawTitleScreen(kWhite, kBlue, "* * *  COMPILE  A  FILELIST  * * *");
   if (names.output_name.empty()) {
     shell::ShowMessage("No Executable file named.");
     return;

@@ -12,12 +12,16 @@
 #include "platform/keys.h"
 #include "platform/pc.h"
 #include "shell/prompts.h"
+#include "shell/screen_places.h"
 #include "toolkit/cursor.h"
 #include "toolkit/forms.h"
 #include "toolkit/screen.h"
 #include "toolkit/windows.h"
 
 namespace tw::compiler {
+
+using namespace platform::colours;
+
 namespace {
 namespace keys = platform::keys;
 using toolkit::WriteAt;
@@ -43,8 +47,8 @@ constexpr Label kLabels[13] = {
 
 // A framed help line in black on light grey; any key but a mouse movement closes it.
 void HelpBox(int x1, int y1, int x2, int y2, int text_col, const char* text) {
-  toolkit::MakeWindow(x1, y1, x2, y2, 0, 7, 2);
-  WriteAt(text_col, y1 + 1, 0, 7, text);
+  toolkit::MakeWindow(x1, y1, x2, y2, kBlack, kLightGray, 2);
+  WriteAt(text_col, y1 + 1, kBlack, kLightGray, text);
   shell::WaitKey();
   toolkit::RemoveWindow();
 }
@@ -82,17 +86,17 @@ void CompileSingleChapter(SingleCompileNames& names, const ReaderSource& reader)
   std::string& text_name = v.file;
 
   auto run_form = [&] {
-    toolkit::SetTextColors(toolkit::TextAttr() & 0x0F, 0);
+    toolkit::SetTextColors(toolkit::TextAttr() & 0x0F, kBlack);
     toolkit::ClearScreen();
-    shell::DrawPlainTitle(15, 1, "* * *  COMPILE  A  TEXT  FILE  * * *");
-    for (const Label& l : kLabels) WriteAt(l.col, l.row, 14, 0, l.text);
+    shell::DrawPlainTitle(kWhite, kBlue, "* * *  COMPILE  A  TEXT  FILE  * * *");
+    for (const Label& l : kLabels) WriteAt(l.col, l.row, kYellow, kBlack, l.text);
     shell::DrawFormFooter(1);
 
     toolkit::Form form;
     form.CreateFields(13);
     for (int id = 1; id <= 13; ++id) {
       form.AddRingField(id, 13, kFieldColumn, kLabels[id - 1].row);
-      form.AddMessage(id, 1, 25, "F1 - Help ");
+      form.AddMessage(id, 1, shell::kFooterRow, "F1 - Help ");
     }
     const std::string wide(kFieldWidth, '*');
     form.StringField(1, names.output_name, wide);
@@ -154,10 +158,10 @@ void CompileSingleChapter(SingleCompileNames& names, const ReaderSource& reader)
   // A book of one chapter has no menu, so the entry's menu line stays empty.
   book::ChapterEntry entry = v.Entry();
 
-  shell::DrawTitleScreen(15, 1, "* * *  COMPILING  A  FILE  * * *");
-  toolkit::MakeWindow(1, 10, 80, 12, 14, 4, 2);
+  shell::DrawTitleScreen(kWhite, kBlue, "* * *  COMPILING  A  FILE  * * *");
+  toolkit::MakeWindow(1, shell::kWorkingBoxTop, 80, shell::kWorkingBoxBottom, kYellow, kRed, 2);
   toolkit::HideCursor();
-  toolkit::WriteBetween(2, 79, 11, 14, 4, "Compiling File. Please wait...");
+  toolkit::WriteBetween(2, 79, shell::kWorkingRow, kYellow, kRed, "Compiling File. Please wait...");
   platform::ThePc().Present();
 
   BookRequest request;

@@ -18,33 +18,42 @@
 #include "toolkit/screen.h"
 
 namespace tw::editor {
+
+using namespace platform::colours;
+
 namespace keys = platform::keys;
 using platform::Console;
 
 namespace {
-constexpr int kYellow = 14, kWhite = 15, kBlue = 1, kRed = 4, kBlack = 0;
+// The editor's own lines around the component's window: the header line on row 1 (the help
+// key, the title, the clock and the lock lamps) and the function-key bar on row 25.
+constexpr int kHeaderRow = 1;
+constexpr int kKeyBarRow = 25;
+constexpr int kClockColumn = 65;
+constexpr int kLampsColumn = 72;
+
 constexpr std::string_view kKeyBar =
     "  F2-Save F3-Indent F4-HideBlk F5-Copy F6-Move F7-Beg F8-End F9-Abort F10-Quit  ";
 
 void DrawKeyBar() {
-  toolkit::WriteAt(1, 25, kYellow, kBlack, kKeyBar);
+  toolkit::WriteAt(1, kKeyBarRow, kYellow, kBlack, kKeyBar);
   static constexpr struct {
     int col;
     const char* name;
   } kNames[] = {{3, "F2"}, {11, "F3"}, {21, "F4"}, {32, "F5"}, {40, "F6"},
                 {48, "F7"}, {55, "F8"}, {62, "F9"}, {71, "F10"}};
-  for (const auto& n : kNames) toolkit::WriteAt(n.col, 25, kYellow, kRed, n.name);
+  for (const auto& n : kNames) toolkit::WriteAt(n.col, kKeyBarRow, kYellow, kRed, n.name);
 }
 
 void DrawFrame() {
-  toolkit::WriteAt(1, 1, kYellow, kBlue, std::string(80, ' '));
-  toolkit::WriteAt(2, 1, kYellow, kRed, "F1");
-  toolkit::WriteAt(4, 1, kYellow, kBlue, "-Help");
-  toolkit::WriteAt(28, 1, kWhite, kBlue, "* * *   EDITOR   * * *");
+  toolkit::WriteAt(1, kHeaderRow, kYellow, kBlue, std::string(80, ' '));
+  toolkit::WriteAt(2, kHeaderRow, kYellow, kRed, "F1");
+  toolkit::WriteAt(4, kHeaderRow, kYellow, kBlue, "-Help");
+  toolkit::WriteAt(28, kHeaderRow, kWhite, kBlue, "* * *   EDITOR   * * *");
   DrawKeyBar();
 }
 
-// The clock at column 65 and the lock lamps at column 72 of the header.
+// The clock and the lock lamps of the header line.
 void ShowClockAndLamps(int changed, uint8_t lock_flags) {
   EditorClockCounter& counter = platform::ThePc().Local<EditorClockCounter>();
   const std::time_t now = std::time(nullptr);
@@ -61,20 +70,20 @@ void ShowClockAndLamps(int changed, uint8_t lock_flags) {
   if (draw) {
     char clock[8];
     std::snprintf(clock, sizeof(clock), " %02d:%02d ", local.tm_hour, local.tm_min);
-    toolkit::WriteAt(65, 1, kYellow, kBlue, clock);
+    toolkit::WriteAt(kClockColumn, kHeaderRow, kYellow, kBlue, clock);
     counter.shown_minute = minute;
   }
   if (changed == 1) {
     std::string lamps = (lock_flags & Console::kCapsLock) != 0 ? "CL" : "  ";
     lamps += (lock_flags & Console::kNumLock) != 0 ? " NL" : "   ";
     lamps += (lock_flags & Console::kScrollLock) != 0 ? " SL" : "   ";
-    toolkit::WriteAt(72, 1, kYellow, kBlue, lamps);
+    toolkit::WriteAt(kLampsColumn, kHeaderRow, kYellow, kBlue, lamps);
   }
 }
 
 // true when the file was written.
 bool Save(EditorComponent& editor) {
-  toolkit::WriteAt(1, 25, kYellow, kRed, toolkit::CenterText("Saving File...", 80));
+  toolkit::WriteAt(1, kKeyBarRow, kYellow, kRed, toolkit::CenterText("Saving File...", 80));
   platform::ThePc().Present();
   const bool saved = editor.Save(false) == 0;
   if (!saved) shell::ShowMessage("Error - Unable to save file.");
@@ -83,7 +92,7 @@ bool Save(EditorComponent& editor) {
 }
 
 void Leave() {
-  toolkit::SetTextColors(7, 0);
+  toolkit::SetTextColors(kLightGray, kBlack);
   toolkit::ClearScreen();
 }
 
@@ -106,7 +115,7 @@ void EditTextFile(const std::string& name) {
   EditorComponent editor;
   std::vector<int> exit_keys = {keys::kF1, keys::kF2, keys::kF3, keys::kF4, keys::kF5,
                                 keys::kF6, keys::kF7, keys::kF8, keys::kF9, keys::kF10};
-  const int ready = editor.Initialise(65504, 1, 2, 80, 24, exit_keys, ShowClockAndLamps);
+  const int ready = editor.Initialise(kBufferSize, 1, kHeaderRow + 1, 80, kKeyBarRow - 1, exit_keys, ShowClockAndLamps);
   if (ready != 0) {
     shell::ShowMessage(ready == 1 ? "Insufficient heap space for text buffer" : "Unknown load error");
     Leave();
@@ -157,9 +166,9 @@ void EditTextFile(const std::string& name) {
 }
 
 void CreateEditChapter() {
-  toolkit::SetTextColors(toolkit::TextAttr() & 0x0F, 0);
+  toolkit::SetTextColors(toolkit::TextAttr() & 0x0F, kBlack);
   toolkit::ClearScreen();
-  shell::DrawTitleScreen(15, 1, "* * *  EDIT  A  TEXT  FILE  * * *");
+  shell::DrawTitleScreen(kWhite, kBlue, "* * *  EDIT  A  TEXT  FILE  * * *");
   const std::string name = shell::PromptFileName("TEXT", "*.*", true);
   toolkit::HideCursor();
   if (name.empty()) return;

@@ -16,17 +16,20 @@
 #include "toolkit/screen.h"
 
 namespace tw::editor {
+
+using namespace platform::colours;
+
 namespace keys = platform::keys;
 
 namespace {
-constexpr uint8_t kTextAttr = platform::MakeAttr(15, 1);
-constexpr uint8_t kBlockAttr = platform::MakeAttr(1, 7);
-constexpr uint8_t kControlAttr = platform::MakeAttr(12, 1);
-constexpr uint8_t kControlBlockAttr = platform::MakeAttr(4, 7);
-constexpr uint8_t kAskedAttr = platform::MakeAttr(14, 4);
-constexpr uint8_t kStatusAttr = platform::MakeAttr(0, 3);
-constexpr uint8_t kPromptAttr = platform::MakeAttr(14, 3);
-constexpr uint8_t kFieldAttr = platform::MakeAttr(14, 0);
+constexpr uint8_t kTextAttr = kWhiteOnBlue;
+constexpr uint8_t kBlockAttr = kBlueOnLightGray;
+constexpr uint8_t kControlAttr = platform::MakeAttr(kLightRed, kBlue);
+constexpr uint8_t kControlBlockAttr = platform::MakeAttr(kRed, kLightGray);
+constexpr uint8_t kAskedAttr = kYellowOnRed;
+constexpr uint8_t kStatusAttr = kBlackOnCyan;
+constexpr uint8_t kPromptAttr = platform::MakeAttr(kYellow, kCyan);
+constexpr uint8_t kFieldAttr = kYellowOnBlack;
 // How long the keyboard is waited for between two looks at it (and two calls of the status
 // hook) while nothing is typed.
 constexpr int kPollMs = 10;

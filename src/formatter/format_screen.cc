@@ -9,12 +9,16 @@
 #include "platform/keys.h"
 #include "platform/pc.h"
 #include "shell/prompts.h"
+#include "shell/screen_places.h"
 #include "toolkit/cursor.h"
 #include "toolkit/forms.h"
 #include "toolkit/screen.h"
 #include "toolkit/windows.h"
 
 namespace tw::formatter {
+
+using namespace platform::colours;
+
 namespace {
 namespace keys = platform::keys;
 using toolkit::WriteAt;
@@ -47,8 +51,8 @@ struct FormatParameters {
 // mouse movement closes it.
 template <size_t N>
 void HelpBox(int x1, int y1, int x2, int y2, int text_col, int first_row, const char* const (&lines)[N]) {
-  toolkit::MakeWindow(x1, y1, x2, y2, 0, 7, 2);
-  for (size_t i = 0; i < N; ++i) WriteAt(text_col, first_row + static_cast<int>(i), 0, 7, lines[i]);
+  toolkit::MakeWindow(x1, y1, x2, y2, kBlack, kLightGray, 2);
+  for (size_t i = 0; i < N; ++i) WriteAt(text_col, first_row + static_cast<int>(i), kBlack, kLightGray, lines[i]);
   shell::WaitKey();
   toolkit::RemoveWindow();
 }
@@ -95,10 +99,10 @@ void ShowFieldHelp(int field, FormatParameters& p, toolkit::Refresh& refresh) {
 }
 
 toolkit::FormEnd RunParameterForm(FormatParameters& p) {
-  toolkit::SetTextColors(toolkit::TextAttr() & 0x0F, 0);
+  toolkit::SetTextColors(toolkit::TextAttr() & 0x0F, kBlack);
   toolkit::ClearScreen();
-  shell::DrawPlainTitle(15, 1, "* * *  FORMAT  PARAMETERS  * * *");
-  for (const Label& l : kLabels) WriteAt(l.col, l.row, 14, 0, l.text);
+  shell::DrawPlainTitle(kWhite, kBlue, "* * *  FORMAT  PARAMETERS  * * *");
+  for (const Label& l : kLabels) WriteAt(l.col, l.row, kYellow, kBlack, l.text);
   shell::DrawFormFooter(1);
 
   toolkit::Form form;
@@ -108,7 +112,7 @@ toolkit::FormEnd RunParameterForm(FormatParameters& p) {
   constexpr int kColumns[5] = {36, 36, 44, 44, 44};
   for (int id = 1; id <= 5; ++id) {
     form.AddRingField(id, 5, kColumns[id - 1], kLabels[id - 1].row);
-    form.AddMessage(id, 1, 25, " F1-Help ");
+    form.AddMessage(id, 1, shell::kFooterRow, " F1-Help ");
   }
   const std::string wide(kNameWidth, '*');
   form.StringField(1, p.input_name, wide);
@@ -149,10 +153,10 @@ void FormatTextFile() {
     return;
   }
 
-  shell::DrawTitleScreen(15, 1, "* * *  FORMATTING  A  TEXT  FILE  * * *");
-  toolkit::MakeWindow(1, 10, 80, 12, 14, 4, 2);
+  shell::DrawTitleScreen(kWhite, kBlue, "* * *  FORMATTING  A  TEXT  FILE  * * *");
+  toolkit::MakeWindow(1, shell::kWorkingBoxTop, 80, shell::kWorkingBoxBottom, kYellow, kRed, 2);
   toolkit::HideCursor();
-  toolkit::WriteBetween(2, 79, 11, 14, 4, "Formatting File. Please wait...");
+  toolkit::WriteBetween(2, 79, shell::kWorkingRow, kYellow, kRed, "Formatting File. Please wait...");
   platform::ThePc().Present();
   ReflowText(input_path, output_path, p.left, p.right, justify);
   toolkit::RemoveWindow();

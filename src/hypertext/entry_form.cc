@@ -5,12 +5,16 @@
 
 #include "platform/keys.h"
 #include "shell/prompts.h"
+#include "shell/screen_places.h"
 #include "toolkit/cursor.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/screen.h"
 #include "toolkit/windows.h"
 
 namespace tw::hypertext {
+
+using namespace platform::colours;
+
 namespace keys = platform::keys;
 using toolkit::WriteAt;
 
@@ -19,7 +23,7 @@ namespace {
 // Field 1 is the button word, fields 2 to 17 text lines 1 to 16.
 constexpr int kWordField = 1, kFirstLineField = 2, kFieldCount = 1 + kMaxTextLines;
 
-constexpr int kHelpFg = 14, kHelpBg = 4;  // yellow on red
+constexpr int kHelpFg = kYellow, kHelpBg = kRed;
 
 void ShowHelp(int x1, int y1, int x2, int y2, int col, std::initializer_list<std::string_view> lines) {
   toolkit::MakeWindow(x1, y1, x2, y2, kHelpFg, kHelpBg, 2);
@@ -64,15 +68,15 @@ void ShowTextLinesHelp() {
 }
 
 toolkit::FormEnd EntryForm(EntryFormValues& values) {
-  shell::SetTextColors(14, 0);
-  shell::DrawPlainTitle(15, 1, kUtilityTitle);
-  WriteAt(5, 5, 14, 0, "Button Word : ");
+  shell::SetTextColors(kYellow, kBlack);
+  shell::DrawPlainTitle(kWhite, kBlue, kUtilityTitle);
+  WriteAt(5, 5, kYellow, kBlack, "Button Word : ");
   shell::DrawFormFooter(1);
 
   toolkit::Form form;
   // The reminder shares the colours of the line it stands on.
-  form.colors.message_fg = 14;
-  form.colors.message_bg = 4;
+  form.colors.message_fg = kYellow;
+  form.colors.message_bg = kRed;
   // Up and Left go to the field before, Down and Right to the one after.
   form.arrows_change_field = true;
   form.CreateFields(kFieldCount);
@@ -84,7 +88,7 @@ toolkit::FormEnd EntryForm(EntryFormValues& values) {
     form.AddRingField(id, kFieldCount, 5, 7 + i);
     form.StringField(id, values.lines[static_cast<size_t>(i)], line_picture);
   }
-  for (int id = 1; id <= kFieldCount; ++id) form.AddMessage(id, 2, 25, "F1-HELP. ");
+  for (int id = 1; id <= kFieldCount; ++id) form.AddMessage(id, 2, shell::kFooterRow, "F1-HELP. ");
   form.SetKeyHook([](int& key, int& field_id, toolkit::Refresh&) {
     if (key != keys::kF1) return;
     key = 0;
@@ -101,9 +105,9 @@ toolkit::FormEnd EntryForm(EntryFormValues& values) {
 
 bool AskUtilityQuestion(std::string_view question) {
   toolkit::ClearScreen();
-  shell::DrawTitleScreen(15, 1, kUtilityTitle);
-  toolkit::MakeWindow(18, 10, 63, 14, 14, 1, 2);
-  WriteAt(22, 12, 14, 1, question);
+  shell::DrawTitleScreen(kWhite, kBlue, kUtilityTitle);
+  toolkit::MakeWindow(18, 10, 63, 14, kYellow, kBlue, 2);
+  WriteAt(22, 12, kYellow, kBlue, question);
   toolkit::GotoXY(60, 12);
   toolkit::ShowCursor();
   int key = 0;

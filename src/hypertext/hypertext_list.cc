@@ -13,6 +13,9 @@
 #include "toolkit/windows.h"
 
 namespace tw::hypertext {
+
+using namespace platform::colours;
+
 namespace keys = platform::keys;
 using toolkit::WriteAt;
 
@@ -31,9 +34,9 @@ constexpr int kFirstItemRow = kY + 3;
 constexpr uint8_t kTeeRight = 204, kHorizontal = 205, kTeeLeft = 185, kVertical = 186, kTeeDown = 203, kTeeUp = 202;
 constexpr uint8_t kMarker = 178, kArrowUp = 24, kArrowDown = 25;
 
-constexpr int kFrameFg = 7, kFrameBg = 1;    // light grey on blue
-constexpr int kItemFg = 15, kItemBg = 1;     // white on blue
-constexpr int kHiliteFg = 1, kHiliteBg = 7;  // blue on light grey
+constexpr int kFrameFg = kLightGray, kFrameBg = kBlue;
+constexpr int kItemFg = kWhite, kItemBg = kBlue;
+constexpr int kHiliteFg = kBlue, kHiliteBg = kLightGray;
 
 void Put(int col, int row, uint8_t ch, int fg, int bg) {
   toolkit::Target().Put(col, row, ch, platform::MakeAttr(fg, bg));
@@ -52,12 +55,15 @@ void DrawBox(int rows) {
   toolkit::WriteBetween(kX, kRight, kY + 1, kItemFg, kItemBg, "Hypertext List");
 }
 
+// The two help lines under the list: the keys that move, then the keys that choose and leave.
+constexpr int kMoveHelpRow = 24, kChooseHelpRow = 25;
+
 void DrawHelpLines() {
-  toolkit::MakeWindow(1, 24, 80, 25, 0, 7, 0);
-  toolkit::WriteBetween(1, 80, 24, 0, 7,
+  toolkit::MakeWindow(1, kMoveHelpRow, 80, kChooseHelpRow, kBlack, kLightGray, 0);
+  toolkit::WriteBetween(1, 80, kMoveHelpRow, kBlack, kLightGray,
                         std::string{static_cast<char>(kArrowUp), ' ', static_cast<char>(kArrowDown), ' '} +
                             "PgUp PgDn Home End Mouse or First Letter to move Highlight.");
-  toolkit::WriteBetween(1, 80, 25, 0, 7, "Enter or Mouse Left Button to Select.  Esc or Mouse Right Button to Quit.");
+  toolkit::WriteBetween(1, 80, kChooseHelpRow, kBlack, kLightGray, "Enter or Mouse Left Button to Select.  Esc or Mouse Right Button to Quit.");
 }
 
 class List {
@@ -194,7 +200,7 @@ class List {
 }  // namespace
 
 int HypertextList(const std::string& compiled_name, ListMode mode) {
-  shell::DrawTitleScreen(15, 1, "* * *  VIEW  A  HYPERTEXT  ENTRY  * * *");
+  shell::DrawTitleScreen(kWhite, kBlue, "* * *  VIEW  A  HYPERTEXT  ENTRY  * * *");
   IndexResult loaded = LoadHypertextIndex(compiled_name);
   if (!loaded.ok()) {
     shell::ShowMessage(loaded.error);

@@ -5,9 +5,13 @@
 #include "music/music_help.h"
 #include "platform/keys.h"
 #include "shell/prompts.h"
+#include "shell/screen_places.h"
 #include "toolkit/screen.h"
 
 namespace tw::music {
+
+using namespace platform::colours;
+
 namespace {
 
 constexpr char kTitle[] = "* * *  MUSIC  EDITOR  * * *";
@@ -16,12 +20,12 @@ constexpr char kTitle[] = "* * *  MUSIC  EDITOR  * * *";
 constexpr int kTempo = 1, kStyle = 2, kOctave = 3, kFirstLine = 4, kFieldCount = 10;
 
 void DrawScreen() {
-  shell::SetTextColors(15, 0);
-  shell::DrawPlainTitle(15, 1, kTitle);
-  toolkit::WriteAt(2, 6, 15, 0, "Tempo (40 - 240) :     ");
-  toolkit::WriteAt(30, 6, 15, 0, "Style (N or S) :  ");
-  toolkit::WriteAt(55, 6, 15, 0, "Octave (1 - 8) :  ");
-  toolkit::WriteAt(11, 8, 15, 0, "Music :");
+  shell::SetTextColors(kWhite, kBlack);
+  shell::DrawPlainTitle(kWhite, kBlue, kTitle);
+  toolkit::WriteAt(2, 6, kWhite, kBlack, "Tempo (40 - 240) :     ");
+  toolkit::WriteAt(30, 6, kWhite, kBlack, "Style (N or S) :  ");
+  toolkit::WriteAt(55, 6, kWhite, kBlack, "Octave (1 - 8) :  ");
+  toolkit::WriteAt(11, 8, kWhite, kBlack, "Music :");
   shell::DrawFormFooter(2);
 }
 
@@ -31,12 +35,12 @@ toolkit::FormEnd EditMusicForm(MusicRecord& record) {
   DrawScreen();
   toolkit::Form form;
   // "F1-HELP. " shares the bottom line's colours.
-  form.colors.message_fg = 14;
-  form.colors.message_bg = 4;
+  form.colors.message_fg = kYellow;
+  form.colors.message_bg = kRed;
   form.CreateFields(kFieldCount);
   auto add = [&form](int id, int col, int row) {
     form.AddRingField(id, kFieldCount, col, row);
-    form.AddMessage(id, 2, 25, "F1-HELP. ");
+    form.AddMessage(id, 2, shell::kFooterRow, "F1-HELP. ");
   };
   add(kTempo, 22, 6);
   add(kStyle, 47, 6);

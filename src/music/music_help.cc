@@ -12,9 +12,12 @@
 #include "toolkit/windows.h"
 
 namespace tw::music {
+
+using namespace platform::colours;
+
 namespace {
 
-constexpr int kFg = 0, kBg = 3;  // black on cyan
+constexpr int kFg = kBlack, kBg = kCyan;
 
 // CP437 drawing characters.
 constexpr char kLine = '\xC4';         // ─
@@ -224,7 +227,7 @@ void RunSheetMusicHelp() {
   static void (*const kPages[])() = {ShowTranslatingPage, ShowNotesPage, ShowDurationPage, ShowPausesPage};
   toolkit::HideCursor();
   // The corner under the menu is kept and blanked, so the menu stands on its own.
-  toolkit::MakeWindow(46, 17, 78, 23, 0, 0, 0);
+  toolkit::MakeWindow(46, 17, 78, 23, kBlack, kBlack, 0);
   toolkit::PickListSettings settings;
   settings.left = 46;
   settings.top = 17;

@@ -334,7 +334,7 @@ void ScreenPainter::Paint(const VideoMemory& vm, const CursorState& cursor, std:
   const bool all = !known_;
   if (all) {
     pen_ = -1;
-    SetPen(MakeAttr(7, 0), out);
+    SetPen(colours::kLightGrayOnBlack, out);
     out += controls_.clear;
     at_col_ = at_row_ = 1;
     fresh_.fill(false);

@@ -6,21 +6,17 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/colours.h"
+
 namespace tw::platform {
 
 inline constexpr int kColumns = 80;
 inline constexpr int kRows = 25;
 inline constexpr int kVideoBytes = kColumns * kRows * 2;
 
-constexpr uint8_t MakeAttr(int fg, int bg) {
-  return static_cast<uint8_t>((fg & 0x0F) | ((bg & 0x07) << 4));
-}
-constexpr int AttrFg(uint8_t attr) { return attr & 0x0F; }
-constexpr int AttrBg(uint8_t attr) { return (attr >> 4) & 0x07; }
-
 class VideoMemory {
  public:
-  VideoMemory() { Clear(' ', MakeAttr(7, 0)); }
+  VideoMemory() { Clear(' ', colours::kLightGrayOnBlack); }
 
   static bool Inside(int col, int row) {
     return col >= 1 && col <= kColumns && row >= 1 && row <= kRows;

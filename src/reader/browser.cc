@@ -18,6 +18,9 @@ using toolkit::FastWrite;
 
 namespace {
 constexpr int kMaxButtonWidth = 30;  // bars further apart than this are no button
+// The chapter's text fills rows 1 to 24, a page; the information bar is row 25.
+constexpr int kPageRows = 24;
+constexpr int kInfoBarRow = 25;
 
 int CountBackquotes(const std::string& s, int upto) {  // in positions 1..upto
   int n = 0;
@@ -32,13 +35,13 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// A borderless one-line window on row 25 with a prompt, read with the line input from column 8
-// to the window's end (Escape gives an empty line).
+// A borderless one-line window on the information bar with a prompt, read with the line input
+// from column 8 to the window's end (Escape gives an empty line).
 shell::LineInputResult AskOnBar(int width, const char* prompt, uint8_t attr) {
-  toolkit::MakeWindow(1, 25, width, 25, attr & 0x0F, (attr >> 4) & 0x07, 0);
-  FastWrite(1, 25, attr, prompt);
+  toolkit::MakeWindow(1, kInfoBarRow, width, kInfoBarRow, attr & 0x0F, (attr >> 4) & 0x07, 0);
+  FastWrite(1, kInfoBarRow, attr, prompt);
   toolkit::ShowCursor();
-  shell::LineInputResult in = shell::ReadLineField(8, 25, width - 7, attr);
+  shell::LineInputResult in = shell::ReadLineField(8, kInfoBarRow, width - 7, attr);
   toolkit::HideCursor();
   toolkit::RemoveWindow();
   return in;
@@ -66,7 +69,7 @@ Browser::Browser(const book::ChapterLines& lines, int line_count, const WorkingV
       hypertext_offset_(hypertext_offset),
       hooks_(std::move(hooks)),
       stored_top_(stored_top) {
-  page_ = std::min(24, count_);
+  page_ = std::min(kPageRows, count_);
 }
 
 std::string Browser::Line(int k) const {
@@ -118,15 +121,15 @@ void Browser::DrawChapterLine(int k) {
     ++col;
   }
   for (; col < 80; ++col) vm.Put(col + 1, row, ' ', text_attr);
-  if (hit_column_ != 0 && k == hit_line_) FastWrite(hit_column_, row, MakeAttr(14, 4), hit_text_);
+  if (hit_column_ != 0 && k == hit_line_) FastWrite(hit_column_, row, kYellowOnRed, hit_text_);
   if (p1 > 0) FastWrite(p1, row, MakeAttr(values_.hyper_fg, values_.hyper_bg), " " + word + " ");
 }
 
 void Browser::DrawInfoBar() {
   uint8_t attr = MakeAttr(values_.bar_fg, values_.bar_bg);
-  FastWrite(1, 25, attr, InfoBarText(values_.allow_print, bar_mode_));
+  FastWrite(1, kInfoBarRow, attr, InfoBarText(values_.allow_print, bar_mode_));
   std::string pos = std::to_string(top_) + "/" + std::to_string(count_);
-  FastWrite(7, 25, attr, pos.substr(0, 12));
+  FastWrite(7, kInfoBarRow, attr, pos.substr(0, 12));
 }
 
 void Browser::Redraw() {
@@ -134,7 +137,7 @@ void Browser::Redraw() {
   int bottom = top_ + page_ - 1;
   if (top_ != previous_top_ || redraw_) {
     buttons_.clear();
-    if (count_ < 24) {
+    if (count_ < kPageRows) {
       toolkit::SetTextColors(values_.text_fg, values_.text_bg);
       toolkit::ClearScreen();
     }

@@ -8,15 +8,18 @@
 #include <vector>
 
 #include "book/codec.h"
+#include "platform/colours.h"
 
 namespace tw::reader {
 
+using namespace platform::colours;
+
 // The colours and rights of the chapter being read, taken from its entry.
 struct WorkingValues {
-  int text_fg = 14, text_bg = 1, bold = 15;
-  int hyper_fg = 0, hyper_bg = 7;
-  int bar_fg = 0, bar_bg = 7;
-  int help_fg = 0, help_bg = 7;
+  int text_fg = kYellow, text_bg = kBlue, bold = kWhite;
+  int hyper_fg = kBlack, hyper_bg = kLightGray;
+  int bar_fg = kBlack, bar_bg = kLightGray;
+  int help_fg = kBlack, help_bg = kLightGray;
   bool allow_print = false;
   bool bookmark_enabled = false;
 };

@@ -15,6 +15,8 @@
 
 namespace tw::reader {
 
+using namespace platform::colours;
+
 namespace {
 // The output windows: borderless, on row 20 from column 1.
 constexpr int kWindowRow = 20;
@@ -48,8 +50,8 @@ void PrintScreen(const book::ChapterLines& lines, int first, int last) {
 void PrintAll(const book::ChapterLines& lines, int count) {
   platform::Printer* printer = ReadyPrinter();
   if (printer == nullptr) return;
-  toolkit::MakeWindow(1, kWindowRow, kWindowRight, kWindowRow, 14, 4, 0);
-  toolkit::WriteBetween(1, kWindowRight, kWindowRow, 14, 4, "Printing.. ");
+  toolkit::MakeWindow(1, kWindowRow, kWindowRight, kWindowRow, kYellow, kRed, 0);
+  toolkit::WriteBetween(1, kWindowRight, kWindowRow, kYellow, kRed, "Printing.. ");
   platform::ThePc().Present();
   std::string job = OutputLines(lines, 1, count);
   // The window goes however the printing ends.
@@ -84,8 +86,8 @@ void PrintToDisk(const book::ChapterLines& lines, int count, uint8_t bar_attr) {
 int AskResume(int stored_top) {
   toolkit::ClearScreen();
   toolkit::HideCursor();
-  toolkit::MakeWindow(12, 10, 69, 12, 14, 1, 2);
-  toolkit::WriteAt(14, 11, 14, 1, "You have already started this Chapter. Resume (y/n) ?");
+  toolkit::MakeWindow(12, 10, 69, 12, kYellow, kBlue, 2);
+  toolkit::WriteAt(14, 11, kYellow, kBlue, "You have already started this Chapter. Resume (y/n) ?");
   int top = 0;
   while (top == 0) {
     int key = toolkit::GetKey();

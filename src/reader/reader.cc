@@ -24,13 +24,18 @@
 #include "toolkit/screen.h"
 
 namespace tw::reader {
+
+using namespace platform::colours;
+
 namespace {
 using book::BookSettings;
 using book::ChapterEntry;
 using toolkit::WriteAt;
 
-constexpr uint8_t kStartAttr = platform::MakeAttr(7, 0);
+constexpr uint8_t kStartAttr = kLightGrayOnBlack;
 constexpr int kMenuPage = 11;  // the page that keeps the screen under the chapter menu
+constexpr int kInstructionsRow = 25;  // the title screen's line of keys
+constexpr int kDefaultMenuRow = 8;    // the chapter menu's top row when the book gives 0
 
 class Reader {
  public:
@@ -179,7 +184,7 @@ void DrawBookTitleScreen(const BookSettings& s) {
       WriteAt(x + 1, i + 2, s.title_foreground & 0x0F, s.title_background & 0x07, lines[static_cast<size_t>(i)]);
     }
   }
-  toolkit::WriteBetween(1, 80, 25, s.instructions_foreground & 0x0F, s.instructions_background & 0x07,
+  toolkit::WriteBetween(1, 80, kInstructionsRow, s.instructions_foreground & 0x0F, s.instructions_background & 0x07,
                         " \x18\x19 to scroll.  Enter to Choose.  Esc to Quit. ");
 }
 
@@ -271,7 +276,7 @@ void Reader::ChapterMenu() {
   w += 1;
   toolkit::PickListSettings list;
   list.left = MenuLeft(s.menu_column, w + 6);  // the pick list's box is 6 wider than its items
-  list.top = s.menu_row == 0 ? 8 : std::min<int>(s.menu_row, kMaxMenuRow);
+  list.top = s.menu_row == 0 ? kDefaultMenuRow : std::min<int>(s.menu_row, kMaxMenuRow);
   list.visible_rows = 10;
   list.box_style = s.menu_box_type;
   list.border_fg = s.menu_border_foreground & 0x0F;

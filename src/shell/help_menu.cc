@@ -11,6 +11,9 @@
 #include "toolkit/windows.h"
 
 namespace tw::shell {
+
+using namespace platform::colours;
+
 namespace {
 namespace keys = platform::keys;
 
@@ -168,8 +171,8 @@ const std::vector<HelpWindow>& HelpWindows() {
 }
 
 void ShowHelpWindow(const HelpWindow& w) {
-  if (!toolkit::MakeWindow(w.x1, w.y1, w.x2, w.y2, 0, 7, 2)) return;
-  for (const HelpLine& line : w.lines) toolkit::WriteAt(w.col, line.row, 0, 7, line.text);
+  if (!toolkit::MakeWindow(w.x1, w.y1, w.x2, w.y2, kBlack, kLightGray, 2)) return;
+  for (const HelpLine& line : w.lines) toolkit::WriteAt(w.col, line.row, kBlack, kLightGray, line.text);
   if (w.command) {
     for (;;) {
       int key = toolkit::GetKey();
@@ -217,14 +220,14 @@ toolkit::NestedMenu HelpMenus() {
   m.y = 3;
   m.style = 2;
   toolkit::NestedMenuColours& c = m.colours;
-  c.frame_fg = 0;
-  c.frame_bg = 7;
-  c.item_fg = 0;
-  c.item_bg = 7;
-  c.hot_fg = 15;
-  c.lit_fg = 7;
-  c.lit_bg = 1;
-  c.lit_hot_fg = 7;
+  c.frame_fg = kBlack;
+  c.frame_bg = kLightGray;
+  c.item_fg = kBlack;
+  c.item_bg = kLightGray;
+  c.hot_fg = kWhite;
+  c.lit_fg = kLightGray;
+  c.lit_bg = kBlue;
+  c.lit_hot_fg = kLightGray;
   c.markers = false;
   return m;
 }

@@ -13,6 +13,9 @@
 #include "toolkit/windows.h"
 
 namespace tw::shell {
+
+using namespace platform::colours;
+
 namespace {
 constexpr std::string_view kFailed = " has failed the self-verification test!!";
 constexpr std::string_view kCut = "...";
@@ -32,19 +35,19 @@ void ShowFailure(const std::string& base) {
   const int width = static_cast<int>(std::max(kNarrowest, line.size() + kMargins));
   const int x1 = (80 - width) / 2 + 1, x2 = x1 + width - 1;
   const int text_col = x1 + 4;
-  toolkit::SetTextColors(7, 0);
+  toolkit::SetTextColors(kLightGray, kBlack);
   toolkit::ClearScreen();
   toolkit::HideCursor();
-  toolkit::MakeWindow(x1, 8, x2, 15, 15, 4, 2);
-  toolkit::WriteAt(x1 + (width - 12) / 2, 8, 14, 4, " WARNING!!! ");
-  toolkit::WriteAt(text_col, 10, 14, 4, line);
-  toolkit::WriteAt(text_col, 11, 14, 4, "The program may have been accidentally corrupted, or");
-  toolkit::WriteAt(text_col, 12, 14, 4, "it may have been infected by a computer virus.");
-  toolkit::WriteAt(text_col, 13, 14, 4, "Please run your Anti-virus program to check your PC.");
+  toolkit::MakeWindow(x1, 8, x2, 15, kWhite, kRed, 2);
+  toolkit::WriteAt(x1 + (width - 12) / 2, 8, kYellow, kRed, " WARNING!!! ");
+  toolkit::WriteAt(text_col, 10, kYellow, kRed, line);
+  toolkit::WriteAt(text_col, 11, kYellow, kRed, "The program may have been accidentally corrupted, or");
+  toolkit::WriteAt(text_col, 12, kYellow, kRed, "it may have been infected by a computer virus.");
+  toolkit::WriteAt(text_col, 13, kYellow, kRed, "Please run your Anti-virus program to check your PC.");
   WaitKeyOrTimeout(10000);
   toolkit::RemoveWindow();
   toolkit::ShowCursor();
-  toolkit::SetTextColors(7, 0);
+  toolkit::SetTextColors(kLightGray, kBlack);
 }
 }  // namespace
 
@@ -54,10 +57,10 @@ void SelfCheck(const std::string& path_in, bool quiet) {
   if (!quiet) {
     toolkit::ClearScreen();
     toolkit::HideCursor();
-    toolkit::MakeWindow(20, 10, 60, 14, 14, 1, 2);
-    toolkit::WriteBetween(20, 60, 11, 14, 1, "Performing Virus check on ");
+    toolkit::MakeWindow(20, 10, 60, 14, kYellow, kBlue, 2);
+    toolkit::WriteBetween(20, 60, 11, kYellow, kBlue, "Performing Virus check on ");
     // The box holds 39 characters inside its frame.
-    toolkit::WriteBetween(20, 60, 12, 14, 1, CutName(base, 39));
+    toolkit::WriteBetween(20, 60, 12, kYellow, kBlue, CutName(base, 39));
     WaitKeyOrTimeout(1000);
   }
   // The path is the kernel's name of our own file; longer than 79 characters it is still read
@@ -69,10 +72,10 @@ void SelfCheck(const std::string& path_in, bool quiet) {
     throw ProgramEnd{0, true, 1};
   }
   if (!quiet) {
-    toolkit::WriteBetween(20, 60, 13, 14, 1, "Passed.. program clear.");
+    toolkit::WriteBetween(20, 60, 13, kYellow, kBlue, "Passed.. program clear.");
     WaitKeyOrTimeout(1000);
     toolkit::RemoveWindow();
-    toolkit::SetTextColors(7, 0);
+    toolkit::SetTextColors(kLightGray, kBlack);
     toolkit::ClearScreen();
     toolkit::ShowCursor();
   }

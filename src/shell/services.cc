@@ -8,10 +8,12 @@
 
 namespace tw::shell {
 
+using namespace platform::colours;
+
 void InstallProgramServices() {
   TheExitChain().Clear();
   TheExitChain().Install([](int) {
-    toolkit::SetTextAttr(platform::MakeAttr(7, 0));
+    toolkit::SetTextAttr(kLightGrayOnBlack);
     toolkit::ClearScreen();
     toolkit::ShowCursor();
     return -1;

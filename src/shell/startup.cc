@@ -19,12 +19,16 @@
 #include "toolkit/windows.h"
 
 namespace tw::shell {
+
+using namespace platform::colours;
+
 namespace {
 using toolkit::FastWrite;
 using toolkit::WriteAt;
 
 constexpr const char* kMenuTitle = "TOMEWISE  Ver 2.3";
-constexpr uint8_t kStartAttr = platform::MakeAttr(7, 0);
+constexpr uint8_t kStartAttr = kLightGrayOnBlack;
+constexpr int kNoticeRow = 25;  // the bottom row, under the main menu
 
 // The notice line is kept as two tables whose sums, position by position, are its characters,
 // so the text does not stand in the program file as plain text.
@@ -94,8 +98,8 @@ std::string SplashLine(const char* utf8) {
 
 void DrawLogoPanel() {
   // The panel: rows 3-13, columns 8-71, white on red, double frame.
-  toolkit::ClearBox(8, 3, 71, 13, 15, 4);
-  toolkit::DrawBox(8, 3, 71, 13, 15, 4, 2);
+  toolkit::ClearBox(8, 3, 71, 13, kWhite, kRed);
+  toolkit::DrawBox(8, 3, 71, 13, kWhite, kRed, 2);
   static constexpr char kName[] = "MAPLECREST";
   std::vector<std::string> art(6, std::string(60, ' '));
   for (int i = 0; kName[i] != '\0'; ++i) {
@@ -110,9 +114,9 @@ void DrawLogoPanel() {
   for (int r = 0; r < 6; ++r) {
     std::string line = art[r];
     for (char& ch : line) ch = ch == '#' ? '\xDB' : ch == '.' ? '\xB0' : ' ';
-    WriteAt(10, 5 + r, 15, 4, line);
+    WriteAt(10, 5 + r, kWhite, kRed, line);
   }
-  toolkit::WriteBetween(9, 70, 12, 15, 4, "S O F T W A R E   F O R   B O O K S");
+  toolkit::WriteBetween(9, 70, 12, kWhite, kRed, "S O F T W A R E   F O R   B O O K S");
 }
 }  // namespace
 
@@ -122,36 +126,36 @@ std::string NoticeText() {
   return text;
 }
 
-void DrawNoticeLine() { WriteAt(1, 25, 7, 0, " " + NoticeText() + "  "); }
+void DrawNoticeLine() { WriteAt(1, kNoticeRow, kLightGray, kBlack, " " + NoticeText() + "  "); }
 
 void ShowLogo() {
   toolkit::HideCursor();
-  toolkit::SetTextColors(15, 1);
+  toolkit::SetTextColors(kWhite, kBlue);
   toolkit::ClearScreen();
-  toolkit::FillBox(1, 1, 80, 25, 178, 1, 0);
+  toolkit::FillBox(1, 1, 80, 25, 178, kBlue, kBlack);
   DrawLogoPanel();
-  toolkit::FillBox(72, 4, 73, 14, 219, 0, 0);
-  toolkit::FillBox(10, 14, 73, 14, 219, 0, 0);
-  toolkit::ClearBox(25, 16, 53, 23, 0, 3);
-  toolkit::DrawBox(25, 16, 53, 23, 0, 3, 2);
+  toolkit::FillBox(72, 4, 73, 14, 219, kBlack, kBlack);
+  toolkit::FillBox(10, 14, 73, 14, 219, kBlack, kBlack);
+  toolkit::ClearBox(25, 16, 53, 23, kBlack, kCyan);
+  toolkit::DrawBox(25, 16, 53, 23, kBlack, kCyan, 2);
   static constexpr const char* kContact[] = {"Maplecrest Software", "14 Orchard Lane", "Halden, ON  K0K 1A0",
                                              "Tel (555) 010-2323", "books@maplecrest.example"};
-  for (int i = 0; i < 5; ++i) toolkit::WriteBetween(26, 52, 17 + i, 0, 3, kContact[i]);
-  FastWrite(26, 24, platform::MakeAttr(0, 0), std::string(29, '\xDF'));
-  toolkit::FillBox(54, 17, 54, 23, 221, 0, 0);
+  for (int i = 0; i < 5; ++i) toolkit::WriteBetween(26, 52, 17 + i, kBlack, kCyan, kContact[i]);
+  FastWrite(26, 24, platform::MakeAttr(kBlack, kBlack), std::string(29, '\xDF'));
+  toolkit::FillBox(54, 17, 54, 23, 221, kBlack, kBlack);
 }
 
 void ShowSplash() {
   toolkit::HideCursor();
   toolkit::CreatePage(1, 25);
   toolkit::ActivatePage(1);
-  toolkit::ClearBox(1, 1, 80, 25, 15, 1);
+  toolkit::ClearBox(1, 1, 80, 25, kWhite, kBlue);
   for (int i = 1; i <= 16; ++i) {
     std::string line(80, ' ');
     if (i <= 6) line = SplashLine(kSplashTop[i - 1]);
     if (i >= 10 && i <= 15) line = SplashLine(kSplashBottom[i - 10]);
     if (i == 16) line.replace(66, 2, "tm");
-    WriteAt(1, i + 5, 15, 1, line);
+    WriteAt(1, i + 5, kWhite, kBlue, line);
   }
   toolkit::SlideInFromRight(1);
   toolkit::ActivatePage(0);
@@ -181,9 +185,9 @@ std::string QuotedPath(const std::string& path) {
 }
 
 void PrepareActionScreen(const char* title) {
-  toolkit::SetTextColors(toolkit::TextAttr() & 0x0F, 0);
+  toolkit::SetTextColors(toolkit::TextAttr() & 0x0F, kBlack);
   toolkit::ClearScreen();
-  DrawTitleScreen(15, 1, title);
+  DrawTitleScreen(kWhite, kBlue, title);
 }
 
 // The highlight of each menu, by heading, for the run of the program.

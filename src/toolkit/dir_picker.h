@@ -52,12 +52,12 @@ struct DirPickerSettings {
     s.top = 4;
     s.visible_rows = 15;
     s.box_style = 2;
-    s.border_fg = 14;
-    s.border_bg = 1;
-    s.item_fg = 15;
-    s.item_bg = 1;
-    s.hilite_fg = 15;
-    s.hilite_bg = 4;
+    s.border_fg = kYellow;
+    s.border_bg = kBlue;
+    s.item_fg = kWhite;
+    s.item_bg = kBlue;
+    s.hilite_fg = kWhite;
+    s.hilite_bg = kRed;
     s.wrap = PickWrap::kNever;
     s.letters = PickLetters::kFirstLetter;
     return s;

@@ -36,9 +36,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/colours.h"
 #include "toolkit/line_editor.h"
 
 namespace tw::toolkit {
+
+using namespace platform::colours;
 
 enum class Refresh {
   kNone,   // nothing changed
@@ -53,10 +56,10 @@ enum class FormEnd { kFinished, kAbandoned };
 using FormKeyHook = std::function<void(int& key, int& field_id, Refresh& refresh)>;
 
 struct FormColors {
-  int field_fg = 0, field_bg = 7;       // fields not being edited: black on light grey
-  int active_fg = 15, active_bg = 1;    // the field being edited: white on blue
-  int message_fg = 14, message_bg = 0;  // the text a field shows while active
-  int error_fg = 14, error_bg = 4;      // the error line and the erase question
+  int field_fg = kBlack, field_bg = kLightGray;  // fields not being edited
+  int active_fg = kWhite, active_bg = kBlue;    // the field being edited
+  int message_fg = kYellow, message_bg = kBlack;  // the text a field shows while active
+  int error_fg = kYellow, error_bg = kRed;      // the error line and the erase question
 };
 
 class Form {

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/colours.h"
+
 namespace tw::toolkit {
+
+using namespace platform::colours;
 
 struct MenuRecord {
   std::string heading1, heading2;  // up to 40 characters each
@@ -17,10 +21,10 @@ struct MenuRecord {
   std::string hot_letters;
   int items_per_line = 1;
   int style = 7;  // window style: double line with shadow
-  int heading_fg = 15;        // headings, the highlighted text and the hot letters
-  int highlight_bg = 4;
-  int normal_fg = 0, normal_bg = 3;
-  int border_fg = 1;          // the frame and the highlight marker
+  int heading_fg = kWhite;        // headings, the highlighted text and the hot letters
+  int highlight_bg = kRed;
+  int normal_fg = kBlack, normal_bg = kCyan;
+  int border_fg = kBlue;          // the frame and the highlight marker
   int left_margin = 3;
   bool escape_to_last = true;  // Escape moves the highlight to the last item
 };
@@ -44,12 +48,12 @@ struct NestedMenuList {
 };
 
 struct NestedMenuColours {
-  int frame_fg = 1, frame_bg = 3;  // the frame, the title and the divider lines
-  int item_fg = 0, item_bg = 3;
-  int hot_fg = 15;
-  int lit_fg = 15, lit_bg = 4;  // the highlighted item
-  int lit_hot_fg = 15;          // its hot letter
-  int marker_fg = 15;
+  int frame_fg = kBlue, frame_bg = kCyan;  // the frame, the title and the divider lines
+  int item_fg = kBlack, item_bg = kCyan;
+  int hot_fg = kWhite;
+  int lit_fg = kWhite, lit_bg = kRed;  // the highlighted item
+  int lit_hot_fg = kWhite;          // its hot letter
+  int marker_fg = kWhite;
   bool markers = true;  // a marker each side of the highlighted item, else spaces
 };
 

@@ -16,7 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/colours.h"
+
 namespace tw::toolkit {
+
+using namespace platform::colours;
 
 enum class PickWrap {
   kNever,
@@ -35,10 +39,10 @@ struct PickListSettings {
   int top = 7;
   int visible_rows = 10;
   int box_style = 1;  // box styles of screen.h
-  int border_fg = 14, border_bg = 1;
-  int item_fg = 7, item_bg = 1;
-  int hilite_fg = 15, hilite_bg = 4;
-  int hot_fg = 15;
+  int border_fg = kYellow, border_bg = kBlue;
+  int item_fg = kLightGray, item_bg = kBlue;
+  int hilite_fg = kWhite, hilite_bg = kRed;
+  int hot_fg = kWhite;
   bool markers = true;
   PickWrap wrap = PickWrap::kWhenAllVisible;
   PickLetters letters = PickLetters::kHotLetter;

@@ -10,7 +10,7 @@ namespace {
 // Where writes go and the colours plain writes and clearing use, kept by the current Pc.
 struct WriteState {
   VideoMemory* target = nullptr;  // nullptr: the visible screen
-  uint8_t text_attr = MakeAttr(7, 0);
+  uint8_t text_attr = kLightGrayOnBlack;
 };
 WriteState& State() { return platform::ThePc().Local<WriteState>(); }
 

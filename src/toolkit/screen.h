@@ -10,6 +10,7 @@ namespace tw::toolkit {
 
 using platform::MakeAttr;
 using platform::VideoMemory;
+using namespace platform::colours;
 
 // Where writes go now.
 VideoMemory& Target();

@@ -46,7 +46,7 @@ bool MakeWindow(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
   DrawBox(x1, y1, x2, y2, fg, bg, shadow ? style - 5 : style);
   if (shadow) {
     // The shadow darkens what lies under it; the characters stay readable in dark grey.
-    uint8_t dark = MakeAttr(8, 0);
+    uint8_t dark = kDarkGrayOnBlack;
     PaintAttr(x1 - 1, y1 + 1, x1 - 1, y2 + 1, dark);
     PaintAttr(x1 - 1, y2 + 1, x2 - 1, y2 + 1, dark);
   }
