@@ -17,6 +17,9 @@
 #include "toolkit/windows.h"
 
 namespace tw::fonts {
+
+using namespace platform::colours;
+
 namespace {
 
 constexpr char kMenuTitle[] = "* * *  Tomewise FONT Viewer  * * *";
@@ -48,8 +51,8 @@ void ShowAbout() {
       "file. The Font will only be used if a VGA card is detected. If not, the",
       "PC standard Font will be used.",
   };
-  toolkit::MakeWindow(3, 9, 78, 15, 0, 7, 2);
-  for (int i = 0; i < 5; ++i) toolkit::WriteAt(5, 10 + i, 0, 7, kText[i]);
+  toolkit::MakeWindow(3, 9, 78, 15, kBlack, kLightGray, 2);
+  for (int i = 0; i < 5; ++i) toolkit::WriteAt(5, 10 + i, kBlack, kLightGray, kText[i]);
   shell::WaitKey();
   toolkit::RemoveWindow();
 }
@@ -62,15 +65,15 @@ bool IsLeaveKey(int key) {
 // user leaves the pages.
 bool ShowMagnifiedPage(const FontPatterns& font, const std::vector<std::string>& bands,
                        const std::string& guidance) {
-  toolkit::SetTextColors(15, 1);
+  toolkit::SetTextColors(kWhite, kBlue);
   toolkit::ClearScreen();
   for (size_t b = 0; b < bands.size(); ++b) {
     MagnifiedRows rows = MagnifyText(font, bands[b]);
     for (int r = 0; r < kMagnifiedHeight; ++r) {
-      toolkit::WriteAt(1, 1 + static_cast<int>(b) * kMagnifiedHeight + r, 15, 1, rows[r]);
+      toolkit::WriteAt(1, 1 + static_cast<int>(b) * kMagnifiedHeight + r, kWhite, kBlue, rows[r]);
     }
   }
-  toolkit::WriteAt(1, 25, 14, 4, toolkit::PadRight(guidance, 80));
+  toolkit::WriteAt(1, 25, kYellow, kRed, toolkit::PadRight(guidance, 80));
   return !IsLeaveKey(shell::WaitKey());
 }
 
@@ -103,9 +106,9 @@ void ShowMagnifiedFont(const FontPatterns& font) {
 }
 
 void ViewFontFile(FontDisplay& display) {
-  toolkit::SetTextColors(7, 0);
+  toolkit::SetTextColors(kLightGray, kBlack);
   toolkit::ClearScreen();
-  shell::DrawTitleScreen(15, 1, kViewTitle);
+  shell::DrawTitleScreen(kWhite, kBlue, kViewTitle);
   std::string answer = shell::PromptFileName("FONT", "*.com", true);
   if (answer.empty()) return;
   if (!shell::IsLegalFileName(answer)) return;
@@ -143,16 +146,16 @@ void ViewFontFile(FontDisplay& display) {
 }  // namespace
 
 void DrawFontChart() {
-  toolkit::SetTextColors(15, 1);
+  toolkit::SetTextColors(kWhite, kBlue);
   toolkit::ClearScreen();
-  const uint8_t chart_attr = toolkit::MakeAttr(7, 1);
+  const uint8_t chart_attr = kLightGrayOnBlue;
   for (int code = 0; code < 256; ++code) {
     toolkit::FastWrite(41 + code % 16, 5 + code / 16, chart_attr, std::string(1, static_cast<char>(code)));
   }
-  toolkit::ClearBox(8, 6, 36, 17, 0, 7);
-  toolkit::DrawBox(8, 6, 36, 17, 0, 7, 2);
-  for (const SampleLine& line : kSampleLines) toolkit::WriteAt(10, line.row, 0, 7, line.text);
-  toolkit::WriteAt(25, 24, 15, 1, " Press Any Key to Continue. ");
+  toolkit::ClearBox(8, 6, 36, 17, kBlack, kLightGray);
+  toolkit::DrawBox(8, 6, 36, 17, kBlack, kLightGray, 2);
+  for (const SampleLine& line : kSampleLines) toolkit::WriteAt(10, line.row, kBlack, kLightGray, line.text);
+  toolkit::WriteAt(25, 24, kWhite, kBlue, " Press Any Key to Continue. ");
 }
 
 void FontViewer(FontDisplay& display) {

@@ -16,6 +16,9 @@
 #include "shell/utility_menu.h"
 
 namespace tw::hypertext {
+
+using namespace platform::colours;
+
 namespace {
 
 // The file name is kept in 60 characters, ".HYP" included.
@@ -176,7 +179,7 @@ std::string UtilityFileName(std::string_view answer) {
 }
 
 void HypertextUtility() {
-  shell::DrawTitleScreen(15, 1, kUtilityTitle);
+  shell::DrawTitleScreen(kWhite, kBlue, kUtilityTitle);
   std::string answer = shell::PromptFileName("HYPERTEXT", "*.HYP", true);
   if (answer.empty()) return;
   std::string file_name = UtilityFileName(answer);

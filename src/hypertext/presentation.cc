@@ -11,6 +11,7 @@
 #include "platform/pc.h"
 #include "shell/launcher.h"
 #include "shell/prompts.h"
+#include "shell/screen_places.h"
 #include "shell/text_box.h"
 #include "toolkit/cursor.h"
 #include "toolkit/forms.h"
@@ -18,6 +19,9 @@
 #include "toolkit/screen.h"
 
 namespace tw::hypertext {
+
+using namespace platform::colours;
+
 namespace keys = platform::keys;
 using toolkit::WriteAt;
 
@@ -33,22 +37,22 @@ constexpr int kTextField = 1, kBackgroundField = 2;
 
 BoxColours HypertextColoursForm() {
   BoxColours colours;  // black on cyan each time the form opens
-  toolkit::SetTextAttr(platform::MakeAttr(toolkit::TextAttr() & 0x0F, 0));
+  toolkit::SetTextAttr(platform::MakeAttr(toolkit::TextAttr() & 0x0F, kBlack));
   toolkit::ClearScreen();
-  shell::DrawPlainTitle(15, 1, "* * *  HYPERTEXT  PRESENTATION  COLORS  * * *");
-  WriteAt(9, 10, 14, 0, "   HyperText Text color : ");
-  WriteAt(6, 12, 14, 0, "HyperText Background color : ");
+  shell::DrawPlainTitle(kWhite, kBlue, "* * *  HYPERTEXT  PRESENTATION  COLORS  * * *");
+  WriteAt(9, 10, kYellow, kBlack, "   HyperText Text color : ");
+  WriteAt(6, 12, kYellow, kBlack, "HyperText Background color : ");
   shell::DrawFormFooter(2);
 
   toolkit::Form form;
   // The reminder shares the colours of the line it stands on.
-  form.colors.message_fg = 14;
-  form.colors.message_bg = 4;
+  form.colors.message_fg = kYellow;
+  form.colors.message_bg = kRed;
   form.CreateFields(2);
   form.AddRingField(kTextField, 2, 36, 10);
   form.AddRingField(kBackgroundField, 2, 36, 12);
-  form.AddMessage(kTextField, 1, 25, "F1-Help ");
-  form.AddMessage(kBackgroundField, 1, 25, "F1-Help ");
+  form.AddMessage(kTextField, 1, shell::kFooterRow, "F1-Help ");
+  form.AddMessage(kBackgroundField, 1, shell::kFooterRow, "F1-Help ");
   form.ByteField(kTextField, colours.text, "##", 0, 15);
   form.ByteField(kBackgroundField, colours.background, "#", 0, 7);
   form.SetKeyHook([](int& key, int&, toolkit::Refresh&) {

@@ -19,6 +19,9 @@
 #include "toolkit/windows.h"
 
 namespace tw::music {
+
+using namespace platform::colours;
+
 namespace {
 
 constexpr char kMenuTitle[] = "* * *   MUSIC  EDITOR   * * *";
@@ -29,7 +32,7 @@ enum LoopItem { kLoopPlay = 1, kLoopSave, kLoopEdit, kLoopAbandon };
 // The title screen and the file-name prompt every item starts with; empty when the user
 // gave no name (Escape, or the directory picker left without a choice).
 std::string AskName(bool offer_picker) {
-  shell::DrawTitleScreen(15, 1, kTitle);
+  shell::DrawTitleScreen(kWhite, kBlue, kTitle);
   return shell::PromptFileName("MUSIC", "*.MUS", offer_picker);
 }
 
@@ -49,9 +52,9 @@ ExistingFile AskExistingFile() {
 }
 
 bool AskOverwrite() {
-  toolkit::MakeWindow(17, 15, 63, 19, 14, 1, 2);
-  toolkit::WriteAt(20, 16, 14, 1, "Warning - that file already exists.");
-  toolkit::WriteAt(20, 18, 14, 1, "Do you want to overwrite it ( y/n) ? ");
+  toolkit::MakeWindow(17, 15, 63, 19, kYellow, kBlue, 2);
+  toolkit::WriteAt(20, 16, kYellow, kBlue, "Warning - that file already exists.");
+  toolkit::WriteAt(20, 18, kYellow, kBlue, "Do you want to overwrite it ( y/n) ? ");
   toolkit::GotoXY(57, 18);
   toolkit::ShowCursor();
   int key = shell::WaitKey();
@@ -147,7 +150,7 @@ void DeleteItem() {
   // The question's box must fit on the screen: a long name keeps its end.
   constexpr size_t kMaxShown = 80 - 2 + 1 - 4 - (sizeof " Erase " - 1) - (sizeof " (y/n) ? " - 1);
   std::string shown = f.shown.size() > kMaxShown ? f.shown.substr(f.shown.size() - kMaxShown) : f.shown;
-  if (toolkit::AskYesNo(2, 22, 14, 4, " Erase " + shown + " (y/n) ? ")) platform::RemoveFile(f.path);
+  if (toolkit::AskYesNo(2, 22, kYellow, kRed, " Erase " + shown + " (y/n) ? ")) platform::RemoveFile(f.path);
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include "toolkit/screen.h"
 
 namespace tw::reader {
+
+using namespace platform::colours;
+
 namespace {
 constexpr int kCommandPage = 10;  // the screen under a command definition's programs
 constexpr char kNotDefined[] = "That word is not defined.";
@@ -28,7 +31,7 @@ void RunCommands(const std::vector<std::string>& lines, int n) {
     size_t comma = command.find(',');
     if (comma != std::string::npos) command[comma] = ' ';
     shell::SwappingLaunch(command);
-    if (comma != std::string::npos) toolkit::SetTextAttr(platform::MakeAttr(7, 0));
+    if (comma != std::string::npos) toolkit::SetTextAttr(kLightGrayOnBlack);
     toolkit::HideCursor();
   }
   toolkit::RestoreScreen(kCommandPage);

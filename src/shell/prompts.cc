@@ -9,24 +9,28 @@
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/pc.h"
+#include "shell/screen_places.h"
 #include "toolkit/cursor.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/line_editor.h"
 #include "toolkit/windows.h"
 
 namespace tw::shell {
+
+using namespace platform::colours;
+
 namespace keys = platform::keys;
 using toolkit::WriteAt;
 
 namespace {
 void DrawTitleBox(int fg, int bg, std::string_view title) {
-  toolkit::DrawBox(1, 1, 80, 3, 15, 0, 2);
-  WriteAt(2, 2, fg, bg, toolkit::CenterText(title, 78));
+  toolkit::DrawBox(1, 1, 80, kTitleBoxBottom, kWhite, kBlack, 2);
+  WriteAt(2, kTitleRow, fg, bg, toolkit::CenterText(title, 78));
 }
 }  // namespace
 
 void DrawTitleScreen(int fg, int bg, std::string_view title) {
-  toolkit::FillBox(1, 1, 80, 25, 178, 7, 1);
+  toolkit::FillBox(1, 1, 80, 25, 178, kLightGray, kBlue);
   DrawTitleBox(fg, bg, title);
 }
 
@@ -36,30 +40,30 @@ void DrawPlainTitle(int fg, int bg, std::string_view title) {
 }
 
 void DrawMenuBackdrop(std::string_view title) {
-  toolkit::SetTextColors(toolkit::TextAttr() & 0x0F, 1);
+  toolkit::SetTextColors(toolkit::TextAttr() & 0x0F, kBlue);
   toolkit::ClearScreen();
-  toolkit::FillBox(1, 1, 80, 25, 178, 1, 0);
-  toolkit::DrawBox(1, 1, 80, 3, 15, 0, 2);
-  toolkit::WriteBetween(2, 79, 2, 15, 4, title);
+  toolkit::FillBox(1, 1, 80, 25, 178, kBlue, kBlack);
+  toolkit::DrawBox(1, 1, 80, kTitleBoxBottom, kWhite, kBlack, 2);
+  toolkit::WriteBetween(2, 79, kTitleRow, kWhite, kRed, title);
 }
 
 void DrawFormFooter(int variant) {
   std::string line;
   if (variant == 2) {
     line = std::string(7, ' ') + "\x18 \x19" + ", <ENTER> to move.                 F10  to continue.        ";
-    WriteAt(10, 25, 14, 4, line);
+    WriteAt(10, kFooterRow, kYellow, kRed, line);
   } else {
     line = std::string(8, ' ') + "\x18 \x19" + ", <ENTER> to move.               F10  to continue.         ";
-    WriteAt(9, 25, 14, 4, line);
+    WriteAt(9, kFooterRow, kYellow, kRed, line);
   }
 }
 
 void ShowMessage(std::string_view text) {
   toolkit::HideCursor();
-  toolkit::MakeWindow(1, 18, 80, 20, 14, 4, 2);
+  toolkit::MakeWindow(1, kMessageBoxTop, 80, kMessageBoxBottom, kYellow, kRed, 2);
   // The text stays inside the frame; callers that name a file fit the name so that the
   // whole message is seen (book::MessageWithName).
-  toolkit::WriteBetween(1, 80, 19, 14, 4, text.substr(0, book::kMessageWidth));
+  toolkit::WriteBetween(1, 80, kMessageRow, kYellow, kRed, text.substr(0, book::kMessageWidth));
   WaitKey();
   toolkit::RemoveWindow();
   toolkit::HideCursor();
@@ -67,8 +71,8 @@ void ShowMessage(std::string_view text) {
 
 void ShowMessageWithoutWaiting(std::string_view text) {
   toolkit::HideCursor();
-  toolkit::MakeWindow(1, 18, 80, 20, 14, 4, 2);
-  toolkit::WriteBetween(1, 80, 19, 14, 4, text.substr(0, book::kMessageWidth));
+  toolkit::MakeWindow(1, kMessageBoxTop, 80, kMessageBoxBottom, kYellow, kRed, 2);
+  toolkit::WriteBetween(1, 80, kMessageRow, kYellow, kRed, text.substr(0, book::kMessageWidth));
   platform::ThePc().Present();
 }
 
@@ -137,14 +141,14 @@ LineInputResult ReadLineField(int col, int row, int width, uint8_t attr, std::st
 }
 
 std::string PromptFileName(std::string_view kind, std::string_view mask, bool offer_picker) {
-  toolkit::MakeWindow(17, 14, 63, 19, 14, 1, 2);
-  toolkit::SetTextColors(14, 1);
-  WriteAt(25, 15, 14, 1, "Enter name of " + std::string(kind) + " file. ");
-  WriteAt(25, 16, 14, 0, std::string(28, ' '));
+  toolkit::MakeWindow(17, 14, 63, 19, kYellow, kBlue, 2);
+  toolkit::SetTextColors(kYellow, kBlue);
+  WriteAt(25, 15, kYellow, kBlue, "Enter name of " + std::string(kind) + " file. ");
+  WriteAt(25, 16, kYellow, kBlack, std::string(28, ' '));
   toolkit::GotoXY(25, 16);
   toolkit::ShowCursor();
-  if (offer_picker) WriteAt(27, 18, 14, 1, "Press Enter for Directory.");
-  LineInputResult in = ReadLineField(25, 16, 28, platform::MakeAttr(14, 0));
+  if (offer_picker) WriteAt(27, 18, kYellow, kBlue, "Press Enter for Directory.");
+  LineInputResult in = ReadLineField(25, 16, 28, kYellowOnBlack);
   std::string answer = toolkit::StripChar(in.text, ' ', false, true);
   toolkit::HideCursor();
   toolkit::RemoveWindow();
@@ -199,7 +203,7 @@ std::string DirectoryOfProgram(std::string_view path) {
 std::string ProgramDirectory() { return DirectoryOfProgram(platform::OwnExecutablePath()); }
 
 void ShowAsciiChart() {
-  toolkit::MakeWindow(10, 4, 70, 21, 0, 7, 2);
+  toolkit::MakeWindow(10, 4, 70, 21, kBlack, kLightGray, 2);
   for (int line = 0; line < 16; ++line) {
     std::string text;
     for (int i = 0; i < 8; ++i) {
@@ -211,7 +215,7 @@ void ShowAsciiChart() {
       text += buf;
       text.push_back(static_cast<char>(code));
     }
-    WriteAt(12, 5 + line, 0, 7, text);
+    WriteAt(12, 5 + line, kBlack, kLightGray, text);
   }
   WaitKey();
   toolkit::RemoveWindow();
@@ -221,8 +225,8 @@ void ShowColorChart() {
   static constexpr const char* kNames[16] = {
       "Black",    "Blue",      "Green",      "Cyan",      "Red",      "Magenta",      "Brown",  "Gray",
       "DarkGray", "LightBlue", "LightGreen", "LightCyan", "LightRed", "LightMagenta", "Yellow", "White"};
-  toolkit::MakeWindow(1, 4, 80, 24, 14, 0, 2);
-  WriteAt(10, 5, 14, 0, " Background               Text                  Color");
+  toolkit::MakeWindow(1, 4, 80, 24, kYellow, kBlack, 2);
+  WriteAt(10, 5, kYellow, kBlack, " Background               Text                  Color");
   for (int c = 0; c < 16; ++c) {
     std::string line(48, ' ');
     if (c < 8) line[5] = static_cast<char>('0' + c);
@@ -230,11 +234,11 @@ void ShowColorChart() {
     line.replace(28 - num.size(), num.size(), num);
     line += kNames[c];
     int row = 7 + c;
-    WriteAt(10, row, 14, 0, line);
-    if (c >= 1 && c <= 7) WriteAt(21, row, 14, c, "   ");
-    if (c >= 1) WriteAt(44, row, c, 0, "Text");
+    WriteAt(10, row, kYellow, kBlack, line);
+    if (c >= 1 && c <= 7) WriteAt(21, row, kYellow, c, "   ");
+    if (c >= 1) WriteAt(44, row, c, kBlack, "Text");
   }
-  WriteAt(30, 24, 14, 4, "  Press any key  ");
+  WriteAt(30, 24, kYellow, kRed, "  Press any key  ");
   WaitKeyOrTimeout(60000);
   toolkit::RemoveWindow();
 }

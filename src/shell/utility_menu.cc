@@ -5,6 +5,8 @@
 
 namespace tw::shell {
 
+using namespace platform::colours;
+
 void RunUtilityMenu(const UtilityMenu& menu) {
   std::vector<std::string> labels;
   for (const UtilityItem& item : menu.items) labels.push_back(item.label);
@@ -12,7 +14,7 @@ void RunUtilityMenu(const UtilityMenu& menu) {
   settings.top = 7;
   toolkit::PickState state;
   for (;;) {
-    DrawTitleScreen(15, 1, menu.title);
+    DrawTitleScreen(kWhite, kBlue, menu.title);
     toolkit::PickResult pick = toolkit::PickList(labels, menu.width, settings, state);
     if (!pick.chosen || pick.index < 1) return;
     const UtilityItem& item = menu.items[static_cast<size_t>(pick.index - 1)];

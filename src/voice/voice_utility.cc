@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "shell/launcher.h"
 #include "shell/prompts.h"
+#include "shell/screen_places.h"
 #include "shell/utility_menu.h"
 #include "toolkit/cursor.h"
 #include "toolkit/screen.h"
@@ -14,6 +15,9 @@
 #include "voice/voice_file.h"
 
 namespace tw::voice {
+
+using namespace platform::colours;
+
 namespace {
 
 constexpr char kConverterTitle[] = "* * *  Tomewise WAV File Converter  * * *";
@@ -32,9 +36,9 @@ void ShowRecordingAdvice() {
       "file with the same name i.e. your recorded file 'MYVOICE.WAV'",
       "will be converted to 'MYVOICE.MDV'",
   };
-  toolkit::MakeWindow(5, 7, 76, 18, 0, 7, 2);
+  toolkit::MakeWindow(5, 7, 76, 18, kBlack, kLightGray, 2);
   int row = 8;
-  for (const char* line : kLines) toolkit::WriteAt(9, row++, 0, 7, line);
+  for (const char* line : kLines) toolkit::WriteAt(9, row++, kBlack, kLightGray, line);
   toolkit::HideCursor();
   shell::WaitKey();
   toolkit::RemoveWindow();
@@ -50,7 +54,7 @@ struct NamedFile {
 // Asks for the file under the item's title; an empty shown name when the user gave none or
 // the file cannot be used (the message has been shown then).
 NamedFile AskForFile(const char* title, std::string_view kind, std::string_view extension) {
-  shell::DrawTitleScreen(15, 1, title);
+  shell::DrawTitleScreen(kWhite, kBlue, title);
   std::string mask = "*" + std::string(extension);
   std::string answer = shell::PromptFileName(kind, mask, true);
   toolkit::HideCursor();
@@ -93,8 +97,8 @@ void TestItem() {
     shell::ShowMessage("MEDLEY.EXE was not found.");
     return;
   }
-  toolkit::MakeWindow(1, 18, 80, 20, 14, 4, 2);
-  toolkit::WriteBetween(1, 80, 19, 14, 4, book::MessageWithName("Playing ", voice.shown, ""));
+  toolkit::MakeWindow(1, shell::kMessageBoxTop, 80, shell::kMessageBoxBottom, kYellow, kRed, 2);
+  toolkit::WriteBetween(1, 80, shell::kMessageRow, kYellow, kRed, book::MessageWithName("Playing ", voice.shown, ""));
   toolkit::HideCursor();
   // medley plays a voice without the terminal, so the bar stays on it meanwhile.
   shell::SwappingLaunch(Quoted(medley) + " " + Quoted(voice.path), shell::ChildTerminal::kKeptScreen);
