@@ -142,7 +142,13 @@ FileReplacement::FileReplacement(const std::string& path, unsigned mode, bool ea
     : path_(path), temp_(DirectoryOf(path) + "/.tw-XXXXXX"), mode_(mode), early_writeback_(early_writeback) {
   const int fd = ::mkostemp(temp_.data(), O_CLOEXEC);
   if (fd < 0) Fail(errno, true, path);
-  file_ = File(fd, temp_);
+  try {
+    file_ = File(fd, temp_);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temp_.c_str());
+    throw;
+  }
 }
 
 FileReplacement::~FileReplacement() { Drop(); }
