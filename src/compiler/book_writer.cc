@@ -1,18 +1,12 @@
 #include "compiler/book_writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <thread>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 
 #include "book/build_slots.h"
@@ -27,17 +21,6 @@ using platform::File;
 using platform::RunError;
 
 namespace {
-
-[[noreturn]] void FailErrno(const std::string& what) {
-  int err = errno;
-  throw RunError(platform::DosErrorFromErrno(err, true), what + ": " + std::strerror(err));
-}
-
-std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 void WriteU32At(File& file, uint64_t at, uint32_t value) {
   std::string bytes;
@@ -79,13 +62,11 @@ BookWriter::BookWriter(BookRequest request, ReaderSource reader)
       reader_(std::move(reader)),
       buffer_(new uint8_t[book::kPackedBufferSize]) {}
 
-BookWriter::~BookWriter() {
-  CloseWritebackFd();
-  if (!temp_path_.empty() && !sealed_) ::unlink(temp_path_.c_str());
-}
+BookWriter::~BookWriter() = default;
 
-File BookWriter::OpenBook() {
-  File book(temp_path_, File::Mode::kReadWrite);
+File& BookWriter::OpenBook() {
+  if (!book_) throw std::logic_error("the book's steps must follow PrepareFrequencyTables");
+  File& book = book_->file();
   book.Seek(book.Size());
   return book;
 }
@@ -196,40 +177,24 @@ class ChapterReader {
 }  // namespace
 
 void BookWriter::CreateTemporaryBook() {
-  CloseWritebackFd();
-  if (!temp_path_.empty() && !sealed_) ::unlink(temp_path_.c_str());
-  temp_path_.clear();
-  create_errno_ = 0;
-  std::string tmpl = DirectoryOf(request_.output_name) + "/.tw-book-XXXXXX";
-  int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) {
-    create_errno_ = errno;
+  book_.reset();
+  create_error_ = nullptr;
+  try {
+    // The packed chapters are written in large pieces, each of which the disk may start on at
+    // once rather than when the sealed book is synced.
+    book_.emplace(request_.output_name, 0755, true);
+  } catch (const RunError&) {
+    create_error_ = std::current_exception();
     return;
   }
-  temp_path_ = tmpl;
-  writeback_fd_ = fd;
-  temp_book_ = File(temp_path_, File::Mode::kReadWrite);
-  packed_written_ = 0;
   // The chapters follow the reader, the chapter count, the offsets and the settings, which
   // BeginBook writes in front of them.
-  temp_book_.Seek(reader_.length + book::kChapterDataAt);
+  book_->file().Seek(reader_.length + book::kChapterDataAt);
 }
 
 void BookWriter::FlushPacked() {
-  if (temp_book_.IsOpen() && pending_size_ > 0) {
-    temp_book_.Write(pending_.get(), pending_size_);
-    // The disk may start on this piece now rather than when the sealed book is synced, which
-    // then has less to wait for. Only a request: the sync reports any error.
-    ::sync_file_range(writeback_fd_, static_cast<off_t>(reader_.length + book::kChapterDataAt + packed_written_),
-                      static_cast<off_t>(pending_size_), SYNC_FILE_RANGE_WRITE);
-    packed_written_ += pending_size_;
-  }
+  if (book_ && pending_size_ > 0) book_->Write(pending_.get(), pending_size_);
   pending_size_ = 0;
-}
-
-void BookWriter::CloseWritebackFd() {
-  if (writeback_fd_ >= 0) ::close(writeback_fd_);
-  writeback_fd_ = -1;
 }
 
 void BookWriter::PrepareFrequencyTables() {
@@ -257,10 +222,7 @@ void BookWriter::PrepareFrequencyTables() {
     PackChapters();
   } catch (...) {
     // A refused chapter or a failing file leaves no temporary book behind.
-    CloseWritebackFd();
-    temp_book_ = File();
-    if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
-    temp_path_.clear();
+    book_.reset();
     packed_start_.clear();
     throw;
   }
@@ -297,19 +259,16 @@ void BookWriter::PackChapters() {
     if (pending_size_ >= kWritePiece) FlushPacked();
   }
   FlushPacked();
-  CloseWritebackFd();
-  if (temp_book_.IsOpen()) temp_book_.Close();
 }
 
 void BookWriter::BeginBook() {
   if (packed_start_.empty()) throw std::logic_error("BeginBook must follow PrepareFrequencyTables");
-  if (create_errno_ != 0) {
-    errno = create_errno_;
-    FailErrno(request_.output_name);
-  }
+  if (create_error_) std::rethrow_exception(create_error_);
 
   // The packed chapters are in place already, from kChapterDataAt on.
-  File book(temp_path_, File::Mode::kReadWrite);
+  if (!book_) throw std::logic_error("BeginBook must follow PrepareFrequencyTables");
+  File& book = book_->file();
+  book.Seek(0);
   File kit(reader_.path, File::Mode::kRead);
   kit.Seek(reader_.offset);
   CopyThrough(kit, book, reader_.length, buffer_.get());
@@ -328,11 +287,10 @@ void BookWriter::BeginBook() {
   }
   if (header.size() != book::kChapterDataAt) throw std::logic_error("the book's header is not of its size");
   book.Write(header);
-  book.Close();
 }
 
 void BookWriter::WriteChapters() {
-  File book = OpenBook();
+  File& book = OpenBook();
   const uint64_t r = reader_.length;
   const size_t n = request_.chapter_entries.size();
   if (packed_start_.size() != n + 1) throw std::logic_error("WriteChapters must follow PrepareFrequencyTables");
@@ -360,11 +318,10 @@ void BookWriter::WriteChapters() {
     WriteU32At(book, r + book::kChapterTableOffsetAt, table_offset);
   }
   if (!request_.hypertext_name.empty()) WriteU32At(book, r + book::kHypertextOffsetAt, hypertext_offset_);
-  book.Close();
 }
 
 void BookWriter::AppendHypertext() {
-  File book = OpenBook();
+  File& book = OpenBook();
   File hypertext(Trimmed(request_.hypertext_name), File::Mode::kRead);
   // Nothing is written between the chapter table and here, so the file lands at the offset
   // WriteChapters recorded.
@@ -373,11 +330,10 @@ void BookWriter::AppendHypertext() {
   }
   CopyThrough(hypertext, book, hypertext.Size(), buffer_.get());
   hypertext.Close();
-  book.Close();
 }
 
 void BookWriter::AppendFont() {
-  File book = OpenBook();
+  File& book = OpenBook();
   uint32_t font_offset = static_cast<uint32_t>(book.Size());
   File font(Trimmed(request_.font_name), File::Mode::kRead);
   font.Seek(book::kFontFileFontAt);
@@ -385,19 +341,11 @@ void BookWriter::AppendFont() {
   font.Close();
   book.Write(buffer_.get(), book::kFontSize);
   WriteU32At(book, reader_.length + book::kFontOffsetAt, font_offset);
-  book.Close();
 }
 
 void BookWriter::SealBook() {
-  File book(temp_path_, File::Mode::kReadWrite);
-  book::SealFile(book);
-  book.Sync();
-  book.Close();
-  if (::chmod(temp_path_.c_str(), 0755) != 0) FailErrno(temp_path_);
-  if (::rename(temp_path_.c_str(), request_.output_name.c_str()) != 0) {
-    FailErrno(request_.output_name);
-  }
-  sealed_ = true;
+  book::SealFile(OpenBook());
+  book_->Commit();
 }
 
 std::vector<std::string> CompileBook(BookRequest request, ReaderSource reader, ProgressHook progress) {

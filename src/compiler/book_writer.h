@@ -10,8 +10,10 @@
 // The book is built in a temporary file beside the output and renamed over it when sealed, so a
 // compile that fails part way leaves any old book of that name as it was and no half book.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -93,11 +95,11 @@ class BookWriter {
   const std::vector<std::string>& chapter_files() const { return request_.chapter_files; }
 
  private:
-  platform::File OpenBook();
+  // The temporary book at its end, where the next step appends.
+  platform::File& OpenBook();
   // Creates the temporary book file beside the output; a failure is kept for BeginBook to
   // report, so that a chapter the writer refuses is still refused first.
   void CreateTemporaryBook();
-  void CloseWritebackFd();
   // Reads, checks and packs every chapter, writing the packed chapters to the temporary book.
   void PackChapters();
   // Writes the packed chapters gathered in pending_ to the temporary book, when there is one.
@@ -105,18 +107,16 @@ class BookWriter {
 
   BookRequest request_;
   ReaderSource reader_;
-  std::string temp_path_;
-  bool sealed_ = false;
+  // The book being built, from PrepareFrequencyTables until SealBook renames it over the output;
+  // dropped (and its file removed) when a step fails.
+  std::optional<platform::FileReplacement> book_;
+  std::exception_ptr create_error_;  // why the temporary book could not be created, or null
   std::unique_ptr<uint8_t[]> buffer_;  // the one transfer buffer
   // PrepareFrequencyTables packs each chapter into pending_ and writes what has gathered there
   // to the temporary book, where the chapters go, whenever a piece is full; so the writer holds
   // one piece of the packed book at a time, whatever the book's size.
   std::unique_ptr<uint8_t[]> pending_;
   size_t pending_size_ = 0;
-  platform::File temp_book_;  // open while PrepareFrequencyTables writes the chapters
-  int writeback_fd_ = -1;     // the same file, to ask for its writeback to begin early
-  uint64_t packed_written_ = 0;
-  int create_errno_ = 0;      // why the temporary book could not be created, or 0
   std::vector<size_t> packed_start_;  // chapter k's packed bytes: [start[k], start[k + 1]) from the first
   std::vector<book::UnshownCharacters> unshown_;
   uint32_t hypertext_offset_ = 0;

@@ -46,12 +46,6 @@ uint8_t TakeAnswer(std::string_view& rest) {
   return (answer == 'N' || answer == 'n') ? 0 : 1;
 }
 
-std::string DirectoryOfList(const std::string& list_path) {
-  size_t slash = list_path.rfind('/');
-  if (slash == std::string::npos) return "";
-  return list_path.substr(0, slash + 1);
-}
-
 }  // namespace
 
 void SetDefaultChapterColors(book::ChapterEntry& e) {
@@ -178,7 +172,7 @@ FileList ReadFileListText(std::string_view text,
 
 FileList ReadFileListFile(const std::string& list_name) {
   std::string list_path = platform::ResolveName(list_name);
-  std::string beside = DirectoryOfList(list_path);
+  std::string beside = platform::DirectoryPrefix(list_path);
   // A file is taken wherever it is found first; a directory only where no file is, so that it
   // is reported as what it is.
   auto find_file = [&](const std::string& name) -> std::string {

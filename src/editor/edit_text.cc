@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "editor/edit_file.h"
+#include "platform/ascii.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/keys.h"
@@ -22,7 +23,6 @@ bool IsWordChar(char c) {
 }
 // Words, blanks, line ends and other signs: a word move crosses one run of a class.
 int ClassOf(char c) { return c == '\n' ? 0 : IsBlank(c) ? 1 : IsWordChar(c) ? 2 : 3; }
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 // The second key of a two-key command as an upper-case letter or digit: Ctrl-K B, Ctrl-K b and
 // Ctrl-K Ctrl-B are the same command.
@@ -504,7 +504,7 @@ bool EditText::MatchAt(size_t at, std::string_view pattern, const SearchOptions&
   if (at + pattern.size() > text_.size()) return false;
   for (size_t i = 0; i < pattern.size(); ++i) {
     char a = text_[at + i], b = pattern[i];
-    if (options.ignore_case ? Lower(a) != Lower(b) : a != b) return false;
+    if (options.ignore_case ? platform::LowerInLocale(a) != platform::LowerInLocale(b) : a != b) return false;
   }
   if (options.whole_words) {
     if (at > 0 && IsWordChar(text_[at - 1]) && IsWordChar(pattern.front())) return false;

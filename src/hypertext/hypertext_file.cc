@@ -14,6 +14,7 @@
 #include "book/little_endian.h"
 #include "book/names.h"
 #include "book/text_file.h"
+#include "platform/ascii.h"
 #include "platform/cp437.h"
 
 namespace tw::hypertext {
@@ -39,15 +40,10 @@ bool Within(uint64_t offset, uint64_t length, uint64_t begin, uint64_t end) {
   return offset >= begin && offset <= end && length <= end - offset;
 }
 
-uint8_t UpperAscii(char c) {
-  const auto b = static_cast<uint8_t>(c);
-  return b >= 'a' && b <= 'z' ? static_cast<uint8_t>(b - 'a' + 'A') : b;
-}
-
 bool SameButtonWord(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+    if (platform::UpperAscii(a[i]) != platform::UpperAscii(b[i])) return false;
   }
   return true;
 }

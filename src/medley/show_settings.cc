@@ -1,22 +1,17 @@
 #include "medley/show_settings.h"
 
-#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/ascii.h"
 #include "platform/keys.h"
 
 namespace tw::medley {
 namespace {
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-bool Digit(char c) { return c >= '0' && c <= '9'; }
+using platform::IsDigit;
+using platform::UpperAscii;
 
 // A plain decimal number: an optional sign, digits with an optional fraction, an optional
 // exponent. Nothing else (no blanks, no hex, no "inf").
@@ -24,11 +19,11 @@ bool IsDecimal(std::string_view text) {
   size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   size_t digits = 0;
-  while (i < text.size() && Digit(text[i])) ++i, ++digits;
+  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
   if (i < text.size() && text[i] == '.') {
     ++i;
     size_t fraction = 0;
-    while (i < text.size() && Digit(text[i])) ++i, ++fraction;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++fraction;
     if (fraction == 0) return false;
   }
   if (digits == 0) return false;
@@ -36,7 +31,7 @@ bool IsDecimal(std::string_view text) {
     ++i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     size_t exponent = 0;
-    while (i < text.size() && Digit(text[i])) ++i, ++exponent;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++exponent;
     if (exponent == 0) return false;
   }
   return i == text.size();
@@ -60,14 +55,14 @@ std::string ArgumentExtension(std::string_view arg) {
   size_t slash = arg.find_last_of("/\\");
   size_t dot = arg.rfind('.');
   if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return "";
-  return Upper(arg.substr(dot + 1, 3));
+  return UpperAscii(arg.substr(dot + 1, 3));
 }
 
 ShowSettings ParseShowArguments(const std::vector<std::string>& args) {
   ShowSettings s;
   for (const std::string& arg : args) {
-    if (Upper(arg) == "/F") s.fade = true;
-    if (Upper(arg.substr(0, 2)) == "/D") s.hold_ms = HoldMillis(std::string_view(arg).substr(2));
+    if (UpperAscii(arg) == "/F") s.fade = true;
+    if (UpperAscii(arg.substr(0, 2)) == "/D") s.hold_ms = HoldMillis(std::string_view(arg).substr(2));
     const std::string ext = ArgumentExtension(arg);
     if (ext == "PCX") {
       s.picture = arg.substr(0, kPictureNameMax);

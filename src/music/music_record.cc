@@ -3,18 +3,13 @@
 #include <algorithm>
 
 #include "music/notation.h"
+#include "platform/ascii.h"
 
 namespace tw::music {
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string UpperText(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), Upper);
-  return out;
-}
+using platform::IsDigit;
+using platform::UpperAscii;
 
 }  // namespace
 
@@ -37,21 +32,21 @@ MusicRecord RecordFromMusic(std::string_view music) {
   std::string_view rest = music;
   auto at = [&rest](size_t i) { return i < rest.size() ? rest[i] : '\0'; };
 
-  if (Upper(at(0)) == 'T' && IsDigit(at(1)) && IsDigit(at(2))) {
+  if (UpperAscii(at(0)) == 'T' && IsDigit(at(1)) && IsDigit(at(2))) {
     size_t digits = IsDigit(at(3)) ? 3 : 2;
     record.tempo = std::string(rest.substr(1, digits));
     rest.remove_prefix(1 + digits);
   }
-  if (Upper(at(0)) == 'S' && (Upper(at(1)) == 'N' || Upper(at(1)) == 'S')) {
-    record.style = std::string(1, Upper(at(1)));
+  if (UpperAscii(at(0)) == 'S' && (UpperAscii(at(1)) == 'N' || UpperAscii(at(1)) == 'S')) {
+    record.style = std::string(1, UpperAscii(at(1)));
     rest.remove_prefix(2);
   }
-  if (Upper(at(0)) == 'O' && at(1) >= '1' && at(1) <= '8') {
+  if (UpperAscii(at(0)) == 'O' && at(1) >= '1' && at(1) <= '8') {
     record.octave = std::string(1, at(1));
     rest.remove_prefix(2);
   }
 
-  std::string notes = UpperText(rest);
+  std::string notes = UpperAscii(rest);
   for (size_t i = 0; i < record.lines.size(); ++i) {
     size_t from = i * kDealtLineWidth;
     if (from >= notes.size()) break;

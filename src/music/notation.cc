@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/ascii.h"
+
 namespace tw::music {
 namespace {
 
@@ -28,8 +30,8 @@ struct PitchTable {
   }
 };
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using platform::IsDigit;
+using platform::UpperAscii;
 
 class Parser {
  public:
@@ -55,7 +57,7 @@ class Parser {
 
   // Acts on the command at the position; false when the piece ends there.
   bool Step() {
-    char c = Upper(At(pos_));
+    char c = UpperAscii(At(pos_));
     switch (c) {
       case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G':
         Note(c);
@@ -150,7 +152,7 @@ class Parser {
 
   void Style() {
     ++pos_;
-    char c = Upper(At(pos_));
+    char c = UpperAscii(At(pos_));
     if (c == 'N' || c == 'S') {
       style_ = c == 'N' ? kNormal : kStaccato;
       ++pos_;

@@ -128,34 +128,59 @@ std::string ReadWholeFile(const std::string& path) {
   return data;
 }
 
-FileReplacement::FileReplacement(const std::string& path, unsigned mode) : path_(path), mode_(mode) {
-  std::string dir = ".";
-  auto slash = path.rfind('/');
-  if (slash != std::string::npos) dir = slash == 0 ? "/" : path.substr(0, slash);
-  temp_ = dir + "/.tw-XXXXXX";
-  int fd = ::mkstemp(temp_.data());
+std::string DirectoryOf(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  return std::string(path.substr(0, slash == 0 ? 1 : slash));
+}
+
+std::string DirectoryPrefix(std::string_view path) {
+  return std::string(path.substr(0, path.rfind('/') + 1));
+}
+
+FileReplacement::FileReplacement(const std::string& path, unsigned mode, bool early_writeback)
+    : path_(path), temp_(DirectoryOf(path) + "/.tw-XXXXXX"), mode_(mode), early_writeback_(early_writeback) {
+  const int fd = ::mkostemp(temp_.data(), O_CLOEXEC);
   if (fd < 0) Fail(errno, true, path);
-  ::close(fd);
   try {
-    file_ = File(temp_, File::Mode::kReadWrite);
+    file_ = File(fd, temp_);
   } catch (...) {
+    ::close(fd);
     ::unlink(temp_.c_str());
     throw;
   }
 }
 
-FileReplacement::~FileReplacement() {
-  if (!done_) {
-    file_ = File();
-    ::unlink(temp_.c_str());
+FileReplacement::~FileReplacement() { Drop(); }
+
+void FileReplacement::Drop() {
+  if (done_) return;
+  file_ = File();
+  ::unlink(temp_.c_str());
+  done_ = true;
+}
+
+void FileReplacement::Write(const void* data, size_t n) {
+  if (!early_writeback_) {
+    file_.Write(data, n);
+    return;
   }
+  const uint64_t at = file_.Tell();
+  file_.Write(data, n);
+  // Only a request: the sync in Commit reports any error.
+  ::sync_file_range(file_.fd_, static_cast<off_t>(at), static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE);
 }
 
 void FileReplacement::Commit() {
-  file_.Sync();
-  file_.Close();
-  if (::chmod(temp_.c_str(), mode_) != 0) Fail(errno, true, temp_);
-  if (::rename(temp_.c_str(), path_.c_str()) != 0) Fail(errno, true, path_);
+  try {
+    file_.Sync();
+    file_.Close();
+    if (::chmod(temp_.c_str(), mode_) != 0) Fail(errno, true, temp_);
+    if (::rename(temp_.c_str(), path_.c_str()) != 0) Fail(errno, true, path_);
+  } catch (...) {
+    Drop();
+    throw;
+  }
   done_ = true;
 }
 

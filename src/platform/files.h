@@ -44,33 +44,56 @@ class File {
   void Sync();
 
  private:
+  friend class FileReplacement;
+  // Takes over an open descriptor.
+  File(int fd, const std::string& path) : fd_(fd), path_(path) {}
+
   int fd_ = -1;
   std::string path_;
 };
 
 std::string ReadWholeFile(const std::string& path);
+
+// The directory a path names its file in: "books/ch1.txt" gives "books", "/ch1.txt" gives "/"
+// and "ch1.txt" gives ".".
+std::string DirectoryOf(std::string_view path);
+// The path before the file's own name, for another name to be joined to: "books/ch1.txt"
+// gives "books/", "/ch1.txt" gives "/" and "ch1.txt" gives "".
+std::string DirectoryPrefix(std::string_view path);
+
 // Writes data to a temporary file beside path and renames it over path, so the old file
 // stays whole until the new one is complete. mode applies to the new file.
 void ReplaceFile(const std::string& path, std::string_view data, unsigned mode = 0644);
 
-// A file written piece by piece into a temporary file beside path, which Commit makes durable
-// and renames over path; until then, and when Commit is never reached, the old file stays as
-// it was and the temporary one is removed.
+// A file written piece by piece into a temporary file beside path (".tw-XXXXXX" in the same
+// directory, so the rename stays within one file system), which Commit makes durable, gives
+// mode and renames over path. Until then, and when Commit is never reached or fails, the old
+// file stays as it was and the temporary one is removed. A temporary file that cannot be made
+// raises RunError naming path.
 class FileReplacement {
  public:
-  explicit FileReplacement(const std::string& path, unsigned mode = 0644);
+  // With early_writeback, each Write asks the system to start putting its bytes on the disk at
+  // once rather than when Commit syncs the file, which then has less to wait for: for large
+  // files written in large pieces.
+  explicit FileReplacement(const std::string& path, unsigned mode = 0644, bool early_writeback = false);
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
-  void Write(std::string_view data) { file_.Write(data); }
+  void Write(const void* data, size_t n);
+  void Write(std::string_view data) { Write(data.data(), data.size()); }
   // The temporary file itself, for writers that seek or read back what they wrote.
   File& file() { return file_; }
+  // Makes the file durable and renames it over path; a failure removes the temporary file.
   void Commit();
 
  private:
+  // Removes the temporary file unless it was renamed into place.
+  void Drop();
+
   std::string path_;
   std::string temp_;
   unsigned mode_;
+  bool early_writeback_;
   File file_;
   bool done_ = false;
 };

@@ -1,8 +1,8 @@
 #include "reader/browser.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "platform/ascii.h"
 #include "platform/keys.h"
 #include "shell/prompts.h"
 #include "toolkit/cursor.h"
@@ -27,12 +27,6 @@ int CountBackquotes(const std::string& s, int upto) {  // in positions 1..upto
   for (int i = 0; i < upto && i < static_cast<int>(s.size()); ++i)
     if (s[i] == '`') ++n;
   return n;
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
 }
 
 // A borderless one-line window on the information bar with a prompt, read with the line input
@@ -151,10 +145,10 @@ void Browser::Redraw() {
 
 void Browser::FindNext() {
   if (search_.empty()) return;
-  std::string want = Upper(search_);
+  std::string want = platform::UpperAscii(search_);
   for (int k = std::max(search_line_, 1); k <= count_; ++k) {
     std::string line = Line(k);
-    size_t at = Upper(line).find(want);
+    size_t at = platform::UpperAscii(line).find(want);
     if (at == std::string::npos) continue;
     hit_column_ = static_cast<int>(at) + 1;
     hit_text_ = line.substr(at, search_.size());
@@ -181,7 +175,7 @@ void Browser::GotoLine() {
   // A number with more digits than the field holds is as bad as letters: its first five are
   // another number.
   bool valid = i < answer.size() && !in.overflowed;
-  for (size_t j = i; j < answer.size(); ++j) valid = valid && std::isdigit(static_cast<unsigned char>(answer[j]));
+  for (size_t j = i; j < answer.size(); ++j) valid = valid && platform::IsDigit(answer[j]);
   if (valid) top_ = std::stoi(answer);
   redraw_ = true;
 }

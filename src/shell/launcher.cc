@@ -7,7 +7,6 @@
 
 #include <signal.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -66,12 +65,11 @@ std::string MapProgramWord(const std::string& word, const std::string& path_env)
   size_t dot = mapped.rfind('.');
   if (dot != std::string::npos && mapped.find('/', dot) == std::string::npos) {
     std::string ext = mapped.substr(dot);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    ext = platform::LowerInLocale(ext);
     if (ext == ".exe" || ext == ".com" || ext == ".bat") {
       std::string bare = mapped.substr(0, dot);
       if (Findable(bare, path_env)) return bare;
-      std::string lower = bare;
-      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      std::string lower = platform::LowerInLocale(bare);
       if (Findable(lower, path_env)) return lower;
     }
   }
@@ -220,8 +218,7 @@ LaunchPlan PlanLaunch(const std::string& cp437_command_line) {
   const char* comspec = std::getenv("COMSPEC");
   plan.interpreter = comspec != nullptr && comspec[0] != '\0' ? comspec : "/bin/sh";
   plan.switch_text = "-c";
-  std::string program_dir = platform::OwnExecutablePath();
-  program_dir = program_dir.substr(0, program_dir.rfind('/'));
+  const std::string program_dir = platform::DirectoryOf(platform::OwnExecutablePath());
   const char* old_path = std::getenv("PATH");
   plan.path_env = CurrentDirectory() + ":" + program_dir + ":" + (old_path != nullptr ? old_path : "/usr/bin:/bin");
   size_t b = command_line.find_first_not_of(' ');

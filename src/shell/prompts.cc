@@ -276,6 +276,4 @@ int TextToInt(std::string_view text) {
   return neg ? -value : value;
 }
 
-bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
-
 }  // namespace tw::shell

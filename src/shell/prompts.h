@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ascii.h"
 #include "toolkit/screen.h"
 
 namespace tw::shell {
@@ -60,7 +61,7 @@ void ShowAsciiChart();
 void ShowColorChart();
 void DrawFramedTitleBox(int x1, int y1, int x2, int y2, std::string_view title);
 int TextToInt(std::string_view text);
-bool IsDigit(char ch);
+using platform::IsDigit;
 
 // "The file " + name + " was not found."
 std::string NotFoundText(std::string_view name);

@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/ascii.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/keys.h"
@@ -17,21 +17,17 @@ namespace tw::toolkit {
 namespace {
 namespace fs = std::filesystem;
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
+using platform::LowerInLocale;
 
 // Case-blind first, so "B.txt" sorts with "b.txt"; the exact bytes break ties.
 bool NameLess(const DirEntry& a, const DirEntry& b) {
-  std::string la = Lower(a.name), lb = Lower(b.name);
+  std::string la = LowerInLocale(a.name), lb = LowerInLocale(b.name);
   return la != lb ? la < lb : a.name < b.name;
 }
 
 std::string Extension(const std::string& name) {
   size_t dot = name.rfind('.');
-  return dot == std::string::npos || dot == 0 ? std::string() : Lower(name.substr(dot + 1));
+  return dot == std::string::npos || dot == 0 ? std::string() : LowerInLocale(name.substr(dot + 1));
 }
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
@@ -134,10 +130,8 @@ DirPickResult DirectoryPicker(std::string_view mask, const DirPickerSettings& se
     }
     state = PickState{};
     if (picked.name == "..") {
-      fs::path here(dir);
-      std::string came_from = here.filename().string();
-      dir = here.parent_path().string();
-      if (dir.empty()) dir = "/";
+      std::string came_from = fs::path(dir).filename().string();
+      dir = platform::DirectoryOf(dir);
       // Back in the parent, the directory just left stays highlighted.
       std::vector<DirEntry> parent = ListDirectory(dir, mask, settings.sort, true);
       for (size_t i = 0; i < parent.size(); ++i)

@@ -1,6 +1,5 @@
 #include "toolkit/screen.h"
 
-#include <cctype>
 #include <string>
 
 #include "platform/pc.h"
@@ -109,12 +108,6 @@ std::string StripChar(std::string_view s, char ch, bool left, bool right) {
   if (right)
     while (e > b && s[e - 1] == ch) --e;
   return std::string(s.substr(b, e - b));
-}
-
-std::string UpperCase(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
 }
 
 size_t FirstCapital(std::string_view s) {

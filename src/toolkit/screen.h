@@ -41,7 +41,6 @@ void DrawBox(int x1, int y1, int x2, int y2, int fg, int bg, int style);
 std::string PadRight(std::string_view s, size_t width);
 std::string CenterText(std::string_view s, size_t width);
 std::string StripChar(std::string_view s, char ch, bool left, bool right);
-std::string UpperCase(std::string_view s);
 // The position (0-based) of the first capital letter A-Z, or npos.
 size_t FirstCapital(std::string_view s);
 

@@ -16,6 +16,7 @@ namespace tw::platform {
 namespace {
 namespace fs = std::filesystem;
 
+using testing::ReadAll;
 using testing::TempDir;
 
 void Touch(const std::string& path, const std::string& data = "x") { std::ofstream(path) << data; }
@@ -64,6 +65,99 @@ TEST(Files, ReplaceFileSwapsWholeFilesAndLeavesNoTemporary) {
     ++entries;
   }
   EXPECT_EQ(entries, 1);
+}
+
+// The streaming form: pieces written (and overwritten through the file) in a temporary file
+// beside the target, which stays as it was until Commit; the new file gets the mode asked for,
+// not the temporary file's own.
+TEST(Files, FileReplacementReplacesTheTargetOnlyOnCommit) {
+  struct Case {
+    unsigned mode;
+    bool early_writeback;
+  } cases[] = {{0644, false}, {0755, true}, {0600, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    TempDir dir;
+    const std::string target = dir.Write("book.exe", "the old book");
+    FileReplacement file(target, c.mode, c.early_writeback);
+    file.Write("xxcdef");
+    file.file().Seek(0);
+    file.Write(std::string_view("ab"));
+    file.file().Seek(file.file().Size());
+    file.Write(std::string(300000, 'g'));
+    EXPECT_EQ(ReadAll(target), "the old book") << "replaced before Commit";
+    const std::vector<std::string> names = dir.Names();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_TRUE(names[0].starts_with(".tw-")) << names[0] << " is no temporary file beside it";
+    file.Commit();
+    EXPECT_EQ(ReadAll(target), "abcdef" + std::string(300000, 'g'));
+    struct stat st {};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.mode);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"book.exe"});
+  }
+}
+
+// Every way a replacement can end short of its rename leaves the old target as it was and no
+// temporary file: dropped unfinished (a writer that throws between its steps), a directory in
+// which none can be made, a target the rename cannot replace.
+TEST(Files, FileReplacementThatFailsLeavesTheOldTargetAndNoTemporary) {
+  TempDir dir;
+  const std::string target = dir.Write("book.exe", "the old book");
+  try {
+    FileReplacement file(target);
+    file.Write("half a book");
+    throw std::runtime_error("a step failed");
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "a step failed");
+  }
+  EXPECT_EQ(ReadAll(target), "the old book");
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"book.exe"});
+
+  try {
+    FileReplacement file(dir / "missing/book.exe");
+    FAIL() << "made a file in a missing directory";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.code, 2);
+    EXPECT_EQ(std::string(e.what()), dir / "missing/book.exe: No such file or directory");
+  }
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"book.exe"});
+
+  fs::create_directory(dir / "shelf");
+  Touch(dir / "shelf/inside");
+  FileReplacement file(dir / "shelf", 0755, true);
+  file.Write("a book");
+  try {
+    file.Commit();
+    FAIL() << "renamed a file over a directory";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.code, 5) << e.what();
+    EXPECT_TRUE(std::string(e.what()).starts_with(dir / "shelf: ")) << e.what();
+  }
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"book.exe", "shelf"}));
+  EXPECT_TRUE(fs::is_directory(dir / "shelf"));
+}
+
+TEST(Files, DirectoryOfAPath) {
+  struct Case {
+    const char* path;
+    const char* directory;
+    const char* prefix;
+  } cases[] = {
+      {"/books/ch1.txt", "/books", "/books/"},
+      {"books/ch1.txt", "books", "books/"},
+      {"/ch1.txt", "/", "/"},
+      {"ch1.txt", ".", ""},
+      {"", ".", ""},
+      {"/books/", "/books", "/books/"},
+      {"./ch1.txt", ".", "./"},
+      {"a.b/c", "a.b", "a.b/"},
+      {"C:\\BOOKS\\CH1.TXT", ".", ""},  // DOS names are turned into paths first
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DirectoryOf(c.path), c.directory) << c.path;
+    EXPECT_EQ(DirectoryPrefix(c.path), c.prefix) << c.path;
+  }
 }
 
 TEST(Files, DosNamesAndCaseBlindLookup) {
