@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/sample_records.h"
 #include "support/temp_dir.h"
 
 namespace tw::book {
@@ -12,20 +13,10 @@ namespace {
 using testing::Hex;
 
 ChapterEntry SampleEntry() {
-  ChapterEntry e;
-  e.menu_pick = "Chapter One";
+  ChapterEntry e = testing::SampleChapterEntry("Chapter One", 1, 0, {15, 1, 14, 11, 4, 0, 7});
   e.frequency_table = {0x41, 0x42, 0xEA, 0x43};
   e.data_offset = 0x01020304;
   e.packed_length = 0xBEEF;
-  e.allow_print = 1;
-  e.book_mark_enabled = 0;
-  e.text_foreground = 15;
-  e.text_background = 1;
-  e.text_bold_color = 14;
-  e.hyper_text_foreground = 11;
-  e.hyper_text_background = 4;
-  e.info_bar_foreground = 0;
-  e.info_bar_background = 7;
   return e;
 }
 

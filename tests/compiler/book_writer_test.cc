@@ -14,6 +14,7 @@
 #include "book/self_check_trailer.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "support/sample_records.h"
 #include "support/temp_dir.h"
 
 namespace tw::compiler {
@@ -72,18 +73,9 @@ struct Fixture {
   }
 
   static book::ChapterEntry Entry(size_t k) {
-    book::ChapterEntry e;
-    e.menu_pick = "Chapter " + std::to_string(k + 1);
-    e.allow_print = 1;
-    e.book_mark_enabled = static_cast<uint8_t>(k % 2);
-    e.text_foreground = 7;
-    e.text_background = 1;
-    e.text_bold_color = 15;
-    e.hyper_text_foreground = 14;
-    e.hyper_text_background = 4;
-    e.info_bar_foreground = 0;
-    e.info_bar_background = 3;
-    return e;
+    const auto book_mark = static_cast<uint8_t>(k % 2);
+    return testing::SampleChapterEntry("Chapter " + std::to_string(k + 1), 1, book_mark,
+                                       {7, 1, 15, 14, 4, 0, 3});
   }
 
   // An entry as the writer completes it, in its stored bytes.

@@ -4,20 +4,15 @@
 # backquotes and one form feed; with the printer disabled P says "Printer not ready" and
 # prints nothing, while Alt-D still writes the chapter to a file; and the book still needs
 # neither libcups nor SDL to start.
-set -euo pipefail
-bin="$1"
-src="$2"
-build="$3"
-source "$(dirname "$0")/lib.bash"
-source "$(dirname "$0")/cups.bash"
-work=$(mktemp -d)
-trap 'tw_cups_stop; tw_cleanup; rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.bash" || exit 1
+source "$TW_E2E_DIR/cups.bash"
+tw_work_dir
 tw_cups_start "$work/cups" > /dev/null
 
 printf 'The |lamp| is lit\r\n`Bold` words\r\n~ a tilde line\r\nfour\r\nfive\r\n' > "$work/five.txt"
 printf 'The lamp is lit\r\nBold words\r\n~ a tilde line\r\nfour\r\nfive\r\n\f\r\n' > "$work/expected.prn"
 # One chapter that allows printing (make_info_book's chapters do).
-"$build/tools/make_info_book" "$bin/readerstub" "$work/print.exe" "Print Book" "$work/five.txt"
+tw_make_book print.exe "Print Book" five.txt
 grep -q libcups <<<"$(ldd "$work/print.exe")" && tw_fail "the book loads libcups at start"
 
 tw_start "cd $work && CUPS_SERVER=$CUPS_SERVER ./print.exe; echo EXIT=\$?; exec sleep 120"

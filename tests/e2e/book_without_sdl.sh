@@ -3,19 +3,14 @@
 # LD_LIBRARY_PATH (tests/platform/unusable_sdl.cc): a book needs only the C library and
 # ncurses, starts, shows its title and menu and opens a chapter; the kit's music player plays a
 # tune silently, taking the tune's time, and comes back to its menu.
-set -euo pipefail
-bin="$1"
-src="$2"
-build="$3"
-source "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-trap 'tw_cleanup; rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.bash" || exit 1
+tw_work_dir
 nosdl="$build/tests/nosdl"
 [ -f "$nosdl/libSDL2-2.0.so.0" ] || tw_fail "the stand-in SDL library is not built"
 
 printf 'First quiet chapter\r\nIts only line.\r\n' > "$work/a.txt"
 printf 'Second quiet chapter\r\nThe second text.\r\n' > "$work/b.txt"
-"$build/tools/make_info_book" "$bin/readerstub" "$work/quiet.exe" "Quiet Book" "$work/a.txt" "$work/b.txt"
+tw_make_book quiet.exe "Quiet Book" a.txt b.txt
 
 # What the book asks of the machine: the C library and ncurses (libformw is ncurses' form
 # library, in the same package; a sanitizer build, linked without --as-needed, names it). A

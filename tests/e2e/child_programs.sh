@@ -3,15 +3,10 @@
 # "View Compiled E-Book " leaves the book to its reader; once the book is quit the kit ends
 # through the break path. A file the shell cannot run (no run bits, a directory) leaves the
 # shell's message on the screen until a key is pressed, and the menu comes back after it.
-set -euo pipefail
-bin="$1"
-build="$3"
-source "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-trap 'tw_cleanup; rm -rf "$work"' EXIT
-printf 'Alpha chapter text\r\n' > "$work/a.txt"
-printf 'Beta chapter text\r\n' > "$work/b.txt"
-"$build/tools/make_info_book" "$bin/readerstub" "$work/book.EXE" "Test Book" "$work/a.txt" "$work/b.txt"
+source "$(dirname "$0")/lib.bash" || exit 1
+tw_work_dir
+tw_sample_chapters 2
+tw_make_book book.EXE "Test Book" a.txt b.txt
 printf 'not a program\n' > "$work/plain.EXE"
 mkdir "$work/folder.EXE"
 

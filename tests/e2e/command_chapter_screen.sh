@@ -2,16 +2,11 @@
 # A command chapter runs viewsnap, which draws on the terminal's normal screen, the one the
 # shell is on, not on the book's alternate screen. When the book ends, the shell's screen does
 # not keep the snapshot.
-set -euo pipefail
-bin="$1"
-src="$2"
-build="$3"
-source "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-trap 'tw_cleanup; rm -rf "$work"' EXIT
-printf 'Alpha chapter text\r\n' > "$work/a.txt"
+source "$(dirname "$0")/lib.bash" || exit 1
+tw_work_dir
+tw_sample_chapters 1
 printf '#Zviewsnap title.snp\r\n' > "$work/snap.txt"
-"$build/tools/make_info_book" "$bin/readerstub" "$work/snap.exe" "Snap Book" "$work/a.txt" "$work/snap.txt"
+tw_make_book snap.exe "Snap Book" a.txt snap.txt
 cp "$src/examples/title.snp" "$work/"
 
 tw_start "cd $work && PATH=$bin:\$PATH ./snap.exe; echo EXIT=\$?; exec sleep 120"

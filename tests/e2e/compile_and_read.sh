@@ -2,13 +2,8 @@
 # The main road in a real terminal: compile a chapter through "compile Single Chapter ", run
 # the book, find a word (shown yellow on red), go to a line, quit to a sane shell; a book of
 # three chapters started with 2 opens chapter 2; a truncated book reports and ends with 1.
-set -euo pipefail
-bin="$1"
-src="$2"
-build="$3"
-source "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-trap 'tw_cleanup; rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.bash" || exit 1
+tw_work_dir
 cp "$src/examples/chapter1.txt" "$work/chapter1.txt"
 for i in $(seq 1 60); do echo "Numbered line $i of the long chapter." >> "$work/long.txt"; done
 
@@ -39,10 +34,8 @@ tw_wait_for_re '^-?echo *$'
 tw_screen_matches '^echo *$' || tw_fail "echo is not back on after the reader"
 
 # Three chapters, opened at chapter 2 from the command line.
-printf 'Alpha chapter text\r\n' > "$work/a.txt"
-printf 'Beta chapter text\r\n' > "$work/b.txt"
-printf 'Gamma chapter text\r\n' > "$work/c.txt"
-"$build/tools/make_info_book" "$bin/readerstub" "$work/three.exe" "Test Book" "$work/a.txt" "$work/b.txt" "$work/c.txt"
+tw_sample_chapters 3
+tw_make_book three.exe "Test Book" a.txt b.txt c.txt
 tw_start "cd $work && ./three.exe 2; echo EXIT=\$?; exec sleep 120"
 tw_wait_for "Beta chapter text"
 tw_keys q

@@ -2,10 +2,8 @@
 # The private CUPS server of tests/e2e/cups.bash as an end-to-end test uses it: started from a
 # script that has its own EXIT trap, printed on with CUPS's own lp, waited for, and stopped
 # (its directory gone) when the script exits, the script's own trap still run.
-set -euo pipefail
-source "$(dirname "$0")/cups.bash"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.bash" || exit 1
+tw_work_dir
 fail() {
   echo "FAIL: $*" >&2
   exit 1
@@ -15,7 +13,7 @@ fail() {
 # what it saw after its exit, as its trap does.
 cat > "$work/user.sh" <<USER
 set -euo pipefail
-source "$(dirname "$0")/cups.bash"
+source "$TW_E2E_DIR/cups.bash"
 trap 'echo "own trap ran" >> "$work/report"' EXIT
 tw_cups_start > "$work/lines"
 printf 'one\r\ntwo\r\n\f' > "$work/job"

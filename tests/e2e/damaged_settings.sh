@@ -2,16 +2,11 @@
 # A book whose 380 settings bytes are all FFh, sealed again so that it passes its self-check:
 # its menu stands at the bottom right of the screen, where Enter opens a chapter, and its
 # opening and closing commands (70 FFh bytes each) are not handed to the shell.
-set -euo pipefail
-bin="$1"
-build="$3"
-source "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-trap 'tw_cleanup; rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.bash" || exit 1
+tw_work_dir
 
-printf 'Alpha chapter text\r\n' > "$work/a.txt"
-printf 'Beta chapter text\r\n' > "$work/b.txt"
-"$build/tools/make_info_book" "$bin/readerstub" "$work/made.exe" "Test Book" "$work/a.txt" "$work/b.txt"
+tw_sample_chapters 2
+tw_make_book made.exe "Test Book" a.txt b.txt
 # The book without its 5-byte trailer, the settings (from 13 bytes after the reader) all FFh.
 reader=$(stat -c %s "$bin/readerstub")
 size=$(stat -c %s "$work/made.exe")

@@ -3,11 +3,8 @@
 # typed, marked as a block with Ctrl-K B and Ctrl-K K, copied with Ctrl-K C, saved with F10; the
 # file holds both copies with CR LF line ends, and compiles as a chapter into a book that shows
 # it.
-set -euo pipefail
-bin="$1"
-source "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-trap 'tw_cleanup; rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.bash" || exit 1
+tw_work_dir
 
 tw_kit_to_menu "cd $work && $bin/tomewise; echo EXIT=\$?; exec sleep 120"
 tw_keys e

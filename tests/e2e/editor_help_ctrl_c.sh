@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
 # Ctrl-C in the chapter editor's help, in a real terminal: the help's menus and windows take it
 # as a key, the kit goes on, and the text typed before F1 is saved with F10.
-set -euo pipefail
-bin="$1"
-source "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-trap 'tw_cleanup; rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.bash" || exit 1
+tw_work_dir
 
 tw_kit_to_menu "cd $work && timeout --foreground 100 $bin/tomewise; echo EXIT=\$?; exec sleep 120"
 tw_keys e

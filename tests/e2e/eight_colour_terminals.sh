@@ -3,18 +3,13 @@
 # colour: the chapter menu's highlight white on red and its instruction line yellow on red,
 # bright colours as bold, apart from the items in black on cyan; in a chapter the find hit
 # yellow on red and the information bar black on light grey.
-set -euo pipefail
-bin="$1"
-build="$3"
-source "$(dirname "$0")/lib.bash"
-source "$(dirname "$0")/styles.bash"
-work=$(mktemp -d)
-trap 'tw_cleanup; rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.bash" || exit 1
+source "$TW_E2E_DIR/styles.bash"
+tw_work_dir
 printf 'Alpha chapter: a lamp to find\r\nThe second line\r\n' > "$work/a.txt"
 printf 'Beta chapter text\r\n' > "$work/b.txt"
 printf 'Gamma chapter text\r\n' > "$work/c.txt"
-"$build/tools/make_info_book" "$bin/readerstub" "$work/colours.exe" "Colour Book" \
-  "$work/a.txt" "$work/b.txt" "$work/c.txt"
+tw_make_book colours.exe "Colour Book" a.txt b.txt c.txt
 
 # Terminal colour numbers: 0 black, 1 red, 3 yellow, 4 blue, 6 cyan, 7 white.
 for term in xterm linux screen ansi; do

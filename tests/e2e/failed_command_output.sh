@@ -2,19 +2,14 @@
 # A command chapter whose program fails after writing to the terminal leaves what it wrote
 # there, with "Press any key to continue.", until a key; one that fails without a word, or
 # puts the terminal back as it found it, returns to the book at once.
-set -euo pipefail
-bin="$1"
-build="$3"
-source "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-trap 'tw_cleanup; rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.bash" || exit 1
+tw_work_dir
 printf 'Plain chapter\r\n' > "$work/a.txt"
 printf '#Zviewsnap nothere.snp\r\n' > "$work/b.txt"
 printf '#Zfalse\r\n' > "$work/c.txt"
 # A program that draws on a screen of its own and fails after putting the terminal back.
 printf '#Ztput smcup; echo drawn; tput rmcup; exit 1\r\n' > "$work/d.txt"
-"$build/tools/make_info_book" "$bin/readerstub" "$work/fail.exe" "Failing Book" "$work/a.txt" "$work/b.txt" \
-  "$work/c.txt" "$work/d.txt"
+tw_make_book fail.exe "Failing Book" a.txt b.txt c.txt d.txt
 
 tw_start "cd $work && PATH=$bin:\$PATH ./fail.exe; echo EXIT=\$?; exec sleep 120"
 tw_wait_for "Failing Book"

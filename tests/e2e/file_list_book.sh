@@ -2,16 +2,10 @@
 # The sample book compiled from its file list through "compile a File List ", then read: its
 # title screen and menu with the configured box, a chapter opened and left, and the menu back
 # with the same item lit.
-set -euo pipefail
-bin="$1"
-src="$2"
-source "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-trap 'tw_cleanup; rm -rf "$work"' EXIT
-cp -r "$src/examples/." "$work/"
+source "$(dirname "$0")/lib.bash" || exit 1
+tw_work_dir
 
-tw_kit_to_menu "cd $work && $bin/tomewise; echo EXIT=\$?; exec sleep 120"
-tw_compile_sample_list_and_quit
+tw_make_book --sample-list
 [ -x "$work/LIGHTHOUSE.EXE" ] || tw_fail "the book was not written"
 
 tw_start "cd $work && PATH=$bin:\$PATH ./LIGHTHOUSE.EXE; echo EXIT=\$?; exec sleep 120"

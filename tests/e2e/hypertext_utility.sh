@@ -2,12 +2,8 @@
 # The hypertext utility in a real terminal: from the kit's utilities menu, a new file, one
 # entry typed into the form, its colours, and Return; the compiled file holds the entry and
 # its source is gone.
-set -euo pipefail
-bin="$1"
-build="$3"
-source "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-trap 'tw_cleanup; rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.bash" || exit 1
+tw_work_dir
 
 tw_kit_to_menu "cd $work && $bin/tomewise; echo EXIT=\$?; exec sleep 120"
 tw_keys u

@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
 # Starts tomewise in a real terminal, walks through the check, logo and splash to the main
 # menu, quits it, and checks the shell is left sane; then a damaged copy shows its warning.
-set -euo pipefail
-bin="$1"
-source "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-trap 'tw_cleanup; rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.bash" || exit 1
+tw_work_dir
 
 tw_start "cd $work && $bin/tomewise; echo EXIT=\$?; stty -a | grep -o -- '-\?echo ' | head -1; tput cnorm >/dev/null; exec sleep 120"
 tw_wait_for "Performing Virus check on"

@@ -1,5 +1,21 @@
 # Helpers for end-to-end tests: a private tmux server with an 80 x 25 window.
-# Usage: source lib.bash; tw_start "command"; tw_wait_for "text"; tw_keys ...; tw_screen
+# Usage: source lib.bash; tw_work_dir; tw_start "command"; tw_wait_for "text"; tw_keys ...
+#
+# Set-up. Sourcing this file turns on -e, -u and pipefail, and sets TW_E2E_DIR to the folder of
+# these helpers (source x11.bash, styles.bash and cups.bash from there). A script of that folder
+# is run as `bash SCRIPT BIN SRC BUILD` (tests/CMakeLists.txt); for it the three are $bin (the
+# kit's programs), $src (the checkout) and $build (the build tree), as absolute paths.
+#   tw_work_dir                  makes the test's work directory, $work, and enters it; the EXIT
+#                                trap removes it, once everything the test started has ended
+#   tw_sample_chapters N         the first N (1 to 3) of the chapters a.txt "Alpha chapter text",
+#                                b.txt "Beta chapter text" and c.txt "Gamma chapter text" in $work,
+#                                a line each
+#   tw_make_book FILE TITLE CHAPTER...
+#                                the information book FILE in $work, made by make_info_book with
+#                                the reader at its head: TITLE on its title screen, each
+#                                chapter's menu line the first line of its file
+#   tw_make_book --sample-list   the samples copied into $work and their file list compiled
+#                                through the kit's "compile a File List " into LIGHTHOUSE.EXE
 #
 # Waiting. A check of what a program shows waits until it shows, with a deadline of
 # $TW_DEADLINE seconds (45 unless the environment says otherwise), and returns as soon as it
@@ -16,11 +32,21 @@
 # a failing tmux client counts as "not yet". Only a check that something does NOT happen may
 # sleep first (tw_settle), and only after a wait for what is drawn before it.
 #
-# Clean-up. Everything a test starts ends when the script does: the EXIT trap (tw_cleanup, to
-# be called from a script's own EXIT trap) ends the tmux server, every process of its panes and
-# every program started with tw_background; INT, TERM and HUP end the script through that trap.
+# Clean-up. Everything a test starts ends when the script does. The EXIT trap (tw_exit) first
+# ends the tmux server, every process of its panes and every program started with tw_background
+# (tw_cleanup, which a script that sets an EXIT trap of its own calls in it), then the programs
+# x11.bash started, and last removes the work directory; INT, TERM and HUP end the script
+# through that trap.
 # Should the script be killed outright (ctest's timeout sends SIGKILL), a watcher outside its
 # process tree ends the tmux server and its panes. Every tmux client runs under `timeout`.
+set -euo pipefail
+TW_E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+if [ "$(dirname "$0")" -ef "$TW_E2E_DIR" ]; then
+  bin=${1:+$(realpath -ms -- "$1")}
+  src=${2:+$(realpath -ms -- "$2")}
+  build=${3:+$(realpath -ms -- "$3")}
+fi
+TW_WORK=""
 TW_SOCK="tw-e2e-$$"
 TW_DEADLINE="${TW_DEADLINE:-45}"
 TW_BG_PIDS=()
@@ -64,7 +90,16 @@ tw_cleanup() {
   TW_WATCH_PID=""
   return 0
 }
-trap tw_cleanup EXIT
+tw_exit() {
+  tw_cleanup
+  if declare -F tw_bg_cleanup >/dev/null; then tw_bg_cleanup; fi
+  if [ -n "$TW_WORK" ]; then
+    cd /
+    rm -rf "$TW_WORK"
+  fi
+  return 0
+}
+trap tw_exit EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
@@ -80,6 +115,30 @@ tw_watch() {
       tw_end_server "$2"' tw-watch "$$" "$TW_SOCK" </dev/null >/dev/null 2>&1 &
     echo $!
   )
+}
+
+tw_work_dir() {
+  TW_WORK=$(mktemp -d)
+  work="$TW_WORK"
+  cd "$work"
+}
+
+tw_sample_chapters() {
+  local files=(a b c) names=(Alpha Beta Gamma) k
+  for ((k = 0; k < $1; k++)); do printf '%s chapter text\r\n' "${names[k]}" > "$work/${files[k]}.txt"; done
+}
+
+tw_make_book() {
+  if [ "$1" = --sample-list ]; then
+    cp -r "$src/examples/." "$work/"
+    tw_kit_to_menu "cd $work && timeout --foreground 300 $bin/tomewise; echo EXIT=\$?; exec sleep 300"
+    tw_compile_sample_list_and_quit
+    [ -x "$work/LIGHTHOUSE.EXE" ] || tw_fail "the book was not written"
+    return 0
+  fi
+  local file="$1" title="$2"
+  shift 2
+  "$build/tools/make_info_book" "$bin/readerstub" "$work/$file" "$title" "$@" || tw_fail "make_info_book did not make $file"
 }
 
 # Runs CMD... in the background for at most SECONDS, its input from /dev/null and its output
@@ -114,10 +173,9 @@ tw_kit_to_menu() {
   tw_keys x
   tw_wait_for "Main Menu"
 }
-# From the kit's main menu: "compile a File List " on the sample list `lighthouse`, its menu
-# screen taken as it is, then the kit left; the kit must have been started with a command line
-# that echoes EXIT=$? after it.
-tw_compile_sample_list_and_quit() {
+# From the kit's main menu: "compile a File List " started on the sample list `lighthouse`, its
+# menu screen taken as it is.
+tw_compile_sample_list() {
   tw_keys f
   tw_wait_for "Enter name of FILELIST file."
   tw_keys lighthouse Enter
@@ -125,6 +183,11 @@ tw_compile_sample_list_and_quit() {
   tw_keys F10
   tw_wait_for "Configure Menu Screen"
   tw_keys Enter
+}
+# The same compile, then the kit left; the kit must have been started with a command line that
+# echoes EXIT=$? after it.
+tw_compile_sample_list_and_quit() {
+  tw_compile_sample_list
   tw_wait_for "Main Menu"
   tw_keys q
   tw_wait_for "EXIT=0"

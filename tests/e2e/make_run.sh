@@ -2,10 +2,7 @@
 # `make run` as a newcomer uses it: the kit on the samples, the sample file list compiled, the
 # kit quit. The book lands in the build's copy of the samples; the checkout is as it was.
 # (The Makefile's own recipe is run, without its build step: this test runs inside a build.)
-set -euo pipefail
-src="$2"
-build="$3"
-source "$(dirname "$0")/lib.bash"
+source "$(dirname "$0")/lib.bash" || exit 1
 
 # What the checkout holds: the samples' bytes, and what git sees changed, new or ignored.
 snapshot() {

@@ -3,21 +3,15 @@
 # its file list, the book is read on a terminal with an X display (Xvfb) beside it; the
 # button's entry opens medley's window, the fanfare plays, the window closes by itself after
 # its hold and the chapter is back.
-set -euo pipefail
-bin="$1"
-src="$2"
-source "$(dirname "$0")/lib.bash"
-source "$(dirname "$0")/x11.bash"
-work=$(mktemp -d)
-trap 'tw_cleanup; tw_bg_cleanup; rm -rf "$work"' EXIT
-cp -r "$src/examples/." "$work/"
+source "$(dirname "$0")/lib.bash" || exit 1
+source "$TW_E2E_DIR/x11.bash"
+tw_work_dir
 screen_lacks() { tw_screen_lacks "$1"; }
 
 tw_x_start 1280x1024x24
 tw_x_watch "$work/events"
 
-tw_kit_to_menu "cd $work && timeout --foreground 300 $bin/tomewise; echo EXIT=\$?; exec sleep 300"
-tw_compile_sample_list_and_quit
+tw_make_book --sample-list
 
 # (What the X client libraries keep to the end is no leak of ours: see medley_window.sh.)
 tw_start "cd $work && ASAN_OPTIONS=detect_leaks=0 DISPLAY=$DISPLAY TOMEWISE_SPEAKER_WAV=$work/tune.wav PATH=$bin:\$PATH timeout --foreground 300 ./LIGHTHOUSE.EXE; echo EXIT=\$?; exec sleep 300"

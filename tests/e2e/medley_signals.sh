@@ -3,13 +3,9 @@
 # while its picture is up (held for a time, or until a key): SIGTERM, SIGINT and SIGQUIT end it
 # at once through the break, its reason on the error stream; SIGHUP ends it quietly. Each time
 # the picture's window goes and the exit code is 1.
-set -euo pipefail
-bin="$1"
-here="$(dirname "$0")"
-source "$here/x11.bash"
-work=$(mktemp -d)
-trap 'tw_bg_cleanup; rm -rf "$work"' EXIT
-cd "$work"
+source "$(dirname "$0")/lib.bash" || exit 1
+source "$TW_E2E_DIR/x11.bash"
+tw_work_dir
 # (What the X client libraries keep to the end is no leak of ours: see medley_window.sh.)
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 /usr/bin/convert -size 320x200 plasma:red-yellow -seed 3 -colors 256 -type Palette PCX:pic.pcx

@@ -5,14 +5,9 @@
 # stands for); with panels that leave 800 x 560 of it (the work area a
 # window manager announces) the mode is 640 x 480; a desktop smaller than every mode is not suitable for the
 # picture; a window that cannot be made is reported, and the show goes on with the voice.
-set -euo pipefail
-bin="$1"
-here="$(dirname "$0")"
-source "$here/lib.bash"
-source "$here/x11.bash"
-work=$(mktemp -d)
-trap 'tw_cleanup; tw_bg_cleanup; rm -rf "$work"' EXIT
-cd "$work"
+source "$(dirname "$0")/lib.bash" || exit 1
+source "$TW_E2E_DIR/x11.bash"
+tw_work_dir
 # (What the X client libraries keep to the end is no leak of ours: see medley_window.sh.)
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 /usr/bin/convert -size 1024x768 plasma:red-blue -seed 5 -colors 256 -type Palette PCX:big.pcx

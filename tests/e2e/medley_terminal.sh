@@ -4,13 +4,9 @@
 # missing file is reported in the message box and ends with exit code 1; a picture without a
 # display is reported before any sound; a voice plays on the card, or without one the speaker
 # program speaks.
-set -euo pipefail
-bin="$1"
-src="$2"
-source "$(dirname "$0")/lib.bash"
-source "$(dirname "$0")/x11.bash"
-work=$(mktemp -d)
-trap 'tw_cleanup; rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.bash" || exit 1
+source "$TW_E2E_DIR/x11.bash"
+tw_work_dir
 # Every run ends by itself or, at the latest, by its timeout.
 medley="timeout --foreground 120 $bin/medley"
 screen_has() { tw_screen_has "$1"; }

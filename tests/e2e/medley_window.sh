@@ -3,15 +3,9 @@
 # shown in one window, made once, of the 320 x 200 mode's shape, scaled by a whole number, its
 # pixels the picture's own from the top left; a key ends the show and the window goes. With
 # /D1 and a tune the window closes by itself after the tune and the second.
-set -euo pipefail
-bin="$1"
-src="$2"
-here="$(dirname "$0")"
-source "$here/lib.bash"
-source "$here/x11.bash"
-work=$(mktemp -d)
-trap 'tw_cleanup; tw_bg_cleanup; rm -rf "$work"' EXIT
-cd "$work"
+source "$(dirname "$0")/lib.bash" || exit 1
+source "$TW_E2E_DIR/x11.bash"
+tw_work_dir
 # The X client libraries SDL loads keep some memory to the end of the process (the D-Bus
 # connection, the display's); in a sanitizer build that is no leak of ours. medley's own code
 # is checked for leaks by its in-process tests.

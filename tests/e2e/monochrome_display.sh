@@ -2,16 +2,12 @@
 # NO_COLOR gives the monochrome display: no colours at all; the chapter menu's highlight in
 # reverse apart from its items, the find hit in reverse apart from the text, the information
 # bar in reverse, bold words bold.
-set -euo pipefail
-bin="$1"
-build="$3"
-source "$(dirname "$0")/lib.bash"
-source "$(dirname "$0")/styles.bash"
-work=$(mktemp -d)
-trap 'tw_cleanup; rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.bash" || exit 1
+source "$TW_E2E_DIR/styles.bash"
+tw_work_dir
 printf 'Alpha chapter: a lamp to find\r\nThe second line, with a `bold` word\r\n' > "$work/a.txt"
 printf 'Beta chapter text\r\n' > "$work/b.txt"
-"$build/tools/make_info_book" "$bin/readerstub" "$work/mono.exe" "Mono Book" "$work/a.txt" "$work/b.txt"
+tw_make_book mono.exe "Mono Book" a.txt b.txt
 
 tw_start "cd $work && NO_COLOR=1 ./mono.exe; echo EXIT=\$?; exec sleep 120"
 tw_wait_for "Mono Book"

@@ -1,12 +1,8 @@
 #!/usr/bin/env bash
 # Plays the sample tune twice from the music editor in a real terminal with the speaker
 # recorded to a WAV file, and checks the recording holds the two tunes and nothing else.
-set -euo pipefail
-bin="$1"
-src="$2"
-source "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-trap 'tw_cleanup; rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.bash" || exit 1
+tw_work_dir
 cp "$src/examples/fanfare.MUS" "$work/"
 
 tw_kit_to_menu "cd $work && TOMEWISE_SPEAKER_WAV=$work/out.wav $bin/tomewise; echo EXIT=\$?; exec sleep 120"

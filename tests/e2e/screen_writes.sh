@@ -2,15 +2,11 @@
 # The screen goes to the terminal in one write a frame: a page turned in the chapter browser,
 # a line scrolled and the chapter opened from the menu are one write each, and a key that
 # changes nothing on the screen writes nothing.
-set -euo pipefail
-bin="$1"
-build="$3"
-source "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-trap 'tw_cleanup; rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.bash" || exit 1
+tw_work_dir
 for i in $(seq 1 100); do printf 'Line %d of the first chapter, with a `bold` word\r\n' "$i"; done > "$work/a.txt"
 printf 'Beta chapter text\r\n' > "$work/b.txt"
-"$build/tools/make_info_book" "$bin/readerstub" "$work/writes.exe" "Writes Book" "$work/a.txt" "$work/b.txt"
+tw_make_book writes.exe "Writes Book" a.txt b.txt
 
 # The leak checker of a sanitizer build cannot run under strace's tracing.
 tw_start "cd $work && ASAN_OPTIONS=detect_leaks=0 strace -o trace.txt -e trace=write -e signal=none ./writes.exe; echo EXIT=\$?; exec sleep 120"

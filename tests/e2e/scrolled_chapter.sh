@@ -4,12 +4,8 @@
 # draws everything again). Once with the terminal type tmux gives, which has a scroll region but
 # erases in its own background, and once as xterm, which erases in the pen's and repeats
 # characters.
-set -euo pipefail
-bin="$1"
-build="$3"
-source "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-trap 'tw_cleanup; rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.bash" || exit 1
+tw_work_dir
 words=(the quick brown fox jumps over a lazy dog while the reader turns another page)
 for i in $(seq 1 200); do
   line="$i"
@@ -18,7 +14,7 @@ for i in $(seq 1 200); do
   [ $((i % 17)) -ne 0 ] || line+='        ==========='
   printf '%s\r\n' "$line"
 done > "$work/ch.txt"
-"$build/tools/make_info_book" "$bin/readerstub" "$work/scroll.exe" "Scroll Book" "$work/ch.txt" "$work/ch.txt"
+tw_make_book scroll.exe "Scroll Book" ch.txt ch.txt
 
 check_scrolls() {
   local term="$1"

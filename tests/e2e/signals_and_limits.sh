@@ -7,15 +7,10 @@
 # line editing, echo and signals back. Under `ulimit -f` a book compile ends through the exit
 # handler with a write error and leaves no temporary file, and a save in the editor shows its
 # error with the editor still open and the chapter kept.
-set -euo pipefail
-bin="$1"
-build="$3"
-source "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-trap 'tw_cleanup; rm -rf "$work"' EXIT
-printf 'Alpha chapter text\r\n' > "$work/a.txt"
-printf 'Beta chapter text\r\n' > "$work/b.txt"
-"$build/tools/make_info_book" "$bin/readerstub" "$work/book.EXE" "Signal Book" "$work/a.txt" "$work/b.txt"
+source "$(dirname "$0")/lib.bash" || exit 1
+tw_work_dir
+tw_sample_chapters 2
+tw_make_book book.EXE "Signal Book" a.txt b.txt
 head -c 4000 /dev/zero | tr '\0' 'A' > "$work/screen.snp"
 
 # The shell that writes the pid becomes the program; after it the exit code and the three
@@ -108,16 +103,10 @@ tw_keys x
 tw_wait_for "EXIT=1"
 
 # A file-size limit: the book does not fit in 64 KB, the chapter in one.
-cp "$2/examples/"* "$work/"
+cp "$src/examples/"* "$work/"
 printf 'old book\n' > "$work/LIGHTHOUSE.EXE"
 tw_kit_to_menu "cd $work && ulimit -f 64 && $kit$after"
-tw_keys f
-tw_wait_for "Enter name of FILELIST file."
-tw_keys lighthouse Enter
-tw_wait_for "The Lighthouse Keeper's Almanac"
-tw_keys F10
-tw_wait_for "Configure Menu Screen"
-tw_keys Enter
+tw_compile_sample_list
 tw_wait_for "Abnormal exit: - Error: 101 - Disk write error (full?)"
 tw_keys x
 tw_wait_for "EXIT=1"

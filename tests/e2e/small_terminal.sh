@@ -2,17 +2,10 @@
 # A terminal of 80 x 24 shows the request to enlarge it, and keys do nothing until it grows;
 # then the screen is back as it was and keys act. Ctrl-C still breaks while the request shows.
 # viewsnap in a small terminal draws as much of the snapshot as fits, in place.
-set -euo pipefail
-bin="$1"
-src="$2"
-build="$3"
-source "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-trap 'tw_cleanup; rm -rf "$work"' EXIT
-printf 'Alpha chapter text\r\n' > "$work/a.txt"
-printf 'Beta chapter text\r\n' > "$work/b.txt"
-printf 'Gamma chapter text\r\n' > "$work/c.txt"
-"$build/tools/make_info_book" "$bin/readerstub" "$work/small.exe" "Small Book" "$work/a.txt" "$work/b.txt" "$work/c.txt"
+source "$(dirname "$0")/lib.bash" || exit 1
+tw_work_dir
+tw_sample_chapters 3
+tw_make_book small.exe "Small Book" a.txt b.txt c.txt
 cp "$src/examples/title.snp" "$work/"
 
 resize() { tw_tmux resize-window -t e2e -x "$1" -y "$2" || tw_fail "tmux did not resize the window"; }

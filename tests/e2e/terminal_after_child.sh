@@ -3,15 +3,11 @@
 # it back: the book's screen returns on the alternate screen with the keypad and the mouse
 # reports on again and scrolling over the whole terminal, and when the book ends the
 # terminal's own screen comes back with the cursor shown.
-set -euo pipefail
-bin="$1"
-build="$3"
-source "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-trap 'tw_cleanup; rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.bash" || exit 1
+tw_work_dir
 printf 'Plain chapter\r\n' > "$work/a.txt"
 printf '#Z touch child.ran\r\n' > "$work/b.txt"
-"$build/tools/make_info_book" "$bin/readerstub" "$work/child.exe" "Child Book" "$work/a.txt" "$work/b.txt"
+tw_make_book child.exe "Child Book" a.txt b.txt
 
 modes() {
   tw_tmux display -p -t e2e \

@@ -5,11 +5,8 @@
 # in the chapter editor they move the cursor and type nothing, and curly quotes typed into a
 # UTF-8 chapter are saved as typed (the screen shows their plain look-alikes). Mouse reports
 # still work.
-set -euo pipefail
-bin="$1"
-source "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-trap 'tw_cleanup; rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.bash" || exit 1
+tw_work_dir
 wait_for_line() { tw_wait_for_re "$1" || tw_fail "timed out waiting for a line like: $1"; }
 
 printf 'middle\r\n' > "$work/notes.txt"

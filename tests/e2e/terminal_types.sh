@@ -2,15 +2,10 @@
 # A terminal that cannot move its cursor (dumb), or one terminfo does not know, is named in one
 # line on standard error and the book ends with exit code 1, drawing nothing. A vt100 (no
 # alternate screen) reads the book and is cleared at the end, the prompt back at the top.
-set -euo pipefail
-bin="$1"
-build="$3"
-source "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-trap 'tw_cleanup; rm -rf "$work"' EXIT
-printf 'Alpha chapter text\r\n' > "$work/a.txt"
-printf 'Beta chapter text\r\n' > "$work/b.txt"
-"$build/tools/make_info_book" "$bin/readerstub" "$work/types.exe" "Types Book" "$work/a.txt" "$work/b.txt"
+source "$(dirname "$0")/lib.bash" || exit 1
+tw_work_dir
+tw_sample_chapters 2
+tw_make_book types.exe "Types Book" a.txt b.txt
 
 check_refused() {
   local settings="$1" want="$2"

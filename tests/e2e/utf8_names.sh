@@ -2,14 +2,9 @@
 # File names beyond ASCII in a real UTF-8 terminal: été.txt typed through the terminal and saved
 # from the chapter editor is named exactly so on disk; the directory picker shows café.txt as
 # it is and opens it.
-set -euo pipefail
-bin="$1"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
-source "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-# The scratch directory goes too, after whatever lib.bash does on exit.
-lib_trap=$(trap -p EXIT | sed -e "s/^trap -- '//" -e "s/' EXIT\$//")
-trap "${lib_trap:-true}; rm -rf '$work'" EXIT
+source "$(dirname "$0")/lib.bash" || exit 1
+tw_work_dir
 printf 'Bonjour\r\n' > "$work/café.txt"
 
 tw_kit_to_menu "cd $work && timeout --foreground 100 $bin/tomewise; echo EXIT=\$?; exec sleep 120"

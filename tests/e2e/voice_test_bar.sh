@@ -2,11 +2,8 @@
 # "Test a MDV File" runs medley on the voice while the kit's screen, with its "Playing" bar,
 # stays on the terminal; the bar is gone once medley has ended. What medley reports about a
 # voice it cannot load is shown after it, until a key.
-set -euo pipefail
-bin="$1"
-source "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-trap 'tw_cleanup; rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.bash" || exit 1
+tw_work_dir
 # An MDV of 8 s at 8000 Hz (time constant 131): the disk audio driver plays it in real time.
 python3 - "$work/voice.MDV" <<'PY'
 import sys

@@ -4,7 +4,8 @@
 # trap), no client is handed a window id that may be gone unless it fails at once on one
 # (xwininfo -id, xprop -id), screenshots are of the root window (import never asks for a
 # click), and every wait has a deadline and takes a failing client as "not yet".
-# Usage: source x11.bash; trap 'tw_bg_cleanup; ...' EXIT; tw_x_start 1280x1024x24; ...
+# Usage: source lib.bash, then x11.bash (lib.bash's EXIT trap calls tw_bg_cleanup after its own
+# clean-up); tw_x_start 1280x1024x24; ...
 
 TW_BG_PIDS=()
 TW_BG_PID=""

@@ -18,6 +18,7 @@
 #include "hypertext/hypertext_file.h"
 #include "platform/files.h"
 #include "support/headless_pc.h"
+#include "support/sample_records.h"
 #include "support/snapping_console.h"
 #include "support/temp_dir.h"
 #include "toolkit/windows.h"
@@ -37,40 +38,9 @@ class ReaderTest : public ::testing::Test {
   }
 
   book::ChapterEntry Entry(const std::string& pick) {
-    book::ChapterEntry e;
-    e.menu_pick = pick;
-    e.text_foreground = 14;
-    e.text_background = 1;
-    e.text_bold_color = 15;
-    e.allow_print = allow_print_;
-    e.book_mark_enabled = bookmarks_;
-    e.info_bar_foreground = 0;
-    e.info_bar_background = 7;
-    return e;
+    return testing::SampleChapterEntry(pick, allow_print_, bookmarks_, {14, 1, 15, 0, 0, 0, 7});
   }
-  book::BookSettings Settings() {
-    book::BookSettings s;
-    s.title_line1 = "The Lighthouse Keeper's Almanac";
-    s.screen_foreground = 7;
-    s.screen_background = 1;
-    s.screen_fill_char = 176;
-    s.title_box_type = 2;
-    s.title_border_foreground = 15;
-    s.title_border_background = 1;
-    s.title_foreground = 14;
-    s.title_background = 1;
-    s.instructions_foreground = 0;
-    s.instructions_background = 7;
-    s.menu_box_type = 2;
-    s.menu_border_foreground = 15;
-    s.menu_border_background = 1;
-    s.menu_normal_foreground = 0;
-    s.menu_normal_background = 3;
-    s.menu_hilite_foreground = 15;
-    s.menu_hilite_background = 4;
-    s.menu_hot_key_color = 15;
-    return s;
-  }
+  book::BookSettings Settings() { return testing::SampleBookSettings(); }
   // Writes chapter files with the texts and compiles them into book.exe.
   std::string Compile(const std::vector<std::string>& texts, book::BookSettings settings = {}) {
     compiler::BookRequest req;
