@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "medley/card_voice.h"
 #include "music/play_file.h"
 #include "platform/files.h"
 #include "platform/pc.h"
@@ -11,7 +12,6 @@
 #include "shell/prompts.h"
 #include "toolkit/cursor.h"
 #include "toolkit/screen.h"
-#include "voice/card_voice.h"
 
 namespace tw::medley {
 namespace {
@@ -155,22 +155,22 @@ class Show {
   void Voice() {
     bool speaker = s_.has_speaker;
     if (s_.has_voice) {
-      voice::CardVoiceOutcome outcome = voice::PlayVoiceOnCard(pc_, platform::ResolveName(s_.voice));
+      CardVoiceOutcome outcome = PlayVoiceOnCard(pc_, platform::ResolveName(s_.voice));
       const std::string n = std::to_string(outcome.error_number);
       switch (outcome.result) {
-        case voice::CardVoiceResult::kNoCard:
+        case CardVoiceResult::kNoCard:
           break;
-        case voice::CardVoiceResult::kPlayed:
-        case voice::CardVoiceResult::kDriverFailed:
+        case CardVoiceResult::kPlayed:
+        case CardVoiceResult::kDriverFailed:
           speaker = false;
           break;
-        case voice::CardVoiceResult::kEmptyFile:
+        case CardVoiceResult::kEmptyFile:
           VoiceFailed("Cannot load Voice file " + s_.voice);
           return;
-        case voice::CardVoiceResult::kBufferFailed:
+        case CardVoiceResult::kBufferFailed:
           VoiceFailed("Error: " + n + ". Unable to create sound buffer.");
           return;
-        case voice::CardVoiceResult::kLoadFailed:
+        case CardVoiceResult::kLoadFailed:
           VoiceFailed("Error: " + n + ". Unable to load VOC File " + s_.voice);
           return;
       }

@@ -1,13 +1,13 @@
 #pragma once
-// Playing a voice file through the sound card: SDL audio stands for the card. The file is a
+// Playing a voice file through the sound card (platform/sound_output.h). The file is a
 // Creative Voice File (an MDV written by the converter or any other VOC file); every
 // sound-data block is played as 8-bit unsigned samples at its time constant's rate, the other
 // block types as the format prescribes, until the terminator. The call returns when the sound
 // has ended (or a break ended it).
 //
-// The caller (medley) shows the messages: this call only says what happened.
+// The caller (the show) shows the messages: this call only says what happened.
 //
-// The steps: SDL's audio is started (no SDL library, no audio driver or no output device:
+// The steps: the sound output is started (no SDL library, no audio driver or no output device:
 // kNoCard); the file's size is taken; it is read whole into one buffer and its blocks read
 // (voice/voc_file.h says how each block type sounds); then an output device is opened in the
 // format of the voice's first samples (kDriverFailed when that fails, or when the device
@@ -19,9 +19,6 @@
 // The wait looks at the break key and the signals as every wait of the Pc does: a break stops
 // the sound at once, closes the device, and BreakPressed (or TerminalLost) goes on to the
 // caller. The sound keeps real time whatever the Pc's clock is.
-//
-// SDL is opened at run time (dlopen), as the speaker opens it: a program that links this
-// library still starts where SDL is missing, and then has no card.
 #include <cstdint>
 #include <string>
 
@@ -29,7 +26,7 @@ namespace tw::platform {
 class Pc;
 }
 
-namespace tw::voice {
+namespace tw::medley {
 
 enum class CardVoiceResult {
   kPlayed,        // played to the terminator block
@@ -58,4 +55,4 @@ struct CardVoiceOutcome {
 
 CardVoiceOutcome PlayVoiceOnCard(platform::Pc& pc, const std::string& path);
 
-}  // namespace tw::voice
+}  // namespace tw::medley

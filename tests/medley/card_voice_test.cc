@@ -1,7 +1,7 @@
 // The card voice through SDL's audio drivers: "disk" writes what the device plays to a file as
 // raw samples in the device's format, in real time; "dummy" takes and drops it. Each test runs
 // in a process of its own (one ctest test each), so the drivers they choose stay theirs.
-#include "voice/card_voice.h"
+#include "medley/card_voice.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -17,16 +17,18 @@
 #include "support/env_scope.h"
 #include "support/headless_pc.h"
 #include "support/temp_dir.h"
-#include "voc_bytes.h"
+#include "voice/voc_bytes.h"
 #include "voice/voice_file.h"
-#include "wav_bytes.h"
+#include "voice/wav_bytes.h"
 
-namespace tw::voice {
+namespace tw::medley {
 namespace {
 using tw::testing::EnvScope;
 using tw::testing::ReadAll;
 using tw::testing::TempDir;
 using namespace tw::voice::testing;
+using voice::ConvertWavToMdv;
+using voice::WavProblem;
 
 class CardVoiceTest : public ::testing::Test {
  protected:
@@ -170,31 +172,6 @@ TEST_F(CardVoiceTest, WithoutAnAudioDeviceThereIsNoCardWhateverTheFile) {
   }
 }
 
-// The loader reads LD_LIBRARY_PATH when a process starts, so this test runs itself again in a
-// child started with the folder of a libSDL2-2.0.so.0 first on that path; the child plays with
-// SDL's dummy driver, which gives a card wherever SDL itself loads.
-constexpr char kChildVariable[] = "TW_CARD_VOICE_CHILD";
-
-TEST_F(CardVoiceTest, WhereSdlCannotBeLoadedThereIsNoCard) {
-  if (std::getenv(kChildVariable) != nullptr) {
-    EnvScope driver("SDL_AUDIODRIVER", "dummy");
-    const std::string path =
-        dir_.Write("good.mdv", VocHeader() + SoundBlock(131, 0, Ramp(100)) + kTerminator);
-    EXPECT_EQ(Play(path).result, CardVoiceResult::kNoCard);
-    return;
-  }
-  const std::string self = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  const std::string out = dir_ / "child.out";
-  for (const char* folder : {TW_TESTS_BUILD_DIR "/nosdl", TW_TESTS_BUILD_DIR "/nosdl-partial"}) {
-    SCOPED_TRACE(folder);
-    std::string cmd = std::string("env ") + kChildVariable + "=1 LD_LIBRARY_PATH='" + folder + "' '" +
-                      platform::OwnExecutablePath() + "' --gtest_filter='CardVoiceTest." + self + "' > '" +
-                      out + "' 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadAll(out);
-    EXPECT_NE(ReadAll(out).find("[  PASSED  ] 1 test"), std::string::npos) << ReadAll(out);
-  }
-}
-
 TEST_F(CardVoiceTest, FilesThatCannotBeLoadedSayWhyWithTheirNumber) {
   EnvScope driver("SDL_AUDIODRIVER", "dummy");
   const std::string sparse = dir_ / "huge.voc";
@@ -262,4 +239,4 @@ TEST_F(CardVoiceTest, TheBreakKeyStopsTheSoundAtOnce) {
 }
 
 }  // namespace
-}  // namespace tw::voice
+}  // namespace tw::medley

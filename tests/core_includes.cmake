@@ -1,0 +1,17 @@
+# cmake -DFILES=<files> -P core_includes.cmake: fails when one of the files has an #include "..."
+# of a name without a folder.
+set(found 0)
+foreach(file ${FILES})
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^/\"]*\"")
+  foreach(line ${lines})
+    message(SEND_ERROR "${file}: ${line}: a core file names its includes with their folder")
+    set(found 1)
+  endforeach()
+endforeach()
+list(LENGTH FILES count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no core files given")
+endif()
+if(NOT found)
+  message(STATUS "${count} core files include by folder and name")
+endif()
