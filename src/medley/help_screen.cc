@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/ansi_screen.h"
+#include "platform/colours.h"
 
 namespace tw::medley {
 namespace {
@@ -37,7 +38,7 @@ constexpr HelpLine kHelpLines[] = {
 
 platform::VideoMemory HelpScreen() {
   platform::VideoMemory vm;
-  const uint8_t attr = platform::MakeAttr(0, 7);
+  const uint8_t attr = platform::colours::kBlackOnLightGray;
   // A window from (1,2) to (80,24) with a double frame.
   for (int row = 2; row <= 24; ++row) {
     for (int col = 1; col <= 80; ++col) vm.Put(col, row, ' ', attr);
