@@ -59,7 +59,7 @@ bool HasString(const char* name) {
 
 // A string capability as the terminal's description holds it, padding included. Empty when the
 // terminal has none.
-std::string RawCapability(const char* name) {
+std::string_view RawCapability(const char* name) {
   const char* cap = tigetstr(name);
   if (cap == nullptr || cap == reinterpret_cast<const char*>(-1)) return {};
   return cap;
@@ -68,39 +68,28 @@ std::string RawCapability(const char* name) {
 // A string capability as the painter writes it, without padding. Empty when the terminal has none.
 std::string Capability(const char* name) { return WithoutPadding(RawCapability(name)); }
 
-// What the painter draws with, read from the terminal's description.
+// What the painter draws with, read from the terminal's description: views of curses' own copy,
+// valid while the terminal is set up.
 TerminalDescription DescriptionFromTerminfo() {
-  TerminalDescription d;
-  d.cup = RawCapability("cup");
-  d.sgr0 = RawCapability("sgr0");
-  d.bold = RawCapability("bold");
-  d.rev = RawCapability("rev");
-  d.blink = RawCapability("blink");
-  d.setaf = RawCapability("setaf");
-  d.setab = RawCapability("setab");
-  d.setf = RawCapability("setf");
-  d.setb = RawCapability("setb");
+  using D = TerminalDescription;
+  // The string capabilities by their names, and where each goes.
+  static constexpr struct {
+    char name[6];
+    std::string_view D::*field;
+  } kStrings[] = {
+      {"cup", &D::cup}, {"sgr0", &D::sgr0}, {"bold", &D::bold}, {"rev", &D::rev},
+      {"blink", &D::blink}, {"setaf", &D::setaf}, {"setab", &D::setab}, {"setf", &D::setf},
+      {"setb", &D::setb}, {"clear", &D::clear}, {"civis", &D::civis}, {"cnorm", &D::cnorm},
+      {"cvvis", &D::cvvis}, {"ich1", &D::ich1}, {"ich", &D::ich}, {"smir", &D::smir},
+      {"rmir", &D::rmir}, {"csr", &D::csr}, {"ind", &D::ind}, {"ri", &D::ri}, {"dl1", &D::dl1},
+      {"dl", &D::dl}, {"il1", &D::il1}, {"il", &D::il}, {"rep", &D::rep}};
+  D d;
+  for (const auto& cap : kStrings) d.*cap.field = RawCapability(cap.name);
   d.colors = tigetnum("colors");
   d.pairs = tigetnum("pairs");
-  d.clear = RawCapability("clear");
-  d.civis = RawCapability("civis");
-  d.cnorm = RawCapability("cnorm");
-  d.cvvis = RawCapability("cvvis");
   d.am = tigetflag("am") > 0;
   d.xenl = tigetflag("xenl") > 0;
-  d.ich1 = RawCapability("ich1");
-  d.ich = RawCapability("ich");
-  d.smir = RawCapability("smir");
-  d.rmir = RawCapability("rmir");
-  d.csr = RawCapability("csr");
-  d.ind = RawCapability("ind");
-  d.ri = RawCapability("ri");
-  d.dl1 = RawCapability("dl1");
-  d.dl = RawCapability("dl");
-  d.il1 = RawCapability("il1");
-  d.il = RawCapability("il");
   d.bce = tigetflag("bce") > 0;
-  d.rep = RawCapability("rep");
   return d;
 }
 
@@ -138,7 +127,7 @@ InputFate FateOfInput(const RawInput& in, int cols, int rows) {
   return in.kind == RawInput::Kind::kChar && in.value == 3 ? InputFate::kBreak : InputFate::kDrop;
 }
 
-TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock) {
+TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapability{}) {
   EnsureUtf8Locale();
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     throw RunError(6, "not running in a terminal");
@@ -191,8 +180,8 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock) {
   // Curses draws nothing here (the painter does), so its colour pairs are not set up: the
   // terminal's description says what it has.
   const char* no_color = std::getenv("NO_COLOR");
-  description_ = DescriptionFromTerminfo();
-  colours_ = ColourCapabilityOf(description_, no_color != nullptr && no_color[0] != '\0');
+  const bool colourless = no_color != nullptr && no_color[0] != '\0';
+  plan_ = ColourPlan(ColourCapabilityOf(DescriptionFromTerminfo(), colourless));
   fits_ = ScreenFits(cols_, rows_);
   // Curses believes the cursor hidden from here on, so that it shows it again when the
   // terminal is handed over or given back, whatever the painter did with it meanwhile.
@@ -230,7 +219,8 @@ void TerminalConsole::FullScrollRegion() {
 }
 
 TerminalControls TerminalConsole::Controls() const {
-  return TerminalControlsOf(description_, colours_, cols_, rows_);
+  // The console outlives its painter and so the painter's controls, which use its plan.
+  return TerminalControlsOf(DescriptionFromTerminfo(), plan_, cols_, rows_);
 }
 
 void TerminalConsole::Send() {

@@ -80,8 +80,7 @@ class TerminalConsole : public Console {
   Clock& clock_;
   ::screen* terminal_ = nullptr;
   KeyDecoder decoder_;
-  TerminalDescription description_;
-  ColourCapability colours_;
+  ColourPlan plan_;
   ScreenPainter painter_{TerminalControls{}};
   std::string frame_;
   VideoMemory shown_;

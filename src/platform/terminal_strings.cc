@@ -3,7 +3,6 @@
 #include <term.h>
 
 #include <array>
-#include <memory>
 #include <string>
 
 namespace tw::platform {
@@ -52,7 +51,7 @@ ColourCapability ColourCapabilityOf(const TerminalDescription& d, bool no_color)
   return {};
 }
 
-TerminalControls TerminalControlsOf(const TerminalDescription& d, ColourCapability capability, int cols,
+TerminalControls TerminalControlsOf(const TerminalDescription& d, const ColourPlan& colour_plan, int cols,
                                     int rows) {
   TerminalControls c;
   const std::string cup = WithoutPadding(d.cup);
@@ -70,8 +69,8 @@ TerminalControls TerminalControlsOf(const TerminalDescription& d, ColourCapabili
     setab = WithoutPadding(d.setb);
     bgr = true;
   }
-  // The controls outlive the caller's description and capability: they keep their own plan.
-  const auto plan = std::make_shared<const ColourPlan>(capability);
+  // The controls draw with the caller's plan, which outlives them.
+  const ColourPlan* plan = &colour_plan;
   // The sequences for the terminal colours the plan draws with: 16 foregrounds, 8 backgrounds.
   std::array<std::string, 16> fg_seq;
   std::array<std::string, 8> bg_seq;

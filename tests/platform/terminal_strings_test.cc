@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace tw::platform {
@@ -170,8 +171,15 @@ TerminalDescription OddBold() {
   return d;
 }
 
-TerminalControls ControlsOf(const TerminalDescription& d, bool no_color = false, int cols = 80, int rows = 25) {
-  return TerminalControlsOf(d, ColourCapabilityOf(d, no_color), cols, rows);
+// The controls for a description, with the colour plan they draw with kept for as long as they are.
+struct Controls : TerminalControls {
+  std::unique_ptr<ColourPlan> plan;
+};
+Controls ControlsOf(const TerminalDescription& d, bool no_color = false, int cols = 80, int rows = 25) {
+  Controls c;
+  c.plan = std::make_unique<ColourPlan>(ColourCapabilityOf(d, no_color));
+  static_cast<TerminalControls&>(c) = TerminalControlsOf(d, *c.plan, cols, rows);
+  return c;
 }
 
 // PC attributes by name: foreground in the low nibble, background in bits 4-6, blink in bit 7.
@@ -225,7 +233,7 @@ TEST(TerminalStrings, EachAttributeIsSetAsTheTerminalDrawsIt) {
 TEST(TerminalStrings, OldOrderColoursReachTheSameLooksAsAnsiOnes) {
   // xterm's setf and setb turn the old order back into ANSI's: every attribute must be set
   // exactly as with setaf and setab.
-  TerminalControls ansi = ControlsOf(Xterm()), old_order = ControlsOf(XtermOldOrderOnly());
+  Controls ansi = ControlsOf(Xterm()), old_order = ControlsOf(XtermOldOrderOnly());
   ASSERT_TRUE(old_order.ansi_look);
   for (int attr = 0; attr < 256; ++attr) {
     SCOPED_TRACE("attribute " + std::to_string(attr));
@@ -258,7 +266,7 @@ TEST(TerminalStrings, LooksAreToldApartInAnsiTermsOnlyWhereEveryPieceIsAnsi) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.terminal);
-    TerminalControls controls = ControlsOf(c.description, c.no_color);
+    Controls controls = ControlsOf(c.description, c.no_color);
     ASSERT_EQ(static_cast<bool>(controls.ansi_look), c.ansi);
     if (!c.ansi) continue;
     AnsiLook look = controls.ansi_look(c.attr);
@@ -300,7 +308,7 @@ TEST(TerminalStrings, CursorClearInsertAndLineStrings) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.terminal);
-    TerminalControls t = ControlsOf(c.description);
+    Controls t = ControlsOf(c.description);
     EXPECT_EQ(t.move(1, 1), c.move_home);
     EXPECT_EQ(t.move(80, 25), c.move_last);
     EXPECT_EQ(t.clear, c.clear);
@@ -328,7 +336,7 @@ TEST(TerminalStrings, CursorClearInsertAndLineStrings) {
 }
 
 TEST(TerminalStrings, OnlyAsciiCharactersAreRepeated) {
-  TerminalControls t = ControlsOf(Xterm());
+  Controls t = ControlsOf(Xterm());
   ASSERT_TRUE(t.repeat);
   EXPECT_EQ(t.repeat("~", 200), "~\x1b[199b");
   EXPECT_EQ(t.repeat("\xe2\x94\x80", 4), "") << "a box line's UTF-8 form";
@@ -350,7 +358,7 @@ TEST(TerminalStrings, TheLastCellScrollsOnlyWithoutTheNewlineGlitchAtExactly80x2
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.terminal) + " " + std::to_string(c.cols) + " x " + std::to_string(c.rows));
-    TerminalControls t = ControlsOf(c.description, false, c.cols, c.rows);
+    Controls t = ControlsOf(c.description, false, c.cols, c.rows);
     EXPECT_EQ(t.last_cell_scrolls, c.want);
     EXPECT_EQ(t.full_region, c.full_region);
   }
