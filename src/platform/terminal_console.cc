@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -58,40 +57,40 @@ bool HasString(const char* name) {
   return cap != nullptr && cap != reinterpret_cast<const char*>(-1);
 }
 
-// A string capability as the painter writes it: without its padding ("$<5>"), which only
-// slow terminals of old needed. Empty when the terminal has none.
-std::string Capability(const char* name) {
+// A string capability as the terminal's description holds it, padding included. Empty when the
+// terminal has none.
+std::string_view RawCapability(const char* name) {
   const char* cap = tigetstr(name);
   if (cap == nullptr || cap == reinterpret_cast<const char*>(-1)) return {};
-  std::string out;
-  for (const char* p = cap; *p != '\0'; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* end = std::strchr(p, '>');
-      if (end != nullptr) {
-        p = end;
-        continue;
-      }
-    }
-    out += *p;
-  }
-  return out;
+  return cap;
 }
 
-// A capability with its parameters filled in, without padding.
-std::string WithParameters(const std::string& cap, int a, int b = 0) {
-  if (cap.empty()) return {};
-  char* filled = tiparm(cap.c_str(), a, b);
-  return filled != nullptr ? std::string(filled) : std::string();
-}
+// A string capability as the painter writes it, without padding. Empty when the terminal has none.
+std::string Capability(const char* name) { return WithoutPadding(RawCapability(name)); }
 
-// The parameters of a capability that is one ANSI style sequence ("\x1b[97m" gives "97");
-// false when it is anything else.
-bool AnsiParameters(const std::string& cap, std::string& params) {
-  if (cap.size() < 3 || cap.compare(0, 2, "\x1b[") != 0 || cap.back() != 'm') return false;
-  params = cap.substr(2, cap.size() - 3);
-  for (char ch : params)
-    if ((ch < '0' || ch > '9') && ch != ';') return false;
-  return true;
+// What the painter draws with, read from the terminal's description: views of curses' own copy,
+// valid while the terminal is set up.
+TerminalDescription DescriptionFromTerminfo() {
+  using D = TerminalDescription;
+  // The string capabilities by their names, and where each goes.
+  static constexpr struct {
+    char name[6];
+    std::string_view D::*field;
+  } kStrings[] = {
+      {"cup", &D::cup}, {"sgr0", &D::sgr0}, {"bold", &D::bold}, {"rev", &D::rev},
+      {"blink", &D::blink}, {"setaf", &D::setaf}, {"setab", &D::setab}, {"setf", &D::setf},
+      {"setb", &D::setb}, {"clear", &D::clear}, {"civis", &D::civis}, {"cnorm", &D::cnorm},
+      {"cvvis", &D::cvvis}, {"ich1", &D::ich1}, {"ich", &D::ich}, {"smir", &D::smir},
+      {"rmir", &D::rmir}, {"csr", &D::csr}, {"ind", &D::ind}, {"ri", &D::ri}, {"dl1", &D::dl1},
+      {"dl", &D::dl}, {"il1", &D::il1}, {"il", &D::il}, {"rep", &D::rep}};
+  D d;
+  for (const auto& cap : kStrings) d.*cap.field = RawCapability(cap.name);
+  d.colors = tigetnum("colors");
+  d.pairs = tigetnum("pairs");
+  d.am = tigetflag("am") > 0;
+  d.xenl = tigetflag("xenl") > 0;
+  d.bce = tigetflag("bce") > 0;
+  return d;
 }
 
 // Sets an environment variable for its lifetime and puts back what was there.
@@ -118,9 +117,6 @@ class EnvironmentOverride {
   bool had_ = false;
   std::string old_;
 };
-
-// The ANSI colour in the numbering of setf/setb, which has blue and red the other way round.
-int BgrColour(int ansi) { return (ansi & ~5) | ((ansi & 1) << 2) | ((ansi & 4) >> 2); }
 
 }  // namespace
 
@@ -184,14 +180,8 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
   // Curses draws nothing here (the painter does), so its colour pairs are not set up: the
   // terminal's description says what it has.
   const char* no_color = std::getenv("NO_COLOR");
-  ColourCapability capability;
-  const bool can_colour =
-      (HasString("setaf") && HasString("setab")) || (HasString("setf") && HasString("setb"));
-  if ((no_color == nullptr || no_color[0] == '\0') && can_colour && tigetnum("colors") > 0 &&
-      tigetnum("pairs") > 0) {
-    capability = {tigetnum("colors"), tigetnum("pairs")};
-  }
-  plan_ = ColourPlan(capability);
+  const bool colourless = no_color != nullptr && no_color[0] != '\0';
+  plan_ = ColourPlan(ColourCapabilityOf(DescriptionFromTerminfo(), colourless));
   fits_ = ScreenFits(cols_, rows_);
   // Curses believes the cursor hidden from here on, so that it shows it again when the
   // terminal is handed over or given back, whatever the painter did with it meanwhile.
@@ -201,7 +191,7 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
   wnoutrefresh(stdscr);
   // Curses set the scroll region to the one line it believes in.
   FullScrollRegion();
-  painter_ = ScreenPainter(ControlsFromTerminfo());
+  painter_ = ScreenPainter(Controls());
   // A frame cut short may have left a scroll region set: the whole screen is put back first.
   fatal_bytes_ = WithParameters(Capability("csr"), 0, rows_ - 1) + Capability("sgr0") +
                  "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l" + Capability("cnorm") + Capability("rmcup");
@@ -228,119 +218,9 @@ void TerminalConsole::FullScrollRegion() {
   Send();
 }
 
-TerminalControls TerminalConsole::ControlsFromTerminfo() const {
-  TerminalControls c;
-  const std::string cup = Capability("cup");
-  if (cup == "\x1b[%i%p1%d;%p2%dH") {
-    c.move = [](int col, int row) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H"; };
-  } else {
-    c.move = [cup](int col, int row) { return WithParameters(cup, row - 1, col - 1); };
-  }
-  const std::string reset = Capability("sgr0"), bold = Capability("bold"), reverse = Capability("rev"),
-                    blink = Capability("blink");
-  std::string setaf = Capability("setaf"), setab = Capability("setab");
-  bool bgr = false;
-  if (setaf.empty() || setab.empty()) {
-    setaf = Capability("setf");
-    setab = Capability("setb");
-    bgr = true;
-  }
-  // The sequences for the terminal colours the plan draws with: 16 foregrounds, 8 backgrounds.
-  std::array<std::string, 16> fg_seq;
-  std::array<std::string, 8> bg_seq;
-  const int foregrounds = plan_.mode() == ColourMode::kSixteenColours ? 16 : 8;
-  if (plan_.mode() != ColourMode::kMonochrome) {
-    for (int n = 0; n < foregrounds; ++n)
-      fg_seq[static_cast<size_t>(n)] = WithParameters(setaf, bgr ? BgrColour(n) : n);
-    for (int n = 0; n < 8; ++n)
-      bg_seq[static_cast<size_t>(n)] = WithParameters(setab, bgr ? BgrColour(n) : n);
-  }
-  // The console outlives its painter and so the painter's controls: they use its plan.
-  const ColourPlan* plan = &plan_;
-  // The colour pair an attribute is drawn in; nullptr in monochrome.
-  auto pair_of = [plan](uint8_t attr) -> const PairColours* {
-    short pair = plan->Style(attr).pair;
-    if (plan->mode() == ColourMode::kMonochrome || pair < 0 ||
-        static_cast<size_t>(pair) >= plan->pairs().size()) {
-      return nullptr;
-    }
-    return &plan->pairs()[static_cast<size_t>(pair)];
-  };
-  c.style = [=](uint8_t attr) {
-    CellStyle style = plan->Style(attr);
-    std::string pieces = reset;
-    if (style.bold) pieces += bold;
-    if (style.reverse) pieces += reverse;
-    if (style.blink) pieces += blink;
-    if (const PairColours* pair = pair_of(attr)) {
-      pieces += fg_seq[static_cast<size_t>(pair->fg & 15)];
-      pieces += bg_seq[static_cast<size_t>(pair->bg & 7)];
-    }
-    return MergeAnsiStyles(pieces);
-  };
-  // Whether the looks can be told apart in ANSI terms: every piece but the reset one sequence.
-  std::array<std::string, 16> fg_params;
-  std::array<std::string, 8> bg_params;
-  std::string unused;
-  bool ansi = (bold.empty() || AnsiParameters(bold, unused)) &&
-              (reverse.empty() || AnsiParameters(reverse, unused)) &&
-              (blink.empty() || AnsiParameters(blink, unused));
-  if (plan_.mode() != ColourMode::kMonochrome) {
-    for (size_t n = 0; n < static_cast<size_t>(foregrounds); ++n)
-      ansi = ansi && AnsiParameters(fg_seq[n], fg_params[n]);
-    for (size_t n = 0; n < 8; ++n) ansi = ansi && AnsiParameters(bg_seq[n], bg_params[n]);
-  }
-  if (ansi) {
-    c.ansi_look = [=, has_bold = !bold.empty(), has_reverse = !reverse.empty(),
-                   has_blink = !blink.empty()](uint8_t attr) {
-      CellStyle style = plan->Style(attr);
-      AnsiLook look;
-      look.bold = style.bold && has_bold;
-      look.reverse = style.reverse && has_reverse;
-      look.blink = style.blink && has_blink;
-      if (const PairColours* pair = pair_of(attr)) {
-        look.fg = fg_params[static_cast<size_t>(pair->fg & 15)];
-        look.bg = bg_params[static_cast<size_t>(pair->bg & 7)];
-      }
-      return look;
-    };
-  }
-  c.clear = Capability("clear");
-  c.hide_cursor = Capability("civis");
-  c.show_cursor = Capability("cnorm");
-  c.block_cursor = Capability("cvvis");
-  if (c.block_cursor.empty()) c.block_cursor = c.show_cursor;
-  c.last_cell_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0 && cols_ == kColumns && rows_ == kRows;
-  c.insert_char = Capability("ich1");
-  if (c.insert_char.empty()) c.insert_char = WithParameters(Capability("ich"), 1);
-  c.enter_insert = Capability("smir");
-  c.exit_insert = Capability("rmir");
-  const std::string csr = Capability("csr");
-  if (!csr.empty()) {
-    c.scroll_region = [csr](int top, int bottom) { return WithParameters(csr, top - 1, bottom - 1); };
-    c.full_region = WithParameters(csr, 0, rows_ - 1);
-  }
-  c.index = Capability("ind");
-  c.reverse_index = Capability("ri");
-  c.delete_one_line = Capability("dl1");
-  if (c.delete_one_line.empty()) c.delete_one_line = WithParameters(Capability("dl"), 1);
-  c.insert_one_line = Capability("il1");
-  if (c.insert_one_line.empty()) c.insert_one_line = WithParameters(Capability("il"), 1);
-  c.erase_takes_pen = tigetflag("bce") > 0;
-  // Only ASCII is repeated: a terminal may remember a wider character's last byte alone.
-  const std::string rep = Capability("rep");
-  if (rep == "%p1%c\x1b[%p2%{1}%-%db") {
-    c.repeat = [](std::string_view utf8, int count) {
-      if (utf8.size() != 1) return std::string();
-      return std::string(utf8) + "\x1b[" + std::to_string(count - 1) + "b";
-    };
-  } else if (!rep.empty()) {
-    c.repeat = [rep](std::string_view utf8, int count) {
-      if (utf8.size() != 1) return std::string();
-      return WithParameters(rep, static_cast<unsigned char>(utf8[0]), count);
-    };
-  }
-  return c;
+TerminalControls TerminalConsole::Controls() const {
+  // The console outlives its painter and so the painter's controls, which use its plan.
+  return TerminalControlsOf(DescriptionFromTerminfo(), plan_, cols_, rows_);
 }
 
 void TerminalConsole::Send() {
@@ -400,7 +280,7 @@ void TerminalConsole::SizeChanged() {
   if (fitted && !fits_) decoder_ = KeyDecoder();
   // The terminal may have reflowed what it showed; the screen comes back whole, drawn for the
   // new size (its scroll region, its last cell).
-  painter_ = ScreenPainter(ControlsFromTerminfo());
+  painter_ = ScreenPainter(Controls());
   showing_request_ = false;
   // Curses resized its windows, which marks them changed: they are marked seen again, so
   // that its key reading does not paint its blank screen over ours.
@@ -575,7 +455,7 @@ void TerminalConsole::Suspend() {
   // The child starts on a cleared terminal at its top left, so that where it leaves the cursor
   // tells whether it wrote anything (ChildLeftOutput).
   frame_ += Capability("clear");
-  frame_ += ControlsFromTerminfo().move(1, 1);
+  frame_ += Controls().move(1, 1);
   Send();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // The terminal display on ncursesw. Curses reads the keys and sets the terminal up and back;
 // the screen goes out through a painter (screen_painter.h), each frame in one write of the
-// cells that changed. The screen is shown at the terminal's top left; a terminal smaller than
-// 80 x 25 shows a one-line request to enlarge it instead, and keys wait until it is large
-// enough. Colours are the PC's mapped onto what the terminal has (terminal_colours.h);
-// NO_COLOR or a colourless terminal gives the monochrome display.
+// cells that changed, with the control strings its description gives (terminal_strings.h). The
+// screen is shown at the terminal's top left; a terminal smaller than 80 x 25 shows a one-line
+// request to enlarge it instead, and keys wait until it is large enough. Colours are the PC's
+// mapped onto what the terminal has (terminal_colours.h); NO_COLOR or a colourless terminal
+// gives the monochrome display.
 #include <termios.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "platform/key_decoder.h"
 #include "platform/screen_painter.h"
 #include "platform/terminal_colours.h"
+#include "platform/terminal_strings.h"
 
 struct screen;
 
@@ -65,7 +67,8 @@ class TerminalConsole : public Console {
   void Sleep(int timeout_ms);
   void Draw();
   void SizeChanged();
-  TerminalControls ControlsFromTerminfo() const;
+  // The painter's control strings for the terminal's description and its present size.
+  TerminalControls Controls() const;
   // Writes the frame and empties it; the terminal takes it in one write unless it is full.
   void Send();
   void PlainPen();
