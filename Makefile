@@ -2,7 +2,7 @@
 # samples in $(BUILD)/examples (books compiled there stay out of the checkout); `make test`
 # builds everything and runs every test. `make fuzz` builds the fuzz targets with clang in
 # $(FUZZ_BUILD) and runs each for FUZZ_TIME seconds (or FUZZ_RUNS inputs); `make fuzz-smoke`
-# runs each briefly, as CI does.
+# runs each briefly, as CI does. `make format` puts every C++ file in the style of .clang-format.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
@@ -10,7 +10,7 @@ FUZZ_TIME ?= 600
 FUZZ_RUNS ?= 10000000
 FUZZ_SMOKE_TIME ?= 10
 
-.PHONY: all deps configure build run test bench asan fuzz-build fuzz fuzz-smoke clean
+.PHONY: all deps configure build run test bench asan fuzz-build fuzz fuzz-smoke format clean
 
 all: build
 
@@ -48,6 +48,10 @@ fuzz: fuzz-build
 
 fuzz-smoke: fuzz-build
 	@tests/fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_TIME) $(JOBS)
+
+# Every C++ file of the checkout in the style of .clang-format.
+format: deps
+	@git ls-files '*.cc' '*.h' | xargs clang-format -i
 
 clean:
 	@rm -rf $(BUILD) $(BUILD)-asan $(FUZZ_BUILD)
