@@ -84,15 +84,16 @@ struct Chapter {
     zstd.resize(ZSTD_compressBound(text.size()));
     zstd.resize(ZSTD_compress(zstd.data(), zstd.size(), text.data(), text.size(), 1));
     lz4.resize(static_cast<size_t>(LZ4_compressBound(static_cast<int>(text.size()))));
-    lz4.resize(static_cast<size_t>(
-        LZ4_compress_default(text.data(), lz4.data(), static_cast<int>(text.size()), static_cast<int>(lz4.size()))));
+    lz4.resize(static_cast<size_t>(LZ4_compress_default(
+        text.data(), lz4.data(), static_cast<int>(text.size()), static_cast<int>(lz4.size()))));
   }
 };
 
 const Chapter& Generated() {
   static const Chapter chapter = [] {
     std::string text = GeneratedText();
-    if (const char* dump = std::getenv("TW_BENCH_TEXT")) std::ofstream(dump, std::ios::binary) << text;
+    if (const char* dump = std::getenv("TW_BENCH_TEXT"))
+      std::ofstream(dump, std::ios::binary) << text;
     return Chapter(text);
   }();
   return chapter;
@@ -162,7 +163,8 @@ void Zstd1Compress(benchmark::State& state, Pick pick) {
   ZSTD_CCtx* cctx = ZSTD_createCCtx();
   std::string out(ZSTD_compressBound(c.text.size()), '\0');
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ZSTD_compressCCtx(cctx, out.data(), out.size(), c.text.data(), c.text.size(), 1));
+    benchmark::DoNotOptimize(
+        ZSTD_compressCCtx(cctx, out.data(), out.size(), c.text.data(), c.text.size(), 1));
     benchmark::ClobberMemory();
   }
   ZSTD_freeCCtx(cctx);
@@ -175,7 +177,8 @@ void Zstd1Decompress(benchmark::State& state, Pick pick) {
   ZSTD_DCtx* dctx = ZSTD_createDCtx();
   std::string out(c.text.size(), '\0');
   for (auto _ : state) {
-    const size_t n = ZSTD_decompressDCtx(dctx, out.data(), out.size(), c.zstd.data(), c.zstd.size());
+    const size_t n =
+        ZSTD_decompressDCtx(dctx, out.data(), out.size(), c.zstd.data(), c.zstd.size());
     if (n != c.text.size()) state.SkipWithError("zstd gave back another length");
     benchmark::ClobberMemory();
   }
@@ -188,8 +191,8 @@ void Lz4Compress(benchmark::State& state, Pick pick) {
   if (!Ready(state, c)) return;
   std::string out(c.lz4.capacity() + LZ4_compressBound(static_cast<int>(c.text.size())), '\0');
   for (auto _ : state) {
-    benchmark::DoNotOptimize(LZ4_compress_default(c.text.data(), out.data(), static_cast<int>(c.text.size()),
-                                                  static_cast<int>(out.size())));
+    benchmark::DoNotOptimize(LZ4_compress_default(
+        c.text.data(), out.data(), static_cast<int>(c.text.size()), static_cast<int>(out.size())));
     benchmark::ClobberMemory();
   }
   Count(state, c, c.lz4.size());
@@ -208,7 +211,7 @@ void Lz4Decompress(benchmark::State& state, Pick pick) {
   Count(state, c, c.lz4.size());
 }
 
-#define TW_ON_BOTH_TEXTS(fn)                        \
+#define TW_ON_BOTH_TEXTS(fn)                    \
   BENCHMARK_CAPTURE(fn, generated, &Generated); \
   BENCHMARK_CAPTURE(fn, prose, &Prose)
 

@@ -34,7 +34,8 @@ void BM_KeystrokeOnAFullBuffer(benchmark::State& state) {
   editor.Initialise(tw::editor::kBufferSize, 1, 2, 80, 24, {}, nullptr);
   // Lines of 78 characters and CR LF, cut to one byte under the buffer's size.
   std::string bytes;
-  while (bytes.size() < tw::editor::kBufferSize) bytes += std::string(78, 'a' + bytes.size() % 26) + "\r\n";
+  while (bytes.size() < tw::editor::kBufferSize)
+    bytes += std::string(78, 'a' + bytes.size() % 26) + "\r\n";
   bytes.resize(tw::editor::kBufferSize - 1);
   if (bytes.back() == '\r') bytes.back() = 'z';
   tw::editor::EditText& text = *editor.text();
@@ -47,7 +48,8 @@ void BM_KeystrokeOnAFullBuffer(benchmark::State& state) {
     text.Key(tw::platform::keys::kBackspace, host);
     editor.Draw();
   }
-  if (text.StoredSize() != tw::editor::kBufferSize - 1) state.SkipWithError("the text changed size");
+  if (text.StoredSize() != tw::editor::kBufferSize - 1)
+    state.SkipWithError("the text changed size");
   state.SetItemsProcessed(state.iterations() * 2);
 }
 BENCHMARK(BM_KeystrokeOnAFullBuffer)->Unit(benchmark::kMicrosecond);

@@ -37,11 +37,12 @@ constexpr int kChapters = 250;
 // line filled to exactly 80 characters.
 std::string ChapterText(std::mt19937& random) {
   static const std::vector<std::string> kWords = {
-      "the",     "lamp",    "keeper", "and",   "of",      "a",     "to",    "in",    "was",    "she",
-      "light",   "sea",     "that",   "with",  "her",     "night", "storm", "on",    "boat",   "for",
-      "it",      "as",      "had",    "at",    "by",      "from",  "rocks", "tower", "window", "harbour",
-      "morning", "wind",    "were",   "they",  "one",     "would", "there", "their", "into",   "when",
-      "waves",   "almanac", "steps",  "glass", "village", "old"};
+      "the",   "lamp",    "keeper", "and",   "of",      "a",       "to",      "in",
+      "was",   "she",     "light",  "sea",   "that",    "with",    "her",     "night",
+      "storm", "on",      "boat",   "for",   "it",      "as",      "had",     "at",
+      "by",    "from",    "rocks",  "tower", "window",  "harbour", "morning", "wind",
+      "were",  "they",    "one",    "would", "there",   "their",   "into",    "when",
+      "waves", "almanac", "steps",  "glass", "village", "old"};
   std::string text;
   bool capital = true;
   for (int line = 0; line < kMaxChapterLines; ++line) {
@@ -131,7 +132,10 @@ void BM_CompileFileListOf250Chapters(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sources.text_bytes));
   state.counters["text_MB"] = static_cast<double>(sources.text_bytes) / 1e6;
 }
-BENCHMARK(BM_CompileFileListOf250Chapters)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime();
+BENCHMARK(BM_CompileFileListOf250Chapters)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -18,9 +18,9 @@
 
 #include "book/self_check_trailer.h"
 #include "platform/clock.h"
+#include "platform/cp437.h"
 #include "platform/headless_console.h"
 #include "platform/pc.h"
-#include "platform/cp437.h"
 #include "platform/terminal_colours.h"
 #include "platform/terminal_console.h"
 #include "programs/kit_menus.h"
@@ -109,11 +109,13 @@ void TwoScreens(bool worst, VideoMemory& a, VideoMemory& b) {
     for (int c = 1; c <= 80; ++c) {
       if (worst) {
         a.Put(c, r, static_cast<uint8_t>(176 + (r + c) % 3), MakeAttr((r + c) % 16, r % 8));
-        b.Put(c, r, static_cast<uint8_t>('A' + (r * c) % 26), MakeAttr(15 - (r + c) % 16, (r + 3) % 8));
+        b.Put(c, r, static_cast<uint8_t>('A' + (r * c) % 26),
+              MakeAttr(15 - (r + c) % 16, (r + 3) % 8));
       } else {
         bool in_box = r >= 8 && r <= 17 && c >= 11 && c <= 70;
         a.Put(c, r, in_box ? ' ' : 178, in_box ? MakeAttr(0, 3) : MakeAttr(1, 0));
-        b.Put(c, r, static_cast<uint8_t>('a' + (r * 7 + c) % 26), r == 1 ? MakeAttr(14, 4) : MakeAttr(15, 1));
+        b.Put(c, r, static_cast<uint8_t>('a' + (r * 7 + c) % 26),
+              r == 1 ? MakeAttr(14, 4) : MakeAttr(15, 1));
       }
     }
 }
@@ -124,7 +126,8 @@ std::vector<std::string> ProseLines() {
   std::vector<std::string> lines;
   std::ifstream in("/usr/share/common-licenses/GPL-3");
   for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, 79));
-  while (lines.size() < 60) lines.push_back("Line " + std::to_string(lines.size() + 1) + " of the chapter");
+  while (lines.size() < 60)
+    lines.push_back("Line " + std::to_string(lines.size() + 1) + " of the chapter");
   return lines;
 }
 
@@ -139,7 +142,8 @@ void ChapterPage(const std::vector<std::string>& lines, int first, VideoMemory& 
   }
   std::string bar = " Top=" + std::to_string(first) + "/674  PgDn PgUp  <H>yperTxt  <F>ind  <Q>uit";
   bar.resize(80, ' ');
-  for (int c = 1; c <= 80; ++c) vm.Put(c, 25, static_cast<uint8_t>(bar[static_cast<size_t>(c - 1)]), MakeAttr(0, 7));
+  for (int c = 1; c <= 80; ++c)
+    vm.Put(c, 25, static_cast<uint8_t>(bar[static_cast<size_t>(c - 1)]), MakeAttr(0, 7));
 }
 
 // 2: a real page change (lines 1-24, then 25-48); 3: one line scrolled (1-24, then 2-25).
@@ -257,7 +261,8 @@ void SlideIn(benchmark::State& state, bool scheduled) {
       page.Clear(' ', MakeAttr(15, 1));
       for (int i = 1; i <= 80; ++i) {
         for (int r = 1; r <= 25; ++r)
-          for (int c = 1; c <= i; ++c) pc.Screen().Put(80 - i + c, r, page.Char(c, r), page.Attr(c, r));
+          for (int c = 1; c <= i; ++c)
+            pc.Screen().Put(80 - i + c, r, page.Char(c, r), page.Attr(c, r));
         pc.Delay(5);
       }
     }

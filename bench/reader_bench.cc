@@ -32,7 +32,8 @@ std::string MakeBook(const std::string& name, int chapters, int lines) {
   req.output_name = kDir + "/" + name;
   std::string text;
   for (int i = 0; i < lines; ++i) {
-    std::string line = "Line " + std::to_string(i) + " of a chapter, with `bold` words and a |button| in it.";
+    std::string line =
+        "Line " + std::to_string(i) + " of a chapter, with `bold` words and a |button| in it.";
     line.resize(80, '.');
     text += line + "\r\n";
   }

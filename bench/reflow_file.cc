@@ -15,7 +15,10 @@ int main(int argc, char** argv) {
   }
   try {
     const bool justify = argc > 5 && std::string(argv[5]) == "Y";
-    return tw::formatter::ReflowText(argv[1], argv[2], std::atoi(argv[3]), std::atoi(argv[4]), justify) ? 0 : 1;
+    return tw::formatter::ReflowText(argv[1], argv[2], std::atoi(argv[3]), std::atoi(argv[4]),
+                                     justify)
+               ? 0
+               : 1;
   } catch (const tw::platform::RunError& error) {
     std::fprintf(stderr, "reflow_file: %s\n", error.what());
     return 1;

@@ -62,7 +62,8 @@ void Load(benchmark::State& state, const std::string& file) {
     }
     benchmark::DoNotOptimize(sum);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(file.size()));
 }
 
 void Read(benchmark::State& state, const std::string& file) {
@@ -70,7 +71,8 @@ void Read(benchmark::State& state, const std::string& file) {
     VocRead read = ReadVoc(file);
     benchmark::DoNotOptimize(read.voice.segments.data());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(file.size()));
 }
 
 const std::string& TheLargestMdv() {

@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     const ht::HypertextIndex& index = loaded.index;
-    std::printf("entries %d colours %d on %d\n", index.header.count, index.header.text_fg, index.header.text_bg);
+    std::printf("entries %d colours %d on %d\n", index.header.count, index.header.text_fg,
+                index.header.text_bg);
     for (int k = 1; k <= static_cast<int>(index.records.size()); ++k) {
       const ht::HypertextRecord& record = index.records[static_cast<size_t>(k - 1)];
       std::vector<std::string> lines = ht::LoadHypertextEntry(argv[1], index, k);

@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "make_hypertext: colours are 0 to 15 on 0 to 7\n");
       return 2;
     }
-    tw::hypertext::Result r =
-        tw::hypertext::CompileHypertext(argv[1], static_cast<uint8_t>(fg), static_cast<uint8_t>(bg));
+    tw::hypertext::Result r = tw::hypertext::CompileHypertext(argv[1], static_cast<uint8_t>(fg),
+                                                              static_cast<uint8_t>(bg));
     if (!r.ok()) {
       std::fprintf(stderr, "make_hypertext: %s\n", r.error.c_str());
       return 1;

@@ -27,10 +27,10 @@ std::string SerialiseChapterEntry(const ChapterEntry& entry) {
   out.append(reinterpret_cast<const char*>(entry.frequency_table.data()), kFrequencyTableSize);
   PutU32(out, entry.data_offset);
   PutU16(out, entry.packed_length);
-  for (uint8_t b : {entry.allow_print, entry.book_mark_enabled, entry.text_foreground,
-                    entry.text_background, entry.text_bold_color, entry.hyper_text_foreground,
-                    entry.hyper_text_background, entry.info_bar_foreground,
-                    entry.info_bar_background}) {
+  for (uint8_t b :
+       {entry.allow_print, entry.book_mark_enabled, entry.text_foreground, entry.text_background,
+        entry.text_bold_color, entry.hyper_text_foreground, entry.hyper_text_background,
+        entry.info_bar_foreground, entry.info_bar_background}) {
     out.push_back(static_cast<char>(b));
   }
   assert(out.size() == kChapterEntrySize);
@@ -44,11 +44,10 @@ ChapterEntry ParseChapterEntry(std::string_view bytes) {
   std::copy_n(bytes.begin() + 51, kFrequencyTableSize, entry.frequency_table.begin());
   entry.data_offset = GetU32(bytes, 66);
   entry.packed_length = GetU16(bytes, 70);
-  uint8_t* fields[] = {&entry.allow_print,           &entry.book_mark_enabled,
-                       &entry.text_foreground,       &entry.text_background,
-                       &entry.text_bold_color,       &entry.hyper_text_foreground,
-                       &entry.hyper_text_background, &entry.info_bar_foreground,
-                       &entry.info_bar_background};
+  uint8_t* fields[] = {
+      &entry.allow_print,           &entry.book_mark_enabled,   &entry.text_foreground,
+      &entry.text_background,       &entry.text_bold_color,     &entry.hyper_text_foreground,
+      &entry.hyper_text_background, &entry.info_bar_foreground, &entry.info_bar_background};
   for (size_t i = 0; i < std::size(fields); ++i) *fields[i] = static_cast<uint8_t>(bytes[72 + i]);
   return entry;
 }
@@ -57,18 +56,30 @@ namespace {
 // The 25 one-byte fields from offset 213 to 237, in their stored order.
 template <typename Settings>
 auto ByteFields(Settings& s) {
-  return std::array{&s.title_justify,           &s.title_box_type,
-                    &s.title_box_justify,       &s.title_border_foreground,
-                    &s.title_border_background, &s.title_shadow_color,
-                    &s.title_foreground,        &s.title_background,
-                    &s.screen_foreground,       &s.screen_background,
-                    &s.screen_fill_char,        &s.instructions_foreground,
-                    &s.instructions_background, &s.help_foreground,
-                    &s.help_background,         &s.menu_column,
-                    &s.menu_row,                &s.menu_box_type,
-                    &s.menu_border_foreground,  &s.menu_border_background,
-                    &s.menu_normal_foreground,  &s.menu_normal_background,
-                    &s.menu_hilite_foreground,  &s.menu_hilite_background,
+  return std::array{&s.title_justify,
+                    &s.title_box_type,
+                    &s.title_box_justify,
+                    &s.title_border_foreground,
+                    &s.title_border_background,
+                    &s.title_shadow_color,
+                    &s.title_foreground,
+                    &s.title_background,
+                    &s.screen_foreground,
+                    &s.screen_background,
+                    &s.screen_fill_char,
+                    &s.instructions_foreground,
+                    &s.instructions_background,
+                    &s.help_foreground,
+                    &s.help_background,
+                    &s.menu_column,
+                    &s.menu_row,
+                    &s.menu_box_type,
+                    &s.menu_border_foreground,
+                    &s.menu_border_background,
+                    &s.menu_normal_foreground,
+                    &s.menu_normal_background,
+                    &s.menu_hilite_foreground,
+                    &s.menu_hilite_background,
                     &s.menu_hot_key_color};
 }
 constexpr size_t kByteFieldsAt = 213;
@@ -117,8 +128,7 @@ bool Within(uint64_t offset, uint64_t length, uint64_t begin, uint64_t end) {
 }
 }  // namespace
 
-BookIndexResult ReadBookIndex(uint64_t file_size, uint64_t reader_length,
-                              const BookBytesAt& read) {
+BookIndexResult ReadBookIndex(uint64_t file_size, uint64_t reader_length, const BookBytesAt& read) {
   // The book data lies between the header block and the trailer.
   const uint64_t data_begin = reader_length + kChapterDataAt;
   if (file_size < data_begin + kSelfCheckTrailerSize) {
@@ -131,14 +141,14 @@ BookIndexResult ReadBookIndex(uint64_t file_size, uint64_t reader_length,
   BookIndex& index = result.index;
   index.chapter_count = static_cast<unsigned char>(header[0]);
   if (index.chapter_count < 1 || index.chapter_count > kMaxChapters) {
-    return Damaged("it claims " + std::to_string(index.chapter_count) +
-                   " chapters, not 1 to 250");
+    return Damaged("it claims " + std::to_string(index.chapter_count) + " chapters, not 1 to 250");
   }
   index.hypertext_offset = GetU32(header, kHypertextOffsetAt);
   index.font_offset = GetU32(header, kFontOffsetAt);
 
   if (index.chapter_count == 1) {
-    index.entries.push_back(ParseChapterEntry(std::string_view(header).substr(kChapterTableOffsetAt)));
+    index.entries.push_back(
+        ParseChapterEntry(std::string_view(header).substr(kChapterTableOffsetAt)));
   } else {
     index.chapter_table_offset = GetU32(header, kChapterTableOffsetAt);
     index.settings = ParseBookSettings(std::string_view(header).substr(kBookSettingsAt));
@@ -148,8 +158,8 @@ BookIndexResult ReadBookIndex(uint64_t file_size, uint64_t reader_length,
     }
     std::string table = read(index.chapter_table_offset, table_size);
     for (int k = 0; k < index.chapter_count; ++k) {
-      index.entries.push_back(
-          ParseChapterEntry(std::string_view(table).substr(static_cast<size_t>(k) * kChapterEntrySize)));
+      index.entries.push_back(ParseChapterEntry(
+          std::string_view(table).substr(static_cast<size_t>(k) * kChapterEntrySize)));
     }
   }
 

@@ -7,9 +7,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -40,9 +40,7 @@ struct ChapterLine {
   uint8_t length = 0;
   std::array<uint8_t, kLineCapacity> text{};
 
-  std::string_view view() const {
-    return {reinterpret_cast<const char*>(text.data()), length};
-  }
+  std::string_view view() const { return {reinterpret_cast<const char*>(text.data()), length}; }
   // Stores s, cut to the line's capacity; the bytes after it are cleared.
   void Assign(std::string_view s);
 };

@@ -198,8 +198,9 @@ const VectorSteps& TheVectorSteps() {
 // Which build of the vector decoder the processor runs: none (0), SSSE3 (1) or the same with
 // AVX's three-operand forms (2), which save the register copies.
 int VectorLevel() {
-  static const int level =
-      platform::ProcessorFeatures().avx ? 2 : platform::ProcessorFeatures().ssse3 ? 1 : 0;
+  static const int level = platform::ProcessorFeatures().avx     ? 2
+                           : platform::ProcessorFeatures().ssse3 ? 1
+                                                                 : 0;
   return vector_decoding_allowed.load(std::memory_order_relaxed) ? level : 0;
 }
 
@@ -220,10 +221,11 @@ TW_VECTOR_CODE __m128i HighBytesHalves(__m128i bytes) {
 
 // Each lane as a code (its table entry) or, where it holds the escape code, as the literal of
 // the two halves after it; `next` holds the halves after those of `halves`.
-TW_VECTOR_CODE __m128i Produce(__m128i codes_table, __m128i halves, __m128i next, __m128i is_escape) {
+TW_VECTOR_CODE __m128i Produce(__m128i codes_table, __m128i halves, __m128i next,
+                               __m128i is_escape) {
   const __m128i coded = _mm_shuffle_epi8(codes_table, halves);
-  const __m128i literal =
-      _mm_or_si128(_mm_slli_epi16(_mm_alignr_epi8(next, halves, 1), 4), _mm_alignr_epi8(next, halves, 2));
+  const __m128i literal = _mm_or_si128(_mm_slli_epi16(_mm_alignr_epi8(next, halves, 1), 4),
+                                       _mm_alignr_epi8(next, halves, 2));
   return _mm_or_si128(_mm_and_si128(is_escape, literal), _mm_andnot_si128(is_escape, coded));
 }
 
@@ -234,7 +236,8 @@ TW_VECTOR_CODE void Put(const VectorSteps& steps, __m128i produced, uint32_t esc
   const uint32_t at = shift * 32 + escapes;
   const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(steps.starts[at].data()));
   // Unused lanes hold 80h and stay at or above it, so they still give 0.
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_shuffle_epi8(produced, _mm_add_epi8(lanes, first)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
+                   _mm_shuffle_epi8(produced, _mm_add_epi8(lanes, first)));
   dst += steps.count[at];
   shift = (steps.next_carry[escapes] >> shift) & 0x18;
 }
@@ -268,7 +271,8 @@ TW_VECTOR_CODE uint8_t* DecodeVectors(const uint8_t*& in, size_t n, const uint8_
     const __m128i halves = LowBytesHalves(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
     const __m128i is_escape = _mm_cmpeq_epi8(halves, escape);
     const uint32_t escapes = static_cast<uint32_t>(_mm_movemask_epi8(is_escape)) & 0xFF;
-    Put(steps, Produce(codes_table, halves, _mm_setzero_si128(), is_escape), escapes, from_0, shift, dst);
+    Put(steps, Produce(codes_table, halves, _mm_setzero_si128(), is_escape), escapes, from_0, shift,
+        dst);
   }
   in = p;
   carry = shift / 8;
@@ -276,15 +280,19 @@ TW_VECTOR_CODE uint8_t* DecodeVectors(const uint8_t*& in, size_t n, const uint8_
 }
 
 __attribute__((target("ssse3"))) uint8_t* DecodeVectorsSsse3(const uint8_t*& in, size_t n,
-                                                             const uint8_t* in_end, const uint8_t* codes,
-                                                             uint32_t& carry, uint8_t* dst) {
-  return DecodeVectors(in, n, in_end, _mm_load_si128(reinterpret_cast<const __m128i*>(codes)), carry, dst);
+                                                             const uint8_t* in_end,
+                                                             const uint8_t* codes, uint32_t& carry,
+                                                             uint8_t* dst) {
+  return DecodeVectors(in, n, in_end, _mm_load_si128(reinterpret_cast<const __m128i*>(codes)),
+                       carry, dst);
 }
 
-__attribute__((target("avx"))) uint8_t* DecodeVectorsAvx(const uint8_t*& in, size_t n, const uint8_t* in_end,
+__attribute__((target("avx"))) uint8_t* DecodeVectorsAvx(const uint8_t*& in, size_t n,
+                                                         const uint8_t* in_end,
                                                          const uint8_t* codes, uint32_t& carry,
                                                          uint8_t* dst) {
-  return DecodeVectors(in, n, in_end, _mm_load_si128(reinterpret_cast<const __m128i*>(codes)), carry, dst);
+  return DecodeVectors(in, n, in_end, _mm_load_si128(reinterpret_cast<const __m128i*>(codes)),
+                       carry, dst);
 }
 
 #undef TW_VECTOR_CODE
@@ -292,7 +300,9 @@ __attribute__((target("avx"))) uint8_t* DecodeVectorsAvx(const uint8_t*& in, siz
 
 }  // namespace
 
-void AllowVectorDecoding(bool allowed) { vector_decoding_allowed.store(allowed, std::memory_order_relaxed); }
+void AllowVectorDecoding(bool allowed) {
+  vector_decoding_allowed.store(allowed, std::memory_order_relaxed);
+}
 
 uint16_t DecodeChapter(std::span<const uint8_t> packed, const FrequencyTable& table,
                        ChapterLines& lines) {
@@ -327,4 +337,3 @@ uint16_t DecodeChapter(std::span<const uint8_t> packed, const FrequencyTable& ta
 }
 
 }  // namespace tw::book
-

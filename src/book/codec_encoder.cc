@@ -20,7 +20,8 @@ std::array<uint32_t, 256> CodesOf(const FrequencyTable& table) {
   std::array<uint32_t, 256> codes;
   for (uint32_t b = 0; b < 256; ++b) codes[b] = 3u << 16 | uint32_t{EscapeNibble} << 8 | b;
   // From the end, so that a byte listed twice keeps its first index.
-  for (size_t k = kFrequencyTableSize; k-- > 0;) codes[table[k]] = 1u << 16 | static_cast<uint32_t>(k);
+  for (size_t k = kFrequencyTableSize; k-- > 0;)
+    codes[table[k]] = 1u << 16 | static_cast<uint32_t>(k);
   return codes;
 }
 
@@ -52,7 +53,8 @@ class CodeWriter {
  public:
   CodeWriter(const FrequencyTable& table, uint8_t* out) : bits_of_(BitsOf(table)), dst_(out) {}
   // The same with a table of codes of its own, in BitsOf's form.
-  CodeWriter(const std::array<uint64_t, 256>& bits_of, uint8_t* out) : bits_of_(bits_of), dst_(out) {}
+  CodeWriter(const std::array<uint64_t, 256>& bits_of, uint8_t* out)
+      : bits_of_(bits_of), dst_(out) {}
 
   void Put(const uint8_t* p, size_t n) {
     const uint64_t* bits_of = bits_of_.data();
@@ -145,8 +147,8 @@ std::optional<LineEnds> UniformLineEnds(const ChapterSource& chapter) {
 // (its LF, given no bits, stands for nothing) or for the LF of a text whose lines end with LF
 // alone, and a last line without a line end is ended too. Only for a text of at most 790 lines
 // whose lines all end the way ends says and are at most 80 characters (so that none is cut).
-TW_ENCODER_BODY size_t EncodeTextBody(std::string_view text, LineEnds ends, const FrequencyTable& table,
-                                       uint8_t* out) {
+TW_ENCODER_BODY size_t EncodeTextBody(std::string_view text, LineEnds ends,
+                                      const FrequencyTable& table, uint8_t* out) {
   // Two passes: every byte's codes go one a byte into a scratch buffer (a byte's up to three
   // codes are stored as one word, and the buffer moves on by their number), then the codes
   // are joined two a byte. The first pass waits on nothing but the buffer's position; the
@@ -155,7 +157,9 @@ TW_ENCODER_BODY size_t EncodeTextBody(std::string_view text, LineEnds ends, cons
   std::array<uint32_t, 256> spelled;
   for (uint32_t b = 0; b < 256; ++b) {
     const uint32_t code = codes[b];
-    spelled[b] = (code >> 16) == 1 ? (code & 0x0F) | 1u << 24 : uint32_t{EscapeNibble} | (b >> 4) << 8 | (b & 0x0F) << 16 | 3u << 24;
+    spelled[b] = (code >> 16) == 1
+                     ? (code & 0x0F) | 1u << 24
+                     : uint32_t{EscapeNibble} | (b >> 4) << 8 | (b & 0x0F) << 16 | 3u << 24;
   }
   if (ends == LineEnds::kCr) {
     spelled['\r'] = spelled[LineEndByte];
@@ -174,7 +178,8 @@ TW_ENCODER_BODY size_t EncodeTextBody(std::string_view text, LineEnds ends, cons
   const uint32_t* const spell = spelled.data();
   size_t k = 0;
   for (; k + 4 <= n; k += 4) {
-    const uint32_t e0 = spell[p[k]], e1 = spell[p[k + 1]], e2 = spell[p[k + 2]], e3 = spell[p[k + 3]];
+    const uint32_t e0 = spell[p[k]], e1 = spell[p[k + 1]], e2 = spell[p[k + 2]],
+                   e3 = spell[p[k + 3]];
     std::memcpy(q, &e0, 4);
     q += e0 >> 24;
     std::memcpy(q, &e1, 4);
@@ -204,8 +209,10 @@ TW_ENCODER_BODY size_t EncodeTextBody(std::string_view text, LineEnds ends, cons
   for (; i + 16 <= packed; i += 16) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 2 * i));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 2 * i + 16));
-    const __m128i ja = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(a, low_byte), 4), _mm_srli_epi16(a, 8));
-    const __m128i jb = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b, low_byte), 4), _mm_srli_epi16(b, 8));
+    const __m128i ja =
+        _mm_or_si128(_mm_slli_epi16(_mm_and_si128(a, low_byte), 4), _mm_srli_epi16(a, 8));
+    const __m128i jb =
+        _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b, low_byte), 4), _mm_srli_epi16(b, 8));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(ja, jb));
   }
 #endif
@@ -216,7 +223,7 @@ TW_ENCODER_BODY size_t EncodeTextBody(std::string_view text, LineEnds ends, cons
 // Packs any chapter: its first 790 lines, each cut to 80 characters and ended with the
 // LineEndByte, are laid out one after another and packed from there.
 TW_ENCODER_BODY size_t EncodeLaidOutBody(const ChapterSource& chapter, const FrequencyTable& table,
-                                          uint8_t* out) {
+                                         uint8_t* out) {
   thread_local std::vector<uint8_t> laid_out;
   const size_t count = std::min<size_t>(chapter.lines.size(), kMaxChapterLines);
   laid_out.clear();
@@ -234,16 +241,18 @@ __attribute__((target("bmi2"))) size_t EncodeTextBmi2(std::string_view text, Lin
                                                       const FrequencyTable& table, uint8_t* out) {
   return EncodeTextBody(text, ends, table, out);
 }
-size_t EncodeTextPlain(std::string_view text, LineEnds ends, const FrequencyTable& table, uint8_t* out) {
+size_t EncodeTextPlain(std::string_view text, LineEnds ends, const FrequencyTable& table,
+                       uint8_t* out) {
   return EncodeTextBody(text, ends, table, out);
 }
 size_t EncodeText(std::string_view text, LineEnds ends, const FrequencyTable& table, uint8_t* out) {
   return platform::ProcessorFeatures().bmi2 ? EncodeTextBmi2(text, ends, table, out)
-                                             : EncodeTextPlain(text, ends, table, out);
+                                            : EncodeTextPlain(text, ends, table, out);
 }
 
 __attribute__((target("bmi2"))) size_t EncodeLaidOutBmi2(const ChapterSource& chapter,
-                                                         const FrequencyTable& table, uint8_t* out) {
+                                                         const FrequencyTable& table,
+                                                         uint8_t* out) {
   return EncodeLaidOutBody(chapter, table, out);
 }
 size_t EncodeLaidOutPlain(const ChapterSource& chapter, const FrequencyTable& table, uint8_t* out) {
@@ -251,7 +260,7 @@ size_t EncodeLaidOutPlain(const ChapterSource& chapter, const FrequencyTable& ta
 }
 size_t EncodeLaidOut(const ChapterSource& chapter, const FrequencyTable& table, uint8_t* out) {
   return platform::ProcessorFeatures().bmi2 ? EncodeLaidOutBmi2(chapter, table, out)
-                                             : EncodeLaidOutPlain(chapter, table, out);
+                                            : EncodeLaidOutPlain(chapter, table, out);
 }
 
 }  // namespace
@@ -269,7 +278,8 @@ std::optional<size_t> EncodeChapter(const ChapterSource& chapter, const Frequenc
       LongestLine(chapter) <= static_cast<size_t>(kMaxLineText)) {
     ends = UniformLineEnds(chapter);
   }
-  const size_t packed = ends ? EncodeText(chapter.text, *ends, table, start) : EncodeLaidOut(chapter, table, start);
+  const size_t packed =
+      ends ? EncodeText(chapter.text, *ends, table, start) : EncodeLaidOut(chapter, table, start);
   if (start != out.data()) {
     if (packed > out.size()) return std::nullopt;
     // An empty out may have no storage at all; nothing is copied then (an empty text packs to

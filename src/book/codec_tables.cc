@@ -44,7 +44,6 @@ FrequencyTable FrequencyTableOfCounts(std::array<uint32_t, 256> counts) {
   return table;
 }
 
-
 // Adds the number of times each byte value occurs in p[0, n) to counts. Eight partial counts,
 // so that runs of one character do not wait on each other's increments; each is padded so that
 // no two lie a multiple of 4 KB apart, where a load could be taken to wait on another's store.
@@ -69,7 +68,6 @@ void CountBytes(const uint8_t* p, size_t n, std::array<uint32_t, 256>& counts) {
     counts[b] += sum;
   }
 }
-
 
 // The table of lines counted one by one, as a chapter with lines of 255 characters or more
 // needs: only the first 255 count, and such a line's line end does not.
@@ -103,7 +101,8 @@ FrequencyTable FrequencyTableOfLines(std::span<const std::string_view> lines) {
 }  // namespace
 
 FrequencyTable BuildFrequencyTable(const ChapterSource& chapter) {
-  if (!chapter.line_ends_only || LongestLine(chapter) >= 255) return FrequencyTableOfLines(chapter.lines);
+  if (!chapter.line_ends_only || LongestLine(chapter) >= 255)
+    return FrequencyTableOfLines(chapter.lines);
   // Every line counts whole and with its line end, and every CR and LF of the text belongs to a
   // line end: the text's own byte counts, with each line end counted once as a LineEndByte,
   // are the table's. No lines count as one empty line.

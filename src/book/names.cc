@@ -32,7 +32,8 @@ std::string BaseName(std::string_view path) {
   return std::string(base);
 }
 
-std::string MessageWithName(std::string_view before, std::string_view name, std::string_view after) {
+std::string MessageWithName(std::string_view before, std::string_view name,
+                            std::string_view after) {
   constexpr std::string_view kCut = "...";
   const size_t around = before.size() + after.size();
   std::string out(before);
@@ -52,7 +53,8 @@ std::string LegalNameProblem(std::string_view name) {
   const bool exists = !path.empty() && platform::FileExists(path);
   // A "?" may also stand for a character of a real file's name that CP437 cannot show: such a
   // file, picked or typed as it is shown, is no wild card.
-  if (name.find_first_of("*?") != std::string_view::npos && !exists) return "Wild cards are not supported.";
+  if (name.find_first_of("*?") != std::string_view::npos && !exists)
+    return "Wild cards are not supported.";
   if (exists) return "";
   int fd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return MessageWithName("Illegal file name ", name, "");

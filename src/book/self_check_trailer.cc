@@ -41,7 +41,9 @@ std::string SelfCheckTrailer(uint32_t sum) {
   return trailer;
 }
 
-std::string Sealed(std::string_view bytes) { return std::string(bytes) + SelfCheckTrailer(SelfCheckSum(bytes)); }
+std::string Sealed(std::string_view bytes) {
+  return std::string(bytes) + SelfCheckTrailer(SelfCheckSum(bytes));
+}
 
 bool PassesSelfCheck(std::string_view file_bytes) {
   if (file_bytes.size() < kSelfCheckMinimumSize) return false;

@@ -26,8 +26,9 @@ bool IsAscii(std::string_view bytes) {
 // The bytes before the end-of-file mark.
 size_t TextLength(std::string_view file_bytes) {
   const void* eof_mark = std::memchr(file_bytes.data(), '\x1A', file_bytes.size());
-  return eof_mark == nullptr ? file_bytes.size()
-                             : static_cast<size_t>(static_cast<const char*>(eof_mark) - file_bytes.data());
+  return eof_mark == nullptr
+             ? file_bytes.size()
+             : static_cast<size_t>(static_cast<const char*>(eof_mark) - file_bytes.data());
 }
 // Each tab becomes the blanks that take its line to the next tab stop. A line end (CR or LF)
 // starts the count of columns again; every other character takes one column (in UTF-8 a
@@ -42,7 +43,8 @@ void ExpandTabs(std::string& text, bool utf8) {
     return utf8 && (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? at : at + 1;
   };
   for (size_t i = begin; i < first; ++i) column = advance(column, text[i]);
-  const size_t tabs = static_cast<size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(first), text.end(), '\t'));
+  const size_t tabs = static_cast<size_t>(
+      std::count(text.begin() + static_cast<std::ptrdiff_t>(first), text.end(), '\t'));
   std::string out;
   out.reserve(text.size() + tabs * (kTabWidth - 1));
   out.append(text, 0, first);
@@ -262,7 +264,8 @@ TextLineReader::TextLineReader(const std::string& name, std::string_view reserve
     if (got == 0) break;
     std::string_view fresh(piece.data() + carried, got);
     const void* mark = std::memchr(fresh.data(), '\x1A', fresh.size());
-    if (mark != nullptr) fresh = fresh.substr(0, static_cast<size_t>(static_cast<const char*>(mark) - fresh.data()));
+    if (mark != nullptr)
+      fresh = fresh.substr(0, static_cast<size_t>(static_cast<const char*>(mark) - fresh.data()));
     length += fresh.size();
     std::string_view text(piece.data(), carried + fresh.size());
     if (first) {
@@ -313,12 +316,15 @@ bool TextLineReader::Next(std::string& line) {
   for (;;) {
     // The next LF, and a CR before it (CR LF, or a lone CR), found with memchr.
     const char* const base = buffer_.data();
-    const char* lf = static_cast<const char*>(std::memchr(base + from, '\n', buffer_.size() - from));
+    const char* lf =
+        static_cast<const char*>(std::memchr(base + from, '\n', buffer_.size() - from));
     const char* const before = lf != nullptr ? lf : base + buffer_.size();
-    const char* cr = static_cast<const char*>(std::memchr(base + from, '\r', static_cast<size_t>(before - (base + from))));
+    const char* cr = static_cast<const char*>(
+        std::memchr(base + from, '\r', static_cast<size_t>(before - (base + from))));
     const char* const found = cr != nullptr ? cr : lf;
     const size_t end = found != nullptr ? static_cast<size_t>(found - base) : std::string::npos;
-    if (end != std::string::npos && (buffer_[end] == '\n' || end + 1 < buffer_.size() || left_ == 0)) {
+    if (end != std::string::npos &&
+        (buffer_[end] == '\n' || end + 1 < buffer_.size() || left_ == 0)) {
       stop = end;
       next = end + 1;
       if (buffer_[end] == '\r' && next < buffer_.size() && buffer_[next] == '\n') ++next;

@@ -71,7 +71,8 @@ void SplitTextLines(std::string_view text, std::vector<std::string_view>& lines)
 // What it cannot show goes to *unshown when given. File errors raise tw::platform::RunError.
 std::string ReadTextFile(const std::string& name, UnshownCharacters* unshown = nullptr);
 // The same into text, replacing what it held (its storage is reused).
-void ReadTextFileInto(const std::string& name, std::string& text, UnshownCharacters* unshown = nullptr);
+void ReadTextFileInto(const std::string& name, std::string& text,
+                      UnshownCharacters* unshown = nullptr);
 // The file an author named (found as ReadTextFile finds it), read as TextFileLines reads bytes.
 void ReadTextLinesInto(const std::string& name, TextLines& read, std::string_view reserved,
                        UnshownCharacters* unshown = nullptr);

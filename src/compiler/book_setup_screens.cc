@@ -42,7 +42,9 @@ void AddRingField(Form& form, int id, int count, int col, int row) {
 
 // A number field is as wide as its maximum, but at least two columns, so that a two-digit
 // typing slip such as 16 in a 0-7 field meets the range check instead of overtyping to 6.
-std::string Digits(int max) { return std::string(std::max<size_t>(2, std::to_string(max).size()), '#'); }
+std::string Digits(int max) {
+  return std::string(std::max<size_t>(2, std::to_string(max).size()), '#');
+}
 
 // A byte field of the screen or menu form: where it sits, what it holds and its range.
 struct NumberField {
@@ -109,7 +111,8 @@ bool RunBookScreen(BookNames& names, book::BookSettings& settings) {
         names.output_name = book::StripExtension(names.output_name).substr(0, kOutputNameCapacity);
       } else {
         // A damaged file is left as it is: its settings are not used, nor written over.
-        shell::ShowMessage(book::MessageWithName("", list_settings, " is not a list settings file."));
+        shell::ShowMessage(
+            book::MessageWithName("", list_settings, " is not a list settings file."));
         list_settings.clear();
       }
     }
@@ -159,11 +162,12 @@ bool RunBookScreen(BookNames& names, book::BookSettings& settings) {
       case 3:
       case 4:
       case 5:
-        ShowHelpBox(9, 9, 68, 15, 12, 10,
-                    {"The title will appear in a box at the top of the screen",
-                     "and will consist of as many lines as are filled in i.e.",
-                     "if only the first line is used, the title will be a",
-                     "single line. If the third line is used, the title will", "have three lines."});
+        ShowHelpBox(
+            9, 9, 68, 15, 12, 10,
+            {"The title will appear in a box at the top of the screen",
+             "and will consist of as many lines as are filled in i.e.",
+             "if only the first line is used, the title will be a",
+             "single line. If the third line is used, the title will", "have three lines."});
         break;
       case 6:
         ShowHelpBox(10, 10, 68, 13, 13, 11,
@@ -226,13 +230,13 @@ bool RunScreenForm(book::BookSettings& settings) {
                      " 0 = Center Title   1 = Left Justify   2 = Right Justify"});
         break;
       case 4:
-        ShowHelpBox(
-            16, 5, 62, 18, 19, 6,
-            {"There are 10 types of title box available.", "", "  0 = no border", "  1 = single line border",
-             "  2 = double line border", "  3 = single top/bottom, double sides",
-             "  4 = double top/bottom, single sides", "  5 = 0 with dropped shadow",
-             "  6 = 1 with dropped shadow", "  7 = 2 with dropped shadow", "  8 = 3 with dropped shadow",
-             "  9 = 4 with dropped shadow"});
+        ShowHelpBox(16, 5, 62, 18, 19, 6,
+                    {"There are 10 types of title box available.", "", "  0 = no border",
+                     "  1 = single line border", "  2 = double line border",
+                     "  3 = single top/bottom, double sides",
+                     "  4 = double top/bottom, single sides", "  5 = 0 with dropped shadow",
+                     "  6 = 1 with dropped shadow", "  7 = 2 with dropped shadow",
+                     "  8 = 3 with dropped shadow", "  9 = 4 with dropped shadow"});
         break;
       case 6:
         ShowHelpBox(5, 9, 72, 14, 8, 10,
@@ -240,12 +244,8 @@ bool RunScreenForm(book::BookSettings& settings) {
                      "  0 = Center Title Box   1 = Left Justify  2 = Right Justify",
                      "  3 = Title Box covers full screen width."});
         break;
-      case 11:
-        shell::ShowAsciiChart();
-        break;
-      default:
-        shell::ShowColorChart();
-        break;
+      case 11: shell::ShowAsciiChart(); break;
+      default: shell::ShowColorChart(); break;
     }
   });
 }
@@ -279,24 +279,24 @@ bool RunMenuForm(book::BookSettings& settings) {
   return RunNumberForm(settings, fields, [](int id) {
     switch (id) {
       case 1:
-        ShowHelpBox(18, 9, 60, 14, 21, 10,
-                    {"A 0 in this field with center the Menu", "horizontally on the screen. Any other",
-                     "number defines the top left column of", "the Menu."});
+        ShowHelpBox(
+            18, 9, 60, 14, 21, 10,
+            {"A 0 in this field with center the Menu", "horizontally on the screen. Any other",
+             "number defines the top left column of", "the Menu."});
         break;
       case 2:
         ShowHelpBox(17, 10, 61, 14, 20, 11,
-                    {"A 0 in this field with place the menu at", "row 7 on the screen. Any other number",
-                     "defines the Menu starting row."});
+                    {"A 0 in this field with place the menu at",
+                     "row 7 on the screen. Any other number", "defines the Menu starting row."});
         break;
       case 3:
-        ShowHelpBox(17, 8, 61, 16, 20, 9,
-                    {"There are 5 types of Menu box available.", "", "  0 = no border",
-                     "  1 = single line border", "  2 = double line border",
-                     "  3 = single top/bottom, double sides", "  4 = double top/bottom, single sides"});
+        ShowHelpBox(
+            17, 8, 61, 16, 20, 9,
+            {"There are 5 types of Menu box available.", "", "  0 = no border",
+             "  1 = single line border", "  2 = double line border",
+             "  3 = single top/bottom, double sides", "  4 = double top/bottom, single sides"});
         break;
-      default:
-        shell::ShowColorChart();
-        break;
+      default: shell::ShowColorChart(); break;
     }
   });
 }

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <condition_variable>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
-#include <thread>
-#include <cstdlib>
 #include <optional>
+#include <thread>
 
 #include "book/build_slots.h"
 #include "book/names.h"
@@ -145,7 +145,8 @@ class ChapterReader {
       try {
         // A character packed text cannot hold (the line end's own code) becomes "?", counted in
         // the compile's note; every other code is kept, the glyphs of the control codes too.
-        book::ReadTextLinesInto(names_[k], chapter.read, book::kPackedTextReserved, &chapter.unshown);
+        book::ReadTextLinesInto(names_[k], chapter.read, book::kPackedTextReserved,
+                                &chapter.unshown);
         chapter.source.Assign(chapter.read);
         // A chapter that is too long is refused without a table.
         if (chapter.source.lines.size() <= static_cast<size_t>(book::kMaxChapterLines)) {
@@ -239,7 +240,8 @@ void BookWriter::PackChapters() {
     unshown = chapter.unshown;
     const book::ChapterSource& source = chapter.source;
     if (request_.check_chapters) {
-      if (std::string refused = CheckChapterLines(name, source.lines); !refused.empty()) throw BookRefused(refused);
+      if (std::string refused = CheckChapterLines(name, source.lines); !refused.empty())
+        throw BookRefused(refused);
     }
     if (source.lines.size() > static_cast<size_t>(book::kMaxChapterLines)) {
       throw BookRefused(book::MessageWithName("", name, " is longer than 790 lines."));
@@ -249,10 +251,11 @@ void BookWriter::PackChapters() {
     // Each chapter is packed here, once, and goes straight to where it lies in the book: so a
     // chapter that cannot be packed is refused before the book is begun (and the temporary
     // book removed), and no file is read twice.
-    std::optional<size_t> packed =
-        book::EncodeChapter(source, table, {pending_.get() + pending_size_, kPendingSize - pending_size_});
+    std::optional<size_t> packed = book::EncodeChapter(
+        source, table, {pending_.get() + pending_size_, kPendingSize - pending_size_});
     if (!packed || *packed > book::kPackedBufferSize) {
-      throw BookRefused(book::MessageWithName("", name, " is too large: it packs to more than 50000 bytes."));
+      throw BookRefused(
+          book::MessageWithName("", name, " is too large: it packs to more than 50000 bytes."));
     }
     pending_size_ += *packed;
     packed_start_.push_back(packed_start_.back() + *packed);
@@ -285,7 +288,8 @@ void BookWriter::BeginBook() {
   } else {
     header += book::SerialiseBookSettings(request_.settings);
   }
-  if (header.size() != book::kChapterDataAt) throw std::logic_error("the book's header is not of its size");
+  if (header.size() != book::kChapterDataAt)
+    throw std::logic_error("the book's header is not of its size");
   book.Write(header);
 }
 
@@ -293,11 +297,13 @@ void BookWriter::WriteChapters() {
   File& book = OpenBook();
   const uint64_t r = reader_.length;
   const size_t n = request_.chapter_entries.size();
-  if (packed_start_.size() != n + 1) throw std::logic_error("WriteChapters must follow PrepareFrequencyTables");
+  if (packed_start_.size() != n + 1)
+    throw std::logic_error("WriteChapters must follow PrepareFrequencyTables");
   // PrepareFrequencyTables wrote the packed chapters one after another from kChapterDataAt on;
   // each chapter's offset is where it landed.
   const uint64_t base = r + book::kChapterDataAt;
-  if (book.Tell() != base + packed_start_.back()) throw std::logic_error("packed chapters are missing");
+  if (book.Tell() != base + packed_start_.back())
+    throw std::logic_error("packed chapters are missing");
   for (size_t k = 0; k < n; ++k) {
     if (progress_) progress_({ChapterProgress::Step::kWriting, k + 1, n});
     book::ChapterEntry& entry = request_.chapter_entries[k];
@@ -312,12 +318,14 @@ void BookWriter::WriteChapters() {
   } else {
     uint32_t table_offset = static_cast<uint32_t>(book.Tell());
     std::string table;
-    for (const book::ChapterEntry& entry : request_.chapter_entries) table += book::SerialiseChapterEntry(entry);
+    for (const book::ChapterEntry& entry : request_.chapter_entries)
+      table += book::SerialiseChapterEntry(entry);
     book.Write(table);
     hypertext_offset_ = static_cast<uint32_t>(book.Tell());
     WriteU32At(book, r + book::kChapterTableOffsetAt, table_offset);
   }
-  if (!request_.hypertext_name.empty()) WriteU32At(book, r + book::kHypertextOffsetAt, hypertext_offset_);
+  if (!request_.hypertext_name.empty())
+    WriteU32At(book, r + book::kHypertextOffsetAt, hypertext_offset_);
 }
 
 void BookWriter::AppendHypertext() {
@@ -348,7 +356,8 @@ void BookWriter::SealBook() {
   book_->Commit();
 }
 
-std::vector<std::string> CompileBook(BookRequest request, ReaderSource reader, ProgressHook progress) {
+std::vector<std::string> CompileBook(BookRequest request, ReaderSource reader,
+                                     ProgressHook progress) {
   bool has_hypertext = !request.hypertext_name.empty();
   bool has_font = !request.font_name.empty();
   BookWriter writer(std::move(request), std::move(reader));
@@ -361,7 +370,8 @@ std::vector<std::string> CompileBook(BookRequest request, ReaderSource reader, P
   writer.SealBook();
   std::vector<std::string> notes;
   for (size_t k = 0; k < writer.unshown().size(); ++k) {
-    if (std::string note = UnshownCharactersNote(writer.chapter_files()[k], writer.unshown()[k]); !note.empty()) {
+    if (std::string note = UnshownCharactersNote(writer.chapter_files()[k], writer.unshown()[k]);
+        !note.empty()) {
       notes.push_back(std::move(note));
     }
   }

@@ -39,12 +39,12 @@ ReaderSource RunningKitReader();
 
 // What a compile front-end hands to the writer.
 struct BookRequest {
-  std::string output_name;                  // the book's file name, extension already added
-  std::vector<std::string> chapter_files;   // 1 to 250 chapter text files
+  std::string output_name;                          // the book's file name, extension already added
+  std::vector<std::string> chapter_files;           // 1 to 250 chapter text files
   std::vector<book::ChapterEntry> chapter_entries;  // one a chapter: menu pick, switches, colours
-  book::BookSettings settings;                    // not stored in a book of one chapter
-  std::string hypertext_name;               // a checked compiled hypertext file, or empty
-  std::string font_name;                    // a checked font file, or empty
+  book::BookSettings settings;                      // not stored in a book of one chapter
+  std::string hypertext_name;                       // a checked compiled hypertext file, or empty
+  std::string font_name;                            // a checked font file, or empty
   // Check every chapter's lines (at most 80 characters, at most 790 lines) as the chapters
   // are read for packing, before anything is written, refusing the first that fails with the
   // check's own message; so a list compile reads each file once.
@@ -110,14 +110,15 @@ class BookWriter {
   // The book being built, from PrepareFrequencyTables until SealBook renames it over the output;
   // dropped (and its file removed) when a step fails.
   std::optional<platform::FileReplacement> book_;
-  std::exception_ptr create_error_;  // why the temporary book could not be created, or null
+  std::exception_ptr create_error_;    // why the temporary book could not be created, or null
   std::unique_ptr<uint8_t[]> buffer_;  // the one transfer buffer
   // PrepareFrequencyTables packs each chapter into pending_ and writes what has gathered there
   // to the temporary book, where the chapters go, whenever a piece is full; so the writer holds
   // one piece of the packed book at a time, whatever the book's size.
   std::unique_ptr<uint8_t[]> pending_;
   size_t pending_size_ = 0;
-  std::vector<size_t> packed_start_;  // chapter k's packed bytes: [start[k], start[k + 1]) from the first
+  std::vector<size_t>
+      packed_start_;  // chapter k's packed bytes: [start[k], start[k + 1]) from the first
   std::vector<book::UnshownCharacters> unshown_;
   uint32_t hypertext_offset_ = 0;
   ProgressHook progress_;
@@ -126,6 +127,7 @@ class BookWriter {
 // Runs every step for a request (hypertext and font only when named). Returns the notes for the
 // author, one line each for the message box, in chapter order: a chapter that holds characters
 // the book cannot show as written (UnshownCharactersNote) is compiled all the same.
-std::vector<std::string> CompileBook(BookRequest request, ReaderSource reader, ProgressHook progress = {});
+std::vector<std::string> CompileBook(BookRequest request, ReaderSource reader,
+                                     ProgressHook progress = {});
 
 }  // namespace tw::compiler

@@ -16,8 +16,8 @@ struct ChapterValues {
   std::string pick;
   std::string print = "Y";
   std::string bookmark = "N";
-  uint8_t text_fg = kYellow, text_bg = kBlue, bold = kWhite, hyper_fg = kBlack, hyper_bg = kLightGray,
-          info_fg = kBlack, info_bg = kLightGray;
+  uint8_t text_fg = kYellow, text_bg = kBlue, bold = kWhite, hyper_fg = kBlack,
+          hyper_bg = kLightGray, info_fg = kBlack, info_bg = kLightGray;
 
   // The chapter's entry: "Y" allows printing and keeps bookmarks, any other answer does not.
   book::ChapterEntry Entry() const {

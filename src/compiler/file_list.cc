@@ -16,7 +16,8 @@ constexpr char kNoFileSwitch[] = "The  ^F file switch is missing";
 constexpr char kNoPrintSwitch[] = "The  ^PY or ^PN print switch is missing";
 constexpr char kNoBookmarkSwitch[] = "The  ^BY or ^BN Bookmark switch is missing";
 constexpr char kTooManyFiles[] = "File List has more than 250 files.";
-constexpr char kOnlyOneChapter[] = "File List only has one Chapter. Please use Single Chapter option.";
+constexpr char kOnlyOneChapter[] =
+    "File List only has one Chapter. Please use Single Chapter option.";
 
 std::string_view TrimRight(std::string_view s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -59,8 +60,9 @@ std::string FormatFileListLine(std::string_view file_name, const book::ChapterEn
   std::string line = "^M" + e.menu_pick + " ^F" + std::string(file_name);
   line += e.allow_print ? " ^PY" : " ^PN";
   line += e.book_mark_enabled ? " ^BY" : " ^BN";
-  for (uint8_t color : {e.text_foreground, e.text_background, e.text_bold_color, e.hyper_text_foreground,
-                        e.hyper_text_background, e.info_bar_foreground, e.info_bar_background}) {
+  for (uint8_t color :
+       {e.text_foreground, e.text_background, e.text_bold_color, e.hyper_text_foreground,
+        e.hyper_text_background, e.info_bar_foreground, e.info_bar_background}) {
     line += ' ';
     line += std::to_string(color);
   }
@@ -156,7 +158,8 @@ FileList ReadFileListText(std::string_view text,
     }
     if (path.empty()) {
       std::string legal = CheckLegalFileName(name);
-      list.error = !legal.empty() ? legal : book::MessageWithName("The file ", name, " was not found.");
+      list.error =
+          !legal.empty() ? legal : book::MessageWithName("The file ", name, " was not found.");
       return list;
     }
     if (!parsed.error.empty()) {
@@ -212,7 +215,8 @@ std::string FileListText(const std::vector<std::string>& chapter_files,
 
 void WriteFileListFile(const std::string& list_name, const std::vector<std::string>& chapter_files,
                        const std::vector<book::ChapterEntry>& chapter_entries) {
-  platform::ReplaceFile(platform::ResolveName(list_name), FileListText(chapter_files, chapter_entries));
+  platform::ReplaceFile(platform::ResolveName(list_name),
+                        FileListText(chapter_files, chapter_entries));
 }
 
 }  // namespace tw::compiler

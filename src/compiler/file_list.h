@@ -27,7 +27,7 @@ inline constexpr size_t kChapterFileNameCapacity = 60;
 inline constexpr size_t kFileListLineLimit = 255;
 
 // The colours a chapter gets when its line names none.
-inline constexpr uint8_t kDefaultChapterColors[7] = {kYellow, kBlue, kWhite, kBlack,
+inline constexpr uint8_t kDefaultChapterColors[7] = {kYellow,    kBlue,  kWhite,    kBlack,
                                                      kLightGray, kBlack, kLightGray};
 void SetDefaultChapterColors(book::ChapterEntry& entry);
 
@@ -36,9 +36,9 @@ void SetDefaultChapterColors(book::ChapterEntry& entry);
 std::string FormatFileListLine(std::string_view file_name, const book::ChapterEntry& entry);
 
 struct FileListLine {
-  std::string file_name;  // as written in the line, trailing blanks removed, 60 characters
-  book::ChapterEntry entry;     // menu pick, switches and colours filled in
-  std::string error;      // the message when the line's switches are wrong, else empty
+  std::string file_name;     // as written in the line, trailing blanks removed, 60 characters
+  book::ChapterEntry entry;  // menu pick, switches and colours filled in
+  std::string error;         // the message when the line's switches are wrong, else empty
 };
 // Reads the switches of one line. It checks nothing about the file it names.
 FileListLine ParseFileListLine(std::string_view line);

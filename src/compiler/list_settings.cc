@@ -67,13 +67,16 @@ std::optional<ListSettings> ParseListSettings(std::string_view bytes) {
   if (bytes.size() < kListSettingsSize) return std::nullopt;
   ListSettings list;
   list.names.output_name = book::GetShortString(bytes, kOutputNameCapacity);
-  list.names.hypertext_name = book::GetShortString(bytes.substr(kHypertextNameAt), kBookFileNameCapacity);
+  list.names.hypertext_name =
+      book::GetShortString(bytes.substr(kHypertextNameAt), kBookFileNameCapacity);
   list.names.font_name = book::GetShortString(bytes.substr(kFontNameAt), kBookFileNameCapacity);
   list.settings = book::ParseBookSettings(bytes.substr(kSettingsAt, book::kBookSettingsSize));
   return list;
 }
 
-std::string ListSettingsFileFor(std::string_view list_name) { return book::StripExtension(list_name) + ".EBM"; }
+std::string ListSettingsFileFor(std::string_view list_name) {
+  return book::StripExtension(list_name) + ".EBM";
+}
 
 std::optional<ListSettings> ReadListSettingsFile(const std::string& name) {
   platform::File file(platform::ResolveName(name), platform::File::Mode::kRead);

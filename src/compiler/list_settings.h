@@ -53,6 +53,4 @@ std::optional<ListSettings> ReadListSettingsFile(const std::string& name);
 // Writes a settings file, replacing any old one only once the new one is complete.
 void WriteListSettingsFile(const std::string& name, const ListSettings& list);
 
-
-
 }  // namespace tw::compiler

@@ -97,19 +97,14 @@ FormEnd RunChapterScreen(ChapterValues& v, size_t number) {
         break;
       }
       case 2:
-        ShowHelpBox(16, 10, 62, 14, 19, 11,
-                    {"This entry appears on the executable menu.", "The first Uppercase letter used will be",
-                     "highlighted and act as a \"Hot Key\"."});
+        ShowHelpBox(
+            16, 10, 62, 14, 19, 11,
+            {"This entry appears on the executable menu.",
+             "The first Uppercase letter used will be", "highlighted and act as a \"Hot Key\"."});
         break;
-      case 3:
-        PrintingHelp();
-        break;
-      case 4:
-        BookmarkHelp();
-        break;
-      default:
-        shell::ShowColorChart();
-        break;
+      case 3: PrintingHelp(); break;
+      case 4: BookmarkHelp(); break;
+      default: shell::ShowColorChart(); break;
     }
   });
   return form.Run(1);
@@ -191,8 +186,9 @@ void CompileInWindow(BookRequest request, const ReaderSourceFn& reader) {
 }
 
 // Offers to save the chapters as a file list, with the book's names and settings beside it.
-void CreateFileList(const std::vector<std::string>& files, const std::vector<book::ChapterEntry>& entries,
-                    const BookNames& names, const book::BookSettings& settings) {
+void CreateFileList(const std::vector<std::string>& files,
+                    const std::vector<book::ChapterEntry>& entries, const BookNames& names,
+                    const book::BookSettings& settings) {
   ClearBlack();
   shell::DrawTitleScreen(kWhite, kBlue, "* * *  CREATE  A  FILELIST  * * *");
   std::string name = shell::PromptFileName("FILELIST", "*.EBL", true);
@@ -253,8 +249,9 @@ void CreateNewEBook(const ReaderSourceFn& reader) {
   }
   shell::DrawTitleScreen(kWhite, kBlue, "* * *  COMPILING  FILES  * * *");
   OpenCompileWindow("Compiling and Compressing Files. Please wait...");
-  CompileInWindow({names.output_name, files, entries, settings, names.hypertext_name, names.font_name, false},
-                  reader);
+  CompileInWindow(
+      {names.output_name, files, entries, settings, names.hypertext_name, names.font_name, false},
+      reader);
 }
 
 void CompileFileList(const ReaderSourceFn& reader) {

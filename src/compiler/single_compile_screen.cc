@@ -36,12 +36,12 @@ struct Label {
   const char* text;
 };
 constexpr Label kLabels[13] = {
-    {5, 5, "   Name of EXECUTABLE file : "},   {5, 7, "         Name of TEXT file : "},
-    {5, 9, "            Allow Printing : "},   {5, 10, "           Enable Bookmark : "},
-    {5, 12, "     Text Foreground Color : "},  {5, 13, "     Text Background Color : "},
-    {5, 14, "           Text Bold Color : "},  {5, 16, "HyperText Foreground Color : "},
-    {5, 17, "HyperText Background Color : "},  {5, 19, "Information Bar Text color : "},
-    {2, 20, "Information Background color : "}, {1, 22, "Name of compiled HYPERTEXT file : "},
+    {5, 5, "   Name of EXECUTABLE file : "},      {5, 7, "         Name of TEXT file : "},
+    {5, 9, "            Allow Printing : "},      {5, 10, "           Enable Bookmark : "},
+    {5, 12, "     Text Foreground Color : "},     {5, 13, "     Text Background Color : "},
+    {5, 14, "           Text Bold Color : "},     {5, 16, "HyperText Foreground Color : "},
+    {5, 17, "HyperText Background Color : "},     {5, 19, "Information Bar Text color : "},
+    {2, 20, "Information Background color : "},   {1, 22, "Name of compiled HYPERTEXT file : "},
     {1, 23, "                  Font Filename :"},
 };
 
@@ -64,7 +64,8 @@ bool Refuse(const std::string& message) {
 std::string DirectoryInPlaceOfFile(const SingleCompileNames& names, const std::string& text_name) {
   if (std::string refused = CheckNotDirectory(text_name); !refused.empty()) return refused;
   const std::string output = book::WithExtension(names.output_name, ".EXE", kOutputCapacity);
-  if (std::string refused = CheckOutputName(platform::PathOfName(output)); !refused.empty()) return refused;
+  if (std::string refused = CheckOutputName(platform::PathOfName(output)); !refused.empty())
+    return refused;
   auto is_directory = [](const std::string& name) {
     return platform::IsDirectory(platform::ResolveName(name));
   };
@@ -116,10 +117,16 @@ void CompileSingleChapter(SingleCompileNames& names, const ReaderSource& reader)
         refresh = toolkit::Refresh::kAll;
       };
       switch (field) {
-        case 1: HelpBox(13, 11, 64, 13, 16, "The extension .EXE will be added automatically."); break;
+        case 1:
+          HelpBox(13, 11, 64, 13, 16, "The extension .EXE will be added automatically.");
+          break;
         case 2: pick(text_name, "*.*"); break;
-        case 3: HelpBox(8, 11, 69, 13, 11, "Enter Y if the reader is allowed to print this Text file."); break;
-        case 4: HelpBox(9, 11, 68, 13, 11, "Enter Y to enable the BookMark feature in this Text file."); break;
+        case 3:
+          HelpBox(8, 11, 69, 13, 11, "Enter Y if the reader is allowed to print this Text file.");
+          break;
+        case 4:
+          HelpBox(9, 11, 68, 13, 11, "Enter Y to enable the BookMark feature in this Text file.");
+          break;
         case 12: pick(names.hypertext_name, "*.hyp"); break;
         case 13: pick(names.font_name, "*.com"); break;
         default: shell::ShowColorChart(); break;
@@ -145,7 +152,8 @@ void CompileSingleChapter(SingleCompileNames& names, const ReaderSource& reader)
   if (Refuse(CheckChapterText(text_path))) return;
   bool with_hypertext = !names.hypertext_name.empty();
   if (with_hypertext) {
-    names.hypertext_name = (book::StripExtension(names.hypertext_name) + ".hyp").substr(0, kSideFileCapacity);
+    names.hypertext_name =
+        (book::StripExtension(names.hypertext_name) + ".hyp").substr(0, kSideFileCapacity);
     if (Refuse(CheckHypertextFile(names.hypertext_name))) return;
   }
   bool with_font = !names.font_name.empty();

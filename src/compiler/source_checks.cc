@@ -30,7 +30,8 @@ std::string CheckNotDirectory(const std::string& name) {
 
 std::string CheckOutputName(const std::string& path) {
   if (!platform::IsDirectory(path)) return "";
-  return book::MessageWithName("", path, " is a directory: no book can be written under that name.");
+  return book::MessageWithName("", path,
+                               " is a directory: no book can be written under that name.");
 }
 
 std::string CheckMemory(uint64_t largest_free_block) {
@@ -71,8 +72,10 @@ std::string UnshownCharactersNote(const std::string& name, const book::UnshownCh
   auto counted = [](size_t n, const char* one, const char* many) {
     return std::to_string(n) + (n == 1 ? one : many);
   };
-  const std::string what = counted(unshown.count, " character has", " characters have") + " no screen form";
-  const std::string rest = ": " + what + " (first on line " + std::to_string(unshown.first_line) + ").";
+  const std::string what =
+      counted(unshown.count, " character has", " characters have") + " no screen form";
+  const std::string rest =
+      ": " + what + " (first on line " + std::to_string(unshown.first_line) + ").";
   constexpr size_t kLine = 80;
   std::string shown = name.substr(0, name.find_last_not_of(' ') + 1);
   if (shown.size() + rest.size() > kLine) shown = shown.substr(shown.find_last_of("/\\") + 1);
@@ -86,11 +89,13 @@ std::string UnshownCharactersNote(const std::string& name, const book::UnshownCh
 std::string CheckHypertextFile(const std::string& name) {
   if (std::string legal = CheckLegalFileName(name); !legal.empty()) return legal;
   std::string path = platform::ResolveName(name);
-  if (!platform::FileExists(path)) return book::MessageWithName("HyperText File ", name, " was not found");
+  if (!platform::FileExists(path))
+    return book::MessageWithName("HyperText File ", name, " was not found");
   if (platform::IsDirectory(path)) return book::MessageWithName("", name, kNotHypertext);
   File file(path, File::Mode::kRead);
   uint64_t size = file.Size();
-  if (size > kMaxHypertextSize) return book::MessageWithName("", name, " is too large to be appended.");
+  if (size > kMaxHypertextSize)
+    return book::MessageWithName("", name, " is too large to be appended.");
   // The header opens with the signature: a length byte 3, "H", the byte 4, "P".
   if (size >= book::kHypertextHeaderSize) {
     char header[book::kHypertextHeaderSize];
@@ -113,7 +118,8 @@ std::string CheckHypertextFile(const std::string& name) {
 std::string CheckFontFile(const std::string& name) {
   if (std::string legal = CheckLegalFileName(name); !legal.empty()) return legal;
   std::string path = platform::ResolveName(name);
-  if (!platform::FileExists(path)) return book::MessageWithName("Font File ", name, " was not found");
+  if (!platform::FileExists(path))
+    return book::MessageWithName("Font File ", name, " was not found");
   if (platform::IsDirectory(path)) return book::MessageWithName("", name, kNotFont);
   File file(path, File::Mode::kRead);
   if (file.Size() != book::kFontFileSize) return book::MessageWithName("", name, kNotFont);

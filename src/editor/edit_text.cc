@@ -142,7 +142,8 @@ size_t EditText::LineEnd(size_t pos) const {
 }
 
 int EditText::Line() const {
-  return static_cast<int>(std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(pos_), '\n'));
+  return static_cast<int>(
+      std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(pos_), '\n'));
 }
 
 int EditText::ColumnOf(size_t pos) const {
@@ -176,7 +177,8 @@ size_t EditText::LinesUp(size_t line_start, int n) const {
 }
 
 bool EditText::BlockShown() const {
-  return block_begin_ != kUnset && block_end_ != kUnset && block_begin_ < block_end_ && !block_hidden_;
+  return block_begin_ != kUnset && block_end_ != kUnset && block_begin_ < block_end_ &&
+         !block_hidden_;
 }
 
 void EditText::MoveTo(size_t pos, bool keep_column) {
@@ -196,8 +198,9 @@ void EditText::FollowCursor() {
     top_ = line;
   } else {
     // The rows between the top line and the cursor's; the window moves on when it passes them.
-    size_t below = static_cast<size_t>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(top_),
-                                                  text_.begin() + static_cast<std::ptrdiff_t>(line), '\n'));
+    size_t below =
+        static_cast<size_t>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(top_),
+                                       text_.begin() + static_cast<std::ptrdiff_t>(line), '\n'));
     if (below >= static_cast<size_t>(rows_)) top_ = LinesUp(line, rows_ - 1);
   }
   const int col = Column();
@@ -235,8 +238,9 @@ bool EditText::Insert(size_t at, std::string_view bytes, EditorHost* host) {
 void EditText::Erase(size_t at, size_t n) {
   n = std::min(n, text_.size() - at);
   if (n == 0) return;
-  line_breaks_ -= static_cast<size_t>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(at),
-                                                 text_.begin() + static_cast<std::ptrdiff_t>(at + n), '\n'));
+  line_breaks_ -=
+      static_cast<size_t>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(at),
+                                     text_.begin() + static_cast<std::ptrdiff_t>(at + n), '\n'));
   text_.erase(at, n);
   modified_ = true;
   auto shift = [&](size_t& mark) {
@@ -294,11 +298,13 @@ void EditText::Type(int key, EditorHost& host) {
     platform::AppendUtf8(bytes, cp);
   } else {
     int byte = keys::TypedByte(key);
-    if (byte < 0 && ((key > keys::kTypedBase && key < keys::kTypedBase + 32) || key == keys::kTypedBase + 127)) {
+    if (byte < 0 && ((key > keys::kTypedBase && key < keys::kTypedBase + 32) ||
+                     key == keys::kTypedBase + 127)) {
       // A glyph of a control code typed as a character: a CP437 file holds it as its byte,
       // unless that byte is a tab, a line end or the end-of-file mark there.
       byte = key - keys::kTypedBase;
-      if (platform::kTextFileControls.find(static_cast<char>(byte)) != std::string_view::npos) byte = '?';
+      if (platform::kTextFileControls.find(static_cast<char>(byte)) != std::string_view::npos)
+        byte = '?';
     }
     if (byte < 0) return;
     bytes.push_back(static_cast<char>(byte));
@@ -338,7 +344,10 @@ EditText::Outcome EditText::Command(char prefix, int key, EditorHost& host) {
       case 'K':
         if (block_end_ != kUnset) MoveTo(std::min(block_end_, text_.size()));
         break;
-      case '0': case '1': case '2': case '3':
+      case '0':
+      case '1':
+      case '2':
+      case '3':
         if (markers_[static_cast<size_t>(key - '0')] != kUnset) {
           MoveTo(std::min(markers_[static_cast<size_t>(key - '0')], text_.size()));
         }
@@ -349,8 +358,14 @@ EditText::Outcome EditText::Command(char prefix, int key, EditorHost& host) {
   }
   if (prefix == 'K') {
     switch (key) {
-      case 'B': block_begin_ = pos_; block_hidden_ = false; break;
-      case 'K': block_end_ = pos_; block_hidden_ = false; break;
+      case 'B':
+        block_begin_ = pos_;
+        block_hidden_ = false;
+        break;
+      case 'K':
+        block_end_ = pos_;
+        block_hidden_ = false;
+        break;
       case 'C': CopyBlock(host); break;
       case 'V': MoveBlock(host); break;
       case 'Y': DeleteBlock(); break;
@@ -360,18 +375,27 @@ EditText::Outcome EditText::Command(char prefix, int key, EditorHost& host) {
       case 'P': PrintBlock(host); break;
       case 'T': MarkWord(); break;
       case 'D': return Outcome::kSaveAndExit;
-      case '0': case '1': case '2': case '3': markers_[static_cast<size_t>(key - '0')] = pos_; break;
+      case '0':
+      case '1':
+      case '2':
+      case '3': markers_[static_cast<size_t>(key - '0')] = pos_; break;
       default: break;
     }
     return Outcome::kContinue;
   }
   switch (key) {
-    case Ctrl('S'): case keys::kLeft: MoveTo(PrevChar(pos_)); break;
-    case Ctrl('D'): case keys::kRight: MoveTo(NextChar(pos_)); break;
-    case Ctrl('A'): case keys::kCtrlLeft: MoveTo(WordLeft(pos_)); break;
-    case Ctrl('F'): case keys::kCtrlRight: MoveTo(WordRight(pos_)); break;
-    case Ctrl('E'): case keys::kUp: MoveVertically(-1); break;
-    case Ctrl('X'): case keys::kDown: MoveVertically(1); break;
+    case Ctrl('S'):
+    case keys::kLeft: MoveTo(PrevChar(pos_)); break;
+    case Ctrl('D'):
+    case keys::kRight: MoveTo(NextChar(pos_)); break;
+    case Ctrl('A'):
+    case keys::kCtrlLeft: MoveTo(WordLeft(pos_)); break;
+    case Ctrl('F'):
+    case keys::kCtrlRight: MoveTo(WordRight(pos_)); break;
+    case Ctrl('E'):
+    case keys::kUp: MoveVertically(-1); break;
+    case Ctrl('X'):
+    case keys::kDown: MoveVertically(1); break;
     case Ctrl('W'):
       // The window moves up a line; the cursor stays on its text while that is still shown.
       if (top_ > 0) {
@@ -385,11 +409,13 @@ EditText::Outcome EditText::Command(char prefix, int key, EditorHost& host) {
         if (pos_ < top_) MoveVertically(1);
       }
       break;
-    case Ctrl('R'): case keys::kPgUp:
+    case Ctrl('R'):
+    case keys::kPgUp:
       top_ = LinesUp(top_, rows_ - 1);
       MoveVertically(-(rows_ - 1));
       break;
-    case Ctrl('C'): case keys::kPgDn: {
+    case Ctrl('C'):
+    case keys::kPgDn: {
       size_t next_top = LinesDown(top_, rows_ - 1);
       MoveVertically(rows_ - 1);
       if (LineStart(pos_) >= next_top) top_ = next_top;
@@ -400,7 +426,9 @@ EditText::Outcome EditText::Command(char prefix, int key, EditorHost& host) {
     case keys::kHome: MoveTo(LineStart(pos_)); break;
     case keys::kEnd: MoveTo(LineEnd(pos_)); break;
     case keys::kCtrlHome: MoveTo(PosAtColumn(top_, wanted_column_), true); break;
-    case keys::kCtrlEnd: MoveTo(PosAtColumn(LinesDown(top_, rows_ - 1), wanted_column_), true); break;
+    case keys::kCtrlEnd:
+      MoveTo(PosAtColumn(LinesDown(top_, rows_ - 1), wanted_column_), true);
+      break;
     case Ctrl('M'): {
       std::string line_break = "\n";
       if (indent_) {
@@ -419,8 +447,10 @@ EditText::Outcome EditText::Command(char prefix, int key, EditorHost& host) {
       for (int i = 0; i < blanks; ++i) Type(' ', host);
       break;
     }
-    case Ctrl('G'): case keys::kDel: Erase(pos_, NextChar(pos_) - pos_); break;
-    case Ctrl('H'): case 127:
+    case Ctrl('G'):
+    case keys::kDel: Erase(pos_, NextChar(pos_) - pos_); break;
+    case Ctrl('H'):
+    case 127:
       if (pos_ > 0) {
         const size_t p = PrevChar(pos_);
         Erase(p, pos_ - p);
@@ -436,7 +466,8 @@ EditText::Outcome EditText::Command(char prefix, int key, EditorHost& host) {
       break;
     }
     case Ctrl('L'): RunSearch(host, false); break;
-    case Ctrl('V'): case keys::kIns: insert_ = !insert_; break;
+    case Ctrl('V'):
+    case keys::kIns: insert_ = !insert_; break;
     default: Type(key, host); break;
   }
   return Outcome::kContinue;
@@ -504,19 +535,22 @@ bool EditText::MatchAt(size_t at, std::string_view pattern, const SearchOptions&
   if (at + pattern.size() > text_.size()) return false;
   for (size_t i = 0; i < pattern.size(); ++i) {
     char a = text_[at + i], b = pattern[i];
-    if (options.ignore_case ? platform::LowerInLocale(a) != platform::LowerInLocale(b) : a != b) return false;
+    if (options.ignore_case ? platform::LowerInLocale(a) != platform::LowerInLocale(b) : a != b)
+      return false;
   }
   if (options.whole_words) {
     if (at > 0 && IsWordChar(text_[at - 1]) && IsWordChar(pattern.front())) return false;
     const size_t end = at + pattern.size();
     if (end < text_.size() && IsWordChar(text_[end]) && IsWordChar(pattern.back())) return false;
   }
-  if (utf8_ && at < text_.size() && IsContinuation(static_cast<unsigned char>(text_[at]))) return false;
+  if (utf8_ && at < text_.size() && IsContinuation(static_cast<unsigned char>(text_[at])))
+    return false;
   return true;
 }
 
 // The next match from `from`: at or after it going forwards, before it going backwards.
-bool EditText::Find(std::string_view pattern, const SearchOptions& options, size_t from, size_t* at) const {
+bool EditText::Find(std::string_view pattern, const SearchOptions& options, size_t from,
+                    size_t* at) const {
   if (pattern.empty() || pattern.size() > text_.size()) return false;
   const size_t last = text_.size() - pattern.size();
   if (options.backwards) {

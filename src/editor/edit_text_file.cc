@@ -40,7 +40,7 @@ void DrawKeyBar() {
   static constexpr struct {
     int col;
     const char* name;
-  } kNames[] = {{3, "F2"}, {11, "F3"}, {21, "F4"}, {32, "F5"}, {40, "F6"},
+  } kNames[] = {{3, "F2"},  {11, "F3"}, {21, "F4"}, {32, "F5"}, {40, "F6"},
                 {48, "F7"}, {55, "F8"}, {62, "F9"}, {71, "F10"}};
   for (const auto& n : kNames) toolkit::WriteAt(n.col, kKeyBarRow, kYellow, kRed, n.name);
 }
@@ -115,16 +115,19 @@ void EditTextFile(const std::string& name) {
   EditorComponent editor;
   std::vector<int> exit_keys = {keys::kF1, keys::kF2, keys::kF3, keys::kF4, keys::kF5,
                                 keys::kF6, keys::kF7, keys::kF8, keys::kF9, keys::kF10};
-  const int ready = editor.Initialise(kBufferSize, 1, kHeaderRow + 1, 80, kKeyBarRow - 1, exit_keys, ShowClockAndLamps);
+  const int ready = editor.Initialise(kBufferSize, 1, kHeaderRow + 1, 80, kKeyBarRow - 1, exit_keys,
+                                      ShowClockAndLamps);
   if (ready != 0) {
-    shell::ShowMessage(ready == 1 ? "Insufficient heap space for text buffer" : "Unknown load error");
+    shell::ShowMessage(ready == 1 ? "Insufficient heap space for text buffer"
+                                  : "Unknown load error");
     Leave();
     return;
   }
   const int loaded = editor.Load(name);
   std::string refusal;
   if (loaded == 1) {
-    if (!CanCreate(platform::ResolveName(name))) refusal = book::MessageWithName("Illegal file name ", name, "");
+    if (!CanCreate(platform::ResolveName(name)))
+      refusal = book::MessageWithName("Illegal file name ", name, "");
   } else if (loaded == 2) {
     refusal = "Insufficient text buffer size";
   } else if (loaded != 0) {
@@ -152,9 +155,17 @@ void EditTextFile(const std::string& name) {
       case 1: Save(editor); break;
       case 2: pending = "\x11I"; break;  // Ctrl-Q I: indent mode
       case 3: pending = "\x0BH"; break;  // Ctrl-K H: hide the block
-      case 4: pending = "\x0B" "C"; break;  // Ctrl-K C: copy the block
+      case 4:
+        pending =
+            "\x0B"
+            "C";
+        break;                           // Ctrl-K C: copy the block
       case 5: pending = "\x0BV"; break;  // Ctrl-K V: move the block
-      case 6: pending = "\x0B" "B"; break;  // Ctrl-K B: the block's beginning
+      case 6:
+        pending =
+            "\x0B"
+            "B";
+        break;                           // Ctrl-K B: the block's beginning
       case 7: pending = "\x0BK"; break;  // Ctrl-K K: the block's end
       case 8: editing = false; break;
       default:  // F10, Ctrl-K D; after a failed save the text stays, for Ctrl-K W or F9

@@ -72,7 +72,8 @@ class EditorComponent::ScreenHost : public EditorHost {
   bool AskLine(std::string_view prompt, std::string* answer) override {
     c_.Draw();
     const int col = c_.col1_ + 1;
-    toolkit::FastWrite(c_.col1_, c_.row1_, kPromptAttr, std::string(static_cast<size_t>(c_.col2_ - c_.col1_ + 1), ' '));
+    toolkit::FastWrite(c_.col1_, c_.row1_, kPromptAttr,
+                       std::string(static_cast<size_t>(c_.col2_ - c_.col1_ + 1), ' '));
     toolkit::FastWrite(col, c_.row1_, kPromptAttr, prompt);
     const int field_col = col + static_cast<int>(prompt.size());
     const int width = std::max(1, std::min(48, c_.col2_ - field_col));
@@ -86,7 +87,8 @@ class EditorComponent::ScreenHost : public EditorHost {
 
   int AskKey(std::string_view prompt) override {
     c_.Draw();
-    toolkit::FastWrite(c_.col1_, c_.row1_, kPromptAttr, std::string(static_cast<size_t>(c_.col2_ - c_.col1_ + 1), ' '));
+    toolkit::FastWrite(c_.col1_, c_.row1_, kPromptAttr,
+                       std::string(static_cast<size_t>(c_.col2_ - c_.col1_ + 1), ' '));
     toolkit::FastWrite(c_.col1_ + 1, c_.row1_, kPromptAttr, prompt);
     toolkit::GotoXY(c_.col1_ + 1 + static_cast<int>(prompt.size()), c_.row1_);
     return shell::WaitKey();
@@ -154,14 +156,17 @@ void EditorComponent::Draw() {
 
   // The status line.
   char status[160];
-  std::snprintf(status, sizeof(status), " Line %-6d Col %-5d %-10s%-8s%-4s", t.Line() + 1, t.Column() + 1,
-                t.insert_mode() ? "Insert" : "Overwrite", t.indent_mode() ? "Indent" : "",
+  std::snprintf(status, sizeof(status), " Line %-6d Col %-5d %-10s%-8s%-4s", t.Line() + 1,
+                t.Column() + 1, t.insert_mode() ? "Insert" : "Overwrite",
+                t.indent_mode() ? "Indent" : "",
                 t.prefix() != 0 ? (std::string("^") + t.prefix()).c_str() : "");
   std::string line = status;
   std::string shown_name = name_.size() > 40 ? "..." + name_.substr(name_.size() - 37) : name_;
-  line = toolkit::PadRight(line, static_cast<size_t>(std::max(0, width - static_cast<int>(shown_name.size()) - 1)));
+  line = toolkit::PadRight(
+      line, static_cast<size_t>(std::max(0, width - static_cast<int>(shown_name.size()) - 1)));
   line += shown_name;
-  toolkit::FastWrite(col1_, row1_, kStatusAttr, toolkit::PadRight(line, static_cast<size_t>(width)));
+  toolkit::FastWrite(col1_, row1_, kStatusAttr,
+                     toolkit::PadRight(line, static_cast<size_t>(width)));
 
   // The text, one line a row from the top line, scrolled sideways by left.
   const std::string& bytes = t.text();
@@ -200,7 +205,8 @@ void EditorComponent::Draw() {
         p = end + 1;
       }
     }
-    for (int c = std::max(col - t.left(), 0); c < width; ++c) vm.Put(col1_ + c, row, ' ', kTextAttr);
+    for (int c = std::max(col - t.left(), 0); c < width; ++c)
+      vm.Put(col1_ + c, row, ' ', kTextAttr);
   }
 
   // The cursor: an underline while inserting, a block while overwriting.

@@ -38,8 +38,8 @@ class EditorComponent {
   EditorComponent();
   ~EditorComponent();
   // 0 ready; 1 the buffer cannot be had; 2 a window that does not fit the screen.
-  int Initialise(size_t buffer_size, int col1, int row1, int col2, int row2, std::vector<int> exit_keys,
-                 StatusHook hook);
+  int Initialise(size_t buffer_size, int col1, int row1, int col2, int row2,
+                 std::vector<int> exit_keys, StatusHook hook);
   // 0 loaded, 1 no such file (the buffer is empty), 2 too large, 3 unreadable.
   int Load(const std::string& name);
   void Show();

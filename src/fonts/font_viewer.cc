@@ -99,8 +99,8 @@ void ShowMagnifiedFont(const FontPatterns& font) {
       if ((code - first) % kGlyphsPerBand == 0) bands.emplace_back();
       bands.back().push_back(static_cast<char>(code));
     }
-    std::string guidance =
-        " Codes " + std::to_string(first) + " to " + std::to_string(last) + ", ten to a row." + kKeys;
+    std::string guidance = " Codes " + std::to_string(first) + " to " + std::to_string(last) +
+                           ", ten to a row." + kKeys;
     if (!ShowMagnifiedPage(font, bands, guidance)) return;
   }
 }
@@ -150,11 +150,13 @@ void DrawFontChart() {
   toolkit::ClearScreen();
   const uint8_t chart_attr = kLightGrayOnBlue;
   for (int code = 0; code < 256; ++code) {
-    toolkit::FastWrite(41 + code % 16, 5 + code / 16, chart_attr, std::string(1, static_cast<char>(code)));
+    toolkit::FastWrite(41 + code % 16, 5 + code / 16, chart_attr,
+                       std::string(1, static_cast<char>(code)));
   }
   toolkit::ClearBox(8, 6, 36, 17, kBlack, kLightGray);
   toolkit::DrawBox(8, 6, 36, 17, kBlack, kLightGray, 2);
-  for (const SampleLine& line : kSampleLines) toolkit::WriteAt(10, line.row, kBlack, kLightGray, line.text);
+  for (const SampleLine& line : kSampleLines)
+    toolkit::WriteAt(10, line.row, kBlack, kLightGray, line.text);
   toolkit::WriteAt(25, 24, kWhite, kBlue, " Press Any Key to Continue. ");
 }
 

@@ -33,8 +33,9 @@ struct SampleLine {
   const char* text;
 };
 inline constexpr SampleLine kSampleLines[] = {
-    {7, "This is a test message to"},  {8, "demonstrate what the font"},  {9, "will look like in your   "},
-    {10, "Programs.                "}, {12, "HERE'S THE UPPER CASE AND"}, {13, "now the lower case.      "},
+    {7, "This is a test message to"},  {8, "demonstrate what the font"},
+    {9, "will look like in your   "},  {10, "Programs.                "},
+    {12, "HERE'S THE UPPER CASE AND"}, {13, "now the lower case.      "},
     {15, "Numbers look like this:  "}, {16, "  1 2 3 4 5 6 7 8 9 0    "},
 };
 

@@ -50,9 +50,11 @@ struct FormatParameters {
 // A help box in black on light grey, its lines from (text_col, first_row) down; any key but a
 // mouse movement closes it.
 template <size_t N>
-void HelpBox(int x1, int y1, int x2, int y2, int text_col, int first_row, const char* const (&lines)[N]) {
+void HelpBox(int x1, int y1, int x2, int y2, int text_col, int first_row,
+             const char* const (&lines)[N]) {
   toolkit::MakeWindow(x1, y1, x2, y2, kBlack, kLightGray, 2);
-  for (size_t i = 0; i < N; ++i) WriteAt(text_col, first_row + static_cast<int>(i), kBlack, kLightGray, lines[i]);
+  for (size_t i = 0; i < N; ++i)
+    WriteAt(text_col, first_row + static_cast<int>(i), kBlack, kLightGray, lines[i]);
   shell::WaitKey();
   toolkit::RemoveWindow();
 }
@@ -68,33 +70,35 @@ void ShowFieldHelp(int field, FormatParameters& p, toolkit::Refresh& refresh) {
       break;
     }
     case 2: {
-      static constexpr const char* kLines[] = {" This file will have the extension .FMT added to it",
-                                               " and will be in the current directory unless a path ", " is defined. "};
+      static constexpr const char* kLines[] = {
+          " This file will have the extension .FMT added to it",
+          " and will be in the current directory unless a path ", " is defined. "};
       HelpBox(10, 10, 68, 14, 13, 11, kLines);
       break;
     }
     case 3: {
-      static constexpr const char* kLines[] = {"This defines the starting column of the text, if a Right Margin",
-                                               "has also been defined. If the Right Margin is set at 0, this",
-                                               "defines the number of spaces which will be added to the existing",
-                                               "left margin."};
+      static constexpr const char* kLines[] = {
+          "This defines the starting column of the text, if a Right Margin",
+          "has also been defined. If the Right Margin is set at 0, this",
+          "defines the number of spaces which will be added to the existing", "left margin."};
       HelpBox(5, 9, 73, 14, 8, 10, kLines);
       break;
     }
     case 4: {
-      static constexpr const char* kLines[] = {"This defines the Right Margin. If it is set at 0, the text will be",
-                                               "moved rightwards by the number of spaces defined by Left Margin."};
+      static constexpr const char* kLines[] = {
+          "This defines the Right Margin. If it is set at 0, the text will be",
+          "moved rightwards by the number of spaces defined by Left Margin."};
       HelpBox(4, 10, 74, 13, 7, 11, kLines);
       break;
     }
     case 5: {
-      static constexpr const char* kLines[] = {"If a Right Margin has been defined, a Y in this box will format",
-                                               "the text so that it is both right and left justified."};
+      static constexpr const char* kLines[] = {
+          "If a Right Margin has been defined, a Y in this box will format",
+          "the text so that it is both right and left justified."};
       HelpBox(5, 10, 72, 13, 8, 11, kLines);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -156,7 +160,8 @@ void FormatTextFile() {
   shell::DrawTitleScreen(kWhite, kBlue, "* * *  FORMATTING  A  TEXT  FILE  * * *");
   toolkit::MakeWindow(1, shell::kWorkingBoxTop, 80, shell::kWorkingBoxBottom, kYellow, kRed, 2);
   toolkit::HideCursor();
-  toolkit::WriteBetween(2, 79, shell::kWorkingRow, kYellow, kRed, "Formatting File. Please wait...");
+  toolkit::WriteBetween(2, 79, shell::kWorkingRow, kYellow, kRed,
+                        "Formatting File. Please wait...");
   platform::ThePc().Present();
   ReflowText(input_path, output_path, p.left, p.right, justify);
   toolkit::RemoveWindow();

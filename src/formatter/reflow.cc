@@ -10,7 +10,9 @@
 namespace tw::formatter {
 namespace {
 
-std::string_view Cut(std::string_view line) { return line.substr(0, std::min(line.size(), kMaxInputLine)); }
+std::string_view Cut(std::string_view line) {
+  return line.substr(0, std::min(line.size(), kMaxInputLine));
+}
 
 int CountWords(std::string_view line) {
   int words = 0;
@@ -31,13 +33,15 @@ void AppendWorkLine(WorkText &work, std::string_view raw, bool line_end_byte_mar
   }
   // Trailing blanks stay: they widen the gap to the next line's first word.
   const size_t first = line.find_first_not_of(' ');
-  const std::string_view body = first == std::string_view::npos ? std::string_view() : line.substr(first);
+  const std::string_view body =
+      first == std::string_view::npos ? std::string_view() : line.substr(first);
   const size_t at = work.size();
   work.resize(at + body.size() + 1);
   char16_t *w = work.data() + at;
   for (char c : body) {
-    *w++ = c == kLineEndByte && line_end_byte_marks ? kParagraphMark
-                                                    : static_cast<char16_t>(static_cast<unsigned char>(c));
+    *w++ = c == kLineEndByte && line_end_byte_marks
+               ? kParagraphMark
+               : static_cast<char16_t>(static_cast<unsigned char>(c));
   }
   *w = u' ';
 }
@@ -51,7 +55,10 @@ class Flow {
  public:
   using Sink = std::function<void(std::string_view)>;
   Flow(int width, int indent, bool justify, Sink sink)
-      : width_(width), indent_(static_cast<size_t>(indent), ' '), justify_(justify), sink_(std::move(sink)) {}
+      : width_(width),
+        indent_(static_cast<size_t>(indent), ' '),
+        justify_(justify),
+        sink_(std::move(sink)) {}
 
   void AddLine(std::string_view line, bool line_end_byte_marks) {
     AppendWorkLine(work_, line, line_end_byte_marks);
@@ -197,8 +204,9 @@ std::string JustifyLine(std::string_view text, int width) {
   return line;
 }
 
-std::optional<std::vector<std::string>> ReflowLines(const std::vector<std::string_view> &lines, int left, int right,
-                                                    bool justify, bool line_end_byte_marks) {
+std::optional<std::vector<std::string>> ReflowLines(const std::vector<std::string_view> &lines,
+                                                    int left, int right, bool justify,
+                                                    bool line_end_byte_marks) {
   if (left < 1) left = 1;
   if (right != 0 && right <= left) return std::nullopt;
   std::vector<std::string> out;
@@ -211,13 +219,15 @@ std::optional<std::vector<std::string>> ReflowLines(const std::vector<std::strin
     }
     return out;
   }
-  Flow flow(right - left + 1, left - 1, justify, [&out](std::string_view line) { out.emplace_back(line); });
+  Flow flow(right - left + 1, left - 1, justify,
+            [&out](std::string_view line) { out.emplace_back(line); });
   for (std::string_view line : lines) flow.AddLine(line, line_end_byte_marks);
   flow.Finish();
   return out;
 }
 
-bool ReflowText(const std::string &input, const std::string &output, int left, int right, bool justify) {
+bool ReflowText(const std::string &input, const std::string &output, int left, int right,
+                bool justify) {
   // Every code is a character the output can hold: nothing is reserved. The text is read,
   // flowed and written line by line, so a long file is never held whole.
   book::TextLineReader reader(input);
@@ -243,7 +253,8 @@ bool ReflowText(const std::string &input, const std::string &output, int left, i
       writer.Put(shifted);
     }
   } else {
-    Flow flow(right - left + 1, left - 1, justify, [&writer](std::string_view made) { writer.Put(made); });
+    Flow flow(right - left + 1, left - 1, justify,
+              [&writer](std::string_view made) { writer.Put(made); });
     while (reader.Next(line)) flow.AddLine(line, marks);
     flow.Finish();
   }

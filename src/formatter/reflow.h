@@ -33,7 +33,8 @@ inline constexpr size_t kMaxPending = 80;
 // The working text of the first pass: each non-empty line without its leading
 // blanks and with one space after it, each empty line a kParagraphMark; with
 // line_end_byte_marks (a CP437 input) a kLineEndByte in a line is a mark too.
-WorkText JoinParagraphs(const std::vector<std::string_view> &lines, bool line_end_byte_marks = true);
+WorkText JoinParagraphs(const std::vector<std::string_view> &lines,
+                        bool line_end_byte_marks = true);
 
 // A line justified to width: spaces added gap by gap from the left until it is
 // width long. A line that would need more than three extra spaces a gap, or
@@ -43,14 +44,16 @@ std::string JustifyLine(std::string_view line, int width);
 // The output lines (CP437, without line ends) of lines formatted with these
 // margins; nothing when the right margin is not 0 and not beyond the left one
 // (a left margin of 0 counts as 1). line_end_byte_marks as for JoinParagraphs.
-std::optional<std::vector<std::string>> ReflowLines(const std::vector<std::string_view> &lines, int left, int right,
-                                                    bool justify, bool line_end_byte_marks = true);
+std::optional<std::vector<std::string>> ReflowLines(const std::vector<std::string_view> &lines,
+                                                    int left, int right, bool justify,
+                                                    bool line_end_byte_marks = true);
 
 // Formats the text file input into output. Every character of a UTF-8 input is
 // kept, the glyphs of the control codes and Omega too; the output writes every
 // code as its character. Margins that do not make sense write
 // nothing and give false. The output replaces any file of that name only once
 // it is complete. File errors raise tw::platform::RunError.
-bool ReflowText(const std::string &input, const std::string &output, int left, int right, bool justify);
+bool ReflowText(const std::string &input, const std::string &output, int left, int right,
+                bool justify);
 
 }  // namespace tw::formatter

@@ -25,7 +25,8 @@ constexpr int kWordField = 1, kFirstLineField = 2, kFieldCount = 1 + kMaxTextLin
 
 constexpr int kHelpFg = kYellow, kHelpBg = kRed;
 
-void ShowHelp(int x1, int y1, int x2, int y2, int col, std::initializer_list<std::string_view> lines) {
+void ShowHelp(int x1, int y1, int x2, int y2, int col,
+              std::initializer_list<std::string_view> lines) {
   toolkit::MakeWindow(x1, y1, x2, y2, kHelpFg, kHelpBg, 2);
   int row = y1 + 1;
   for (std::string_view line : lines) WriteAt(col, row++, kHelpFg, kHelpBg, line);
@@ -36,7 +37,8 @@ void ShowHelp(int x1, int y1, int x2, int y2, int col, std::initializer_list<std
 }  // namespace
 
 bool EntryFormValues::HasText() const {
-  return std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return !line.empty(); });
+  return std::any_of(lines.begin(), lines.end(),
+                     [](const std::string& line) { return !line.empty(); });
 }
 
 void ShowButtonWordHelp() {
@@ -63,8 +65,7 @@ void ShowTextLinesHelp() {
             "the total number of lines. If your text is only one",
             "or two lines long, you may want to break the lines",
             "into shorter lines starting at the left edge. This",
-            "will produce a smaller deeper box in the center of",
-            "the screen."});
+            "will produce a smaller deeper box in the center of", "the screen."});
 }
 
 toolkit::FormEnd EntryForm(EntryFormValues& values) {

@@ -32,8 +32,9 @@ constexpr size_t kCopyPiece = 30000;
 constexpr size_t kCountAt = 4, kTableAt = 6, kIndexOffsetAt = 21, kTextFgAt = 25, kTextBgAt = 26;
 constexpr size_t kWordAt = 1, kDataOffsetAt = 31, kDataLengthAt = 35, kLinesAt = 37, kWidthAt = 38;
 
-std::string_view SignatureBytes() { return {reinterpret_cast<const char*>(kSignature), sizeof kSignature}; }
-
+std::string_view SignatureBytes() {
+  return {reinterpret_cast<const char*>(kSignature), sizeof kSignature};
+}
 
 // True when [offset, offset + length) lies within [begin, end).
 bool Within(uint64_t offset, uint64_t length, uint64_t begin, uint64_t end) {
@@ -55,7 +56,8 @@ struct OpenEntry {
 };
 
 // Packed as laid out: each line ended by the line end, so a line may hold any other code.
-book::ChapterSource LaidOutLines(const std::vector<std::string_view>& stored, std::string& laid_out) {
+book::ChapterSource LaidOutLines(const std::vector<std::string_view>& stored,
+                                 std::string& laid_out) {
   laid_out.clear();
   for (std::string_view line : stored) (laid_out += line) += '\n';
   book::ChapterSource lines;
@@ -197,7 +199,8 @@ IndexResult LoadHypertextIndex(const std::string& compiled_name) {
   return ReadHypertextIndex(file, 0, file.Size(), compiled_name);
 }
 
-std::vector<std::string> LoadHypertextEntry(File& file, uint64_t base, const HypertextIndex& index, int k) {
+std::vector<std::string> LoadHypertextEntry(File& file, uint64_t base, const HypertextIndex& index,
+                                            int k) {
   if (k < 1 || static_cast<size_t>(k) > index.records.size()) return {};
   const HypertextRecord& record = index.records[static_cast<size_t>(k) - 1];
   std::vector<uint8_t> packed(std::min<size_t>(record.data_length, kMaxPackedEntry));
@@ -212,7 +215,8 @@ std::vector<std::string> LoadHypertextEntry(File& file, uint64_t base, const Hyp
   return out;
 }
 
-std::vector<std::string> LoadHypertextEntry(const std::string& compiled_name, const HypertextIndex& index, int k) {
+std::vector<std::string> LoadHypertextEntry(const std::string& compiled_name,
+                                            const HypertextIndex& index, int k) {
   File file(platform::ResolveName(compiled_name), File::Mode::kRead);
   return LoadHypertextEntry(file, 0, index, k);
 }
@@ -247,7 +251,8 @@ Result CompileHypertext(const std::string& source_name, uint8_t text_fg, uint8_t
     }
     if (button) {
       if (entry) {
-        if (std::string refused = FinishEntry(*entry, header.table, out); !refused.empty()) return {refused};
+        if (std::string refused = FinishEntry(*entry, header.table, out); !refused.empty())
+          return {refused};
         records.push_back(std::move(entry->record));
       }
       entry.emplace();
@@ -263,12 +268,14 @@ Result CompileHypertext(const std::string& source_name, uint8_t text_fg, uint8_t
     }
     entry->stored.push_back(line);
     if (!line.empty()) {
-      entry->record.width = std::max<uint8_t>(entry->record.width, static_cast<uint8_t>(line.size() + 1));
+      entry->record.width =
+          std::max<uint8_t>(entry->record.width, static_cast<uint8_t>(line.size() + 1));
       entry->record.lines = static_cast<uint8_t>(entry->stored.size());
     }
   }
   if (entry) {
-    if (std::string refused = FinishEntry(*entry, header.table, out); !refused.empty()) return {refused};
+    if (std::string refused = FinishEntry(*entry, header.table, out); !refused.empty())
+      return {refused};
     records.push_back(std::move(entry->record));
   }
 
@@ -284,8 +291,8 @@ Result CompileHypertext(const std::string& source_name, uint8_t text_fg, uint8_t
   platform::ReplaceFile(compiled, out);
   Result made;
   if (unshown.count > 0) {
-    made.note = std::to_string(unshown.count) + (unshown.count == 1 ? " character has" : " characters have") +
-                " no screen form";
+    made.note = std::to_string(unshown.count) +
+                (unshown.count == 1 ? " character has" : " characters have") + " no screen form";
     made.note += unshown_in.empty() ? "." : " (first in hypertext entry " + unshown_in + ").";
   }
   return made;
@@ -299,7 +306,8 @@ Result RegenerateHypertextSource(const std::string& compiled_name) {
   const auto& records = loaded.index.records;
   for (size_t k = 1; k <= records.size(); ++k) {
     const HypertextRecord& record = records[k - 1];
-    const std::vector<std::string> lines = LoadHypertextEntry(file, 0, loaded.index, static_cast<int>(k));
+    const std::vector<std::string> lines =
+        LoadHypertextEntry(file, 0, loaded.index, static_cast<int>(k));
     // Lines up to the last non-empty one of the entry's text; the stored lines keep their
     // leading space, so they go back as text lines.
     size_t last = std::min<size_t>(record.lines, lines.size());
@@ -338,8 +346,9 @@ Result DeleteHypertextEntry(const std::string& compiled_name, int k) {
   const auto index_offset = static_cast<uint64_t>(header.index_offset);
   const auto removed_begin = static_cast<uint64_t>(records[static_cast<size_t>(k) - 1].data_offset);
   const uint64_t removed_end =
-      static_cast<size_t>(k) < records.size() ? static_cast<uint64_t>(records[static_cast<size_t>(k)].data_offset)
-                                              : index_offset;
+      static_cast<size_t>(k) < records.size()
+          ? static_cast<uint64_t>(records[static_cast<size_t>(k)].data_offset)
+          : index_offset;
   const uint64_t removed = removed_end - removed_begin;
   const auto first_data = static_cast<uint64_t>(records[0].data_offset);
   const uint64_t gap = first_data - kHeaderSize;
@@ -364,7 +373,8 @@ Result DeleteHypertextEntry(const std::string& compiled_name, int k) {
     const uint64_t moved_by = gap + (i + 1 > static_cast<size_t>(k) ? removed : 0);
     if (moved_by != 0) {
       uint8_t moved[4];
-      book::StoreU32(moved, static_cast<uint32_t>(static_cast<uint64_t>(records[i].data_offset) - moved_by));
+      book::StoreU32(
+          moved, static_cast<uint32_t>(static_cast<uint64_t>(records[i].data_offset) - moved_by));
       record.replace(kDataOffsetAt, 4, reinterpret_cast<const char*>(moved), 4);
     }
     out.Write(record);

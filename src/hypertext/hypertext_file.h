@@ -52,9 +52,9 @@ inline constexpr size_t kHeaderSize = 27;
 inline constexpr size_t kRecordSize = 39;
 inline constexpr int kMaxEntries = 1500;
 inline constexpr size_t kMaxButtonWord = 30;
-inline constexpr int kMaxTextLines = 16;      // text lines of an entry (the utility's form)
-inline constexpr size_t kMaxLineText = 70;    // characters of a text line, without its space
-inline constexpr int kMaxStoredLines = 19;    // stored lines of an entry, blank lines included
+inline constexpr int kMaxTextLines = 16;    // text lines of an entry (the utility's form)
+inline constexpr size_t kMaxLineText = 70;  // characters of a text line, without its space
+inline constexpr int kMaxStoredLines = 19;  // stored lines of an entry, blank lines included
 inline constexpr size_t kMaxPackedEntry = 2000;
 
 struct HypertextHeader {
@@ -104,15 +104,17 @@ struct IndexResult {
 // file.". Also checked: word lengths of 1 to 30, lines of at most 19, and each entry's data
 // between the header and the index, after the data of the entry before it (as the compile and
 // the delete lay them out). File errors raise tw::platform::RunError.
-IndexResult ReadHypertextIndex(platform::File& file, uint64_t base, uint64_t size, std::string_view name);
+IndexResult ReadHypertextIndex(platform::File& file, uint64_t base, uint64_t size,
+                               std::string_view name);
 // ReadHypertextIndex of a .HYP file (a missing file raises RunError).
 IndexResult LoadHypertextIndex(const std::string& compiled_name);
 
 // The stored lines of entry k (from 1) of a checked index, without their line ends: at most
 // 19 lines of at most 81 characters.
-std::vector<std::string> LoadHypertextEntry(platform::File& file, uint64_t base, const HypertextIndex& index,
-                                            int k);
-std::vector<std::string> LoadHypertextEntry(const std::string& compiled_name, const HypertextIndex& index, int k);
+std::vector<std::string> LoadHypertextEntry(platform::File& file, uint64_t base,
+                                            const HypertextIndex& index, int k);
+std::vector<std::string> LoadHypertextEntry(const std::string& compiled_name,
+                                            const HypertextIndex& index, int k);
 
 struct Result {
   Result(std::string refused = "") : error(std::move(refused)) {}

@@ -31,7 +31,8 @@ constexpr int kScrollColumn = kX + kWordWidth + 4;
 constexpr int kFirstItemRow = kY + 3;
 
 // The PC's box-drawing characters.
-constexpr uint8_t kTeeRight = 204, kHorizontal = 205, kTeeLeft = 185, kVertical = 186, kTeeDown = 203, kTeeUp = 202;
+constexpr uint8_t kTeeRight = 204, kHorizontal = 205, kTeeLeft = 185, kVertical = 186,
+                  kTeeDown = 203, kTeeUp = 202;
 constexpr uint8_t kMarker = 178, kArrowUp = 24, kArrowDown = 25;
 
 constexpr int kFrameFg = kLightGray, kFrameBg = kBlue;
@@ -60,10 +61,13 @@ constexpr int kMoveHelpRow = 24, kChooseHelpRow = 25;
 
 void DrawHelpLines() {
   toolkit::MakeWindow(1, kMoveHelpRow, 80, kChooseHelpRow, kBlack, kLightGray, 0);
-  toolkit::WriteBetween(1, 80, kMoveHelpRow, kBlack, kLightGray,
-                        std::string{static_cast<char>(kArrowUp), ' ', static_cast<char>(kArrowDown), ' '} +
-                            "PgUp PgDn Home End Mouse or First Letter to move Highlight.");
-  toolkit::WriteBetween(1, 80, kChooseHelpRow, kBlack, kLightGray, "Enter or Mouse Left Button to Select.  Esc or Mouse Right Button to Quit.");
+  toolkit::WriteBetween(
+      1, 80, kMoveHelpRow, kBlack, kLightGray,
+      std::string{static_cast<char>(kArrowUp), ' ', static_cast<char>(kArrowDown), ' '} +
+          "PgUp PgDn Home End Mouse or First Letter to move Highlight.");
+  toolkit::WriteBetween(
+      1, 80, kChooseHelpRow, kBlack, kLightGray,
+      "Enter or Mouse Left Button to Select.  Esc or Mouse Right Button to Quit.");
 }
 
 class List {
@@ -103,13 +107,9 @@ class List {
   void Move(int key) {
     switch (key) {
       case keys::kUp:
-      case keys::kMouseUp:
-        --cursor_;
-        break;
+      case keys::kMouseUp: --cursor_; break;
       case keys::kDown:
-      case keys::kMouseDown:
-        ++cursor_;
-        break;
+      case keys::kMouseDown: ++cursor_; break;
       case keys::kPgUp:
         top_ -= rows_;
         cursor_ -= rows_;
@@ -156,8 +156,8 @@ class List {
 
   void DrawEntry(int i, bool lit) {
     const std::string& word = index_.records[static_cast<size_t>(i - 1)].word;
-    WriteAt(kX + 2, kFirstItemRow + (i - top_), lit ? kHiliteFg : kItemFg, lit ? kHiliteBg : kItemBg,
-            toolkit::PadRight(word.substr(0, kWordWidth), kWordWidth));
+    WriteAt(kX + 2, kFirstItemRow + (i - top_), lit ? kHiliteFg : kItemFg,
+            lit ? kHiliteBg : kItemBg, toolkit::PadRight(word.substr(0, kWordWidth), kWordWidth));
   }
 
   void Draw() {

@@ -88,7 +88,8 @@ class Utility {
         if (!modify_mode_) form_.Clear();
         toolkit::FormEnd end = EntryForm(form_);
         // Escape drops a new entry; a modified one is kept unless the author says to drop it.
-        bool keep = end == toolkit::FormEnd::kFinished || (modify_mode_ && !AskUtilityQuestion(kDeleteThis));
+        bool keep = end == toolkit::FormEnd::kFinished ||
+                    (modify_mode_ && !AskUtilityQuestion(kDeleteThis));
         if (keep && !form_.word.empty() && form_.HasText()) {
           source.Write(EntrySourceText(form_.word, {form_.lines.begin(), form_.lines.end()}));
           ++count;
@@ -103,7 +104,8 @@ class Utility {
     // nothing was added.
     if (count > 0) {
       BoxColours colours = HypertextColoursForm();
-      if (Result made = CompileHypertext(source_name, colours.text, colours.background); !made.ok()) {
+      if (Result made = CompileHypertext(source_name, colours.text, colours.background);
+          !made.ok()) {
         shell::ShowMessage(made.error);
       } else if (!made.note.empty()) {
         shell::ShowMessage(made.note);
@@ -132,7 +134,8 @@ class Utility {
     if (compiled.empty()) return;
     int k = HypertextList(compiled, ListMode::kChoose);
     if (k == 0) return;
-    if (Result deleted = DeleteHypertextEntry(compiled, k); !deleted.ok()) shell::ShowMessage(deleted.error);
+    if (Result deleted = DeleteHypertextEntry(compiled, k); !deleted.ok())
+      shell::ShowMessage(deleted.error);
   }
 
   void Modify() {

@@ -137,14 +137,9 @@ void RunEntryCommand(std::string_view line) {
       shell::FlushKeyboard();
       break;
     }
-    case 'P':
-      music::PlayMusicFile(argument);
-      break;
-    case 'D':
-      shell::WaitKeyOrTimeout(DelayMillis(argument));
-      break;
-    default:
-      break;
+    case 'P': music::PlayMusicFile(argument); break;
+    case 'D': shell::WaitKeyOrTimeout(DelayMillis(argument)); break;
+    default: break;
   }
 }
 

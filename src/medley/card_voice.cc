@@ -52,7 +52,8 @@ class CardPlayer {
   // False when the device stopped taking sound.
   bool Play(const VocSegment& s) {
     if (s.IsSilence()) {
-      return out_.QueueSilence(static_cast<uint64_t>(s.silent_frames) * format_.rate / s.rate, wait_);
+      return out_.QueueSilence(static_cast<uint64_t>(s.silent_frames) * format_.rate / s.rate,
+                               wait_);
     }
     if (FormatOf(s) == format_) return out_.Queue(s.samples.data(), s.samples.size(), wait_);
     return PlayConverted(s);
@@ -69,7 +70,8 @@ class CardPlayer {
     const auto start = Clock::now();
     pc.Delay(ms);
     const auto spent = Clock::now() - start;
-    if (spent < std::chrono::milliseconds(ms)) std::this_thread::sleep_for(std::chrono::milliseconds(ms) - spent);
+    if (spent < std::chrono::milliseconds(ms))
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms) - spent);
   }
 
   // One channel of a frame as a 16-bit value; a mono piece gives its one channel to both.
@@ -119,7 +121,9 @@ class CardPlayer {
   const platform::SoundWait wait_;
 };
 
-CardVoiceOutcome Outcome(CardVoiceResult result, int error_number = 0) { return {result, error_number}; }
+CardVoiceOutcome Outcome(CardVoiceResult result, int error_number = 0) {
+  return {result, error_number};
+}
 
 }  // namespace
 
@@ -129,7 +133,8 @@ CardVoiceOutcome PlayVoiceOnCard(platform::Pc& pc, const std::string& path) {
 
   const std::string name = platform::ResolveName(path);
   struct stat st {};
-  if (::stat(name.c_str(), &st) != 0 || st.st_size <= 0) return Outcome(CardVoiceResult::kEmptyFile);
+  if (::stat(name.c_str(), &st) != 0 || st.st_size <= 0)
+    return Outcome(CardVoiceResult::kEmptyFile);
   const uint64_t size = static_cast<uint64_t>(st.st_size);
   if (size > kLargestVoiceFile) return Outcome(CardVoiceResult::kBufferFailed, kErrorFileTooLarge);
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);

@@ -34,7 +34,8 @@ enum class CardVoiceResult {
   kDriverFailed,  // an audio device exists but could not be opened: the step ends, no message
   kEmptyFile,     // the file's size is 0 (or cannot be taken): "Cannot load Voice file NAME"
   kBufferFailed,  // no buffer that large: "Error: N. Unable to create sound buffer."
-  kLoadFailed,    // bad header, wrong check word or read error: "Error: N. Unable to load VOC File NAME"
+  kLoadFailed,    // bad header, wrong check word or read error: "Error: N. Unable to load VOC File
+                  // NAME"
 };
 
 // The N of "Error: N. Unable to load VOC File NAME": the numbers of voice::VocProblem (1 to 5:

@@ -19,14 +19,11 @@ std::optional<ModeRow> ModesForColourBits(int colour_bits) {
       r.otherwise.colour_bits = 4;
       return r;
     }
-    case 8:
-      return row({{320, 200}, {640, 400}, {640, 480}, {800, 600}, {1024, 768}});
+    case 8: return row({{320, 200}, {640, 400}, {640, 480}, {800, 600}, {1024, 768}});
     case 15:
     case 16:
-    case 24:
-      return row({{320, 200}, {640, 480}, {800, 600}, {1024, 768}});
-    default:
-      return std::nullopt;
+    case 24: return row({{320, 200}, {640, 480}, {800, 600}, {1024, 768}});
+    default: return std::nullopt;
   }
 }
 
@@ -39,7 +36,8 @@ std::optional<DisplayMode> ClassifyPicture(const PcxHeader& header) {
   return std::nullopt;
 }
 
-ModeChoice ChooseMode(const PcxHeader& header, const std::function<bool(const DisplayMode&)>& can_set) {
+ModeChoice ChooseMode(const PcxHeader& header,
+                      const std::function<bool(const DisplayMode&)>& can_set) {
   ModeChoice choice;
   std::optional<ModeRow> row = ModesForColourBits(header.ColourBits());
   if (!row) return choice;
@@ -60,8 +58,8 @@ ModeChoice ChooseMode(const PcxHeader& header, const std::function<bool(const Di
   return choice;
 }
 
-std::optional<DisplayMode> BestModeForColourBits(int colour_bits,
-                                                 const std::function<bool(const DisplayMode&)>& can_set) {
+std::optional<DisplayMode> BestModeForColourBits(
+    int colour_bits, const std::function<bool(const DisplayMode&)>& can_set) {
   std::optional<ModeRow> row = ModesForColourBits(colour_bits);
   if (!row) return std::nullopt;
   if (can_set(row->otherwise)) return row->otherwise;

@@ -35,12 +35,13 @@ struct ModeChoice {
 // The mode for a picture: the layer's own when it classifies the picture; otherwise the first
 // mode of its depth that holds the picture (width and height both within it) and can be set,
 // else the row's "otherwise" mode, untried.
-ModeChoice ChooseMode(const PcxHeader& header, const std::function<bool(const DisplayMode&)>& can_set);
+ModeChoice ChooseMode(const PcxHeader& header,
+                      const std::function<bool(const DisplayMode&)>& can_set);
 
 // The best mode that can be set for a depth at any size: the largest of its row that can;
 // none when none can.
-std::optional<DisplayMode> BestModeForColourBits(int colour_bits,
-                                                 const std::function<bool(const DisplayMode&)>& can_set);
+std::optional<DisplayMode> BestModeForColourBits(
+    int colour_bits, const std::function<bool(const DisplayMode&)>& can_set);
 
 // Fades. Steps count in levels of the VGA's colour converter, which has 64 per component;
 // the palette here holds 256, so one level is 4 of them. A pass moves every component of

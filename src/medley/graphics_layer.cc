@@ -35,7 +35,8 @@ bool GraphicsLayer::DisplayAvailable() {
   // Unless a video driver is asked for by name, a picture needs a desktop: SDL would otherwise
   // settle for its offscreen driver, which shows nobody anything.
   const bool driver_named = NonEmpty(std::getenv("SDL_VIDEODRIVER"));
-  if (!driver_named && !NonEmpty(std::getenv("DISPLAY")) && !NonEmpty(std::getenv("WAYLAND_DISPLAY")))
+  if (!driver_named && !NonEmpty(std::getenv("DISPLAY")) &&
+      !NonEmpty(std::getenv("WAYLAND_DISPLAY")))
     return false;
   if (!video_) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
@@ -124,9 +125,11 @@ FitSize FitPicture(int picture_w, int picture_h, int mode_w, int mode_h) {
   // The smaller of the two ratios, in whole pixels; exact products keep 1024 x 768 in 800 x 600
   // at 800 x 600.
   if (static_cast<int64_t>(mode_w) * picture_h <= static_cast<int64_t>(mode_h) * picture_w) {
-    return {mode_w, std::max(1, static_cast<int>(static_cast<int64_t>(picture_h) * mode_w / picture_w))};
+    return {mode_w,
+            std::max(1, static_cast<int>(static_cast<int64_t>(picture_h) * mode_w / picture_w))};
   }
-  return {std::max(1, static_cast<int>(static_cast<int64_t>(picture_w) * mode_h / picture_h)), mode_h};
+  return {std::max(1, static_cast<int>(static_cast<int64_t>(picture_w) * mode_h / picture_h)),
+          mode_h};
 }
 
 void GraphicsLayer::Draw(const Picture& picture) {
@@ -137,7 +140,8 @@ void GraphicsLayer::Draw(const Picture& picture) {
   const FitSize fit = FitPicture(picture.width, picture.height, mode_.width, mode_.height);
   const size_t bytes = picture.true_colour ? 3 : 1;
   for (int y = 0; y < fit.height; ++y) {
-    const int sy = static_cast<int>((2 * static_cast<int64_t>(y) + 1) * picture.height / (2 * fit.height));
+    const int sy =
+        static_cast<int>((2 * static_cast<int64_t>(y) + 1) * picture.height / (2 * fit.height));
     const size_t to = static_cast<size_t>(y) * mode_.width;
     if (picture.true_colour && rgb_.empty()) continue;
     uint8_t* out = picture.true_colour ? &rgb_[to * 3] : &indexes_[to];
@@ -147,8 +151,10 @@ void GraphicsLayer::Draw(const Picture& picture) {
       continue;
     }
     for (int x = 0; x < fit.width; ++x) {
-      const int sx = static_cast<int>((2 * static_cast<int64_t>(x) + 1) * picture.width / (2 * fit.width));
-      std::memcpy(out + static_cast<size_t>(x) * bytes, in + static_cast<size_t>(sx) * bytes, bytes);
+      const int sx =
+          static_cast<int>((2 * static_cast<int64_t>(x) + 1) * picture.width / (2 * fit.width));
+      std::memcpy(out + static_cast<size_t>(x) * bytes, in + static_cast<size_t>(sx) * bytes,
+                  bytes);
     }
   }
   Redraw();
@@ -160,8 +166,8 @@ void GraphicsLayer::Redraw() {
   if (target == nullptr) return;
   uint32_t colours[256];
   for (int i = 0; i < 256; ++i) {
-    colours[i] = 0xFF000000u | (uint32_t{palette_[i * 3]} << 16) | (uint32_t{palette_[i * 3 + 1]} << 8) |
-                 palette_[i * 3 + 2];
+    colours[i] = 0xFF000000u | (uint32_t{palette_[i * 3]} << 16) |
+                 (uint32_t{palette_[i * 3 + 1]} << 8) | palette_[i * 3 + 2];
   }
   if (SDL_MUSTLOCK(frame_)) SDL_LockSurface(frame_);
   const bool true_colour = !rgb_.empty();
@@ -179,8 +185,8 @@ void GraphicsLayer::Redraw() {
       std::fill_n(&row[static_cast<size_t>(x) * scale_], scale_, c);
     }
     for (int s = 0; s < scale_; ++s) {
-      auto* out =
-          reinterpret_cast<uint8_t*>(frame_->pixels) + static_cast<size_t>(y * scale_ + s) * frame_->pitch;
+      auto* out = reinterpret_cast<uint8_t*>(frame_->pixels) +
+                  static_cast<size_t>(y * scale_ + s) * frame_->pitch;
       std::memcpy(out, row.data(), row.size() * 4);
     }
   }
@@ -207,6 +213,8 @@ void GraphicsLayer::Close() {
   video_ = false;
 }
 
-uint32_t GraphicsLayer::window_id() const { return window_ != nullptr ? SDL_GetWindowID(window_) : 0; }
+uint32_t GraphicsLayer::window_id() const {
+  return window_ != nullptr ? SDL_GetWindowID(window_) : 0;
+}
 
 }  // namespace tw::medley

@@ -64,7 +64,8 @@ platform::VideoMemory HelpScreen() {
 }
 
 std::string HelpScreenText(bool monochrome, int cols, int rows) {
-  return "\x1b[0m\x1b[H\x1b[2J" + platform::AnsiScreen(HelpScreen(), monochrome, cols, rows) + "\x1b[24;1H";
+  return "\x1b[0m\x1b[H\x1b[2J" + platform::AnsiScreen(HelpScreen(), monochrome, cols, rows) +
+         "\x1b[24;1H";
 }
 
 }  // namespace tw::medley

@@ -101,7 +101,8 @@ PictureError ParsePcxHeader(const std::vector<uint8_t>& file, PcxHeader* header)
   return kPictureOk;
 }
 
-PictureError DecodePcx(const std::vector<uint8_t>& file, int max_width, int max_height, Picture* picture) {
+PictureError DecodePcx(const std::vector<uint8_t>& file, int max_width, int max_height,
+                       Picture* picture) {
   PcxHeader h;
   if (PictureError e = ParsePcxHeader(file, &h); e != kPictureOk) return e;
   const int bpp = h.bits_per_pixel, planes = h.planes;
@@ -109,7 +110,8 @@ PictureError DecodePcx(const std::vector<uint8_t>& file, int max_width, int max_
   if (h.encoding > 1 || (!true_colour && !IndexedLayout(bpp, planes))) return kPictureUnsupported;
   if (h.xmax < h.xmin || h.ymax < h.ymin) return kPictureDamaged;
   const int width = h.Width(), height = h.Height();
-  if (h.bytes_per_line <= 0 || static_cast<long>(h.bytes_per_line) * 8 < static_cast<long>(width) * bpp) {
+  if (h.bytes_per_line <= 0 ||
+      static_cast<long>(h.bytes_per_line) * 8 < static_cast<long>(width) * bpp) {
     return kPictureDamaged;
   }
   Picture pic;
@@ -147,7 +149,8 @@ PictureError DecodePcx(const std::vector<uint8_t>& file, int max_width, int max_
     const int colour_bits = bpp * planes;
     pic.palette = DefaultPalette();
     if (colour_bits == 8) {
-      if (file.size() >= kHeaderBytes + kVgaPaletteBytes && file[file.size() - kVgaPaletteBytes] == 0x0C) {
+      if (file.size() >= kHeaderBytes + kVgaPaletteBytes &&
+          file[file.size() - kVgaPaletteBytes] == 0x0C) {
         std::copy(file.end() - 768, file.end(), pic.palette.begin());
       }
     } else if (colour_bits == 1) {

@@ -59,7 +59,8 @@ struct Picture {
 // 256 colours after the 0Ch at the end of an 8-bit picture, the header's 16 for 2 to 4 colour
 // bits (the standard 16 colours when the header's are all black), black and white for 1 bit.
 // An 8-bit picture without its palette gets the mode's own (DefaultPalette).
-PictureError DecodePcx(const std::vector<uint8_t>& file, int max_width, int max_height, Picture* picture);
+PictureError DecodePcx(const std::vector<uint8_t>& file, int max_width, int max_height,
+                       Picture* picture);
 
 // The palette a display mode starts with: the 16 standard colours, then a grey ramp.
 Palette DefaultPalette();

@@ -111,8 +111,8 @@ class Show {
     // Decoded as large as the mode that suits it; a smaller mode (a desktop too small for
     // that one) shows it scaled down whole.
     Picture picture;
-    e = DecodePcx(file, std::max(mode.width, choice.mode.width), std::max(mode.height, choice.mode.height),
-                  &picture);
+    e = DecodePcx(file, std::max(mode.width, choice.mode.width),
+                  std::max(mode.height, choice.mode.height), &picture);
     if (e != kPictureOk) {
       layer_.CloseMode();
       Fail("Error: " + std::to_string(e) + ". Unable to display the file " + s_.picture);
@@ -158,15 +158,10 @@ class Show {
       CardVoiceOutcome outcome = PlayVoiceOnCard(pc_, platform::ResolveName(s_.voice));
       const std::string n = std::to_string(outcome.error_number);
       switch (outcome.result) {
-        case CardVoiceResult::kNoCard:
-          break;
+        case CardVoiceResult::kNoCard: break;
         case CardVoiceResult::kPlayed:
-        case CardVoiceResult::kDriverFailed:
-          speaker = false;
-          break;
-        case CardVoiceResult::kEmptyFile:
-          VoiceFailed("Cannot load Voice file " + s_.voice);
-          return;
+        case CardVoiceResult::kDriverFailed: speaker = false; break;
+        case CardVoiceResult::kEmptyFile: VoiceFailed("Cannot load Voice file " + s_.voice); return;
         case CardVoiceResult::kBufferFailed:
           VoiceFailed("Error: " + n + ". Unable to create sound buffer.");
           return;

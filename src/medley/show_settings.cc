@@ -62,7 +62,8 @@ ShowSettings ParseShowArguments(const std::vector<std::string>& args) {
   ShowSettings s;
   for (const std::string& arg : args) {
     if (UpperAscii(arg) == "/F") s.fade = true;
-    if (UpperAscii(arg.substr(0, 2)) == "/D") s.hold_ms = HoldMillis(std::string_view(arg).substr(2));
+    if (UpperAscii(arg.substr(0, 2)) == "/D")
+      s.hold_ms = HoldMillis(std::string_view(arg).substr(2));
     const std::string ext = ArgumentExtension(arg);
     if (ext == "PCX") {
       s.picture = arg.substr(0, kPictureNameMax);

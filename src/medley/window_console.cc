@@ -14,36 +14,21 @@ namespace keys = platform::keys;
 int KeyCodeOfSdlKey(int sym, int mod) {
   switch (sym) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return keys::kEnter;
-    case SDLK_ESCAPE:
-      return keys::kEscape;
-    case SDLK_BACKSPACE:
-      return keys::kBackspace;
-    case SDLK_TAB:
-      return keys::kTab;
-    case SDLK_UP:
-      return keys::kUp;
-    case SDLK_DOWN:
-      return keys::kDown;
-    case SDLK_LEFT:
-      return keys::kLeft;
-    case SDLK_RIGHT:
-      return keys::kRight;
-    case SDLK_HOME:
-      return keys::kHome;
-    case SDLK_END:
-      return keys::kEnd;
-    case SDLK_PAGEUP:
-      return keys::kPgUp;
-    case SDLK_PAGEDOWN:
-      return keys::kPgDn;
-    case SDLK_INSERT:
-      return keys::kIns;
-    case SDLK_DELETE:
-      return keys::kDel;
-    default:
-      break;
+    case SDLK_KP_ENTER: return keys::kEnter;
+    case SDLK_ESCAPE: return keys::kEscape;
+    case SDLK_BACKSPACE: return keys::kBackspace;
+    case SDLK_TAB: return keys::kTab;
+    case SDLK_UP: return keys::kUp;
+    case SDLK_DOWN: return keys::kDown;
+    case SDLK_LEFT: return keys::kLeft;
+    case SDLK_RIGHT: return keys::kRight;
+    case SDLK_HOME: return keys::kHome;
+    case SDLK_END: return keys::kEnd;
+    case SDLK_PAGEUP: return keys::kPgUp;
+    case SDLK_PAGEDOWN: return keys::kPgDn;
+    case SDLK_INSERT: return keys::kIns;
+    case SDLK_DELETE: return keys::kDel;
+    default: break;
   }
   if (sym >= SDLK_F1 && sym <= SDLK_F10) return keys::kF1 + (sym - SDLK_F1);
   if (sym >= 'a' && sym <= 'z') {
@@ -74,17 +59,15 @@ void WindowConsole::Pump() {
         if (e.button.button == SDL_BUTTON_LEFT) keys_.push_back(keys::kMouseLeftButton);
         if (e.button.button == SDL_BUTTON_RIGHT) keys_.push_back(keys::kMouseRightButton);
         break;
-      case SDL_QUIT:
-        keys_.push_back(keys::kEscape);
-        break;
+      case SDL_QUIT: keys_.push_back(keys::kEscape); break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) keys_.push_back(keys::kEscape);
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           layer_.Redraw();
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }
@@ -110,7 +93,8 @@ bool WindowConsole::WaitInput(int timeout_ms) {
     if (platform::SignalPending()) return false;
     int slice = 10;
     if (timeout_ms >= 0) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0) return false;
       slice = static_cast<int>(std::min<long long>(left, slice));
     }
@@ -129,7 +113,8 @@ bool WindowConsole::WaitInput(int timeout_ms) {
 bool WindowConsole::MouseButtonDown() {
   if (layer_.mode_open()) {
     Pump();
-    if ((SDL_GetMouseState(nullptr, nullptr) & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK)) != 0) return true;
+    if ((SDL_GetMouseState(nullptr, nullptr) & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK)) != 0)
+      return true;
   }
   return terminal_ != nullptr && terminal_->MouseButtonDown();
 }

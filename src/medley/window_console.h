@@ -12,7 +12,8 @@ namespace tw::medley {
 
 class WindowConsole : public platform::Console {
  public:
-  WindowConsole(GraphicsLayer& layer, platform::Console* terminal) : layer_(layer), terminal_(terminal) {}
+  WindowConsole(GraphicsLayer& layer, platform::Console* terminal)
+      : layer_(layer), terminal_(terminal) {}
 
   void Present(const platform::VideoMemory& vm, const platform::CursorState& cursor) override;
   int PollKey(bool remove) override;

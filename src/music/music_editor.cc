@@ -99,10 +99,8 @@ void EditLoop(MusicRecord& record) {
           }
         }
         break;
-      case kLoopEdit:
-        break;
-      default:
-        return;
+      case kLoopEdit: break;
+      default: return;
     }
   }
 }
@@ -149,8 +147,10 @@ void DeleteItem() {
   if (f.path.empty()) return;
   // The question's box must fit on the screen: a long name keeps its end.
   constexpr size_t kMaxShown = 80 - 2 + 1 - 4 - (sizeof " Erase " - 1) - (sizeof " (y/n) ? " - 1);
-  std::string shown = f.shown.size() > kMaxShown ? f.shown.substr(f.shown.size() - kMaxShown) : f.shown;
-  if (toolkit::AskYesNo(2, 22, kYellow, kRed, " Erase " + shown + " (y/n) ? ")) platform::RemoveFile(f.path);
+  std::string shown =
+      f.shown.size() > kMaxShown ? f.shown.substr(f.shown.size() - kMaxShown) : f.shown;
+  if (toolkit::AskYesNo(2, 22, kYellow, kRed, " Erase " + shown + " (y/n) ? "))
+    platform::RemoveFile(f.path);
 }
 
 }  // namespace

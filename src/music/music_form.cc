@@ -50,25 +50,18 @@ toolkit::FormEnd EditMusicForm(MusicRecord& record) {
   form.StringField(kStyle, record.style, "!");
   form.StringField(kOctave, record.octave, "#");
   const std::string line_picture(kMusicLineWidth, '!');
-  for (int i = 0; i < kMusicLines; ++i) form.StringField(kFirstLine + i, record.lines[i], line_picture);
+  for (int i = 0; i < kMusicLines; ++i)
+    form.StringField(kFirstLine + i, record.lines[i], line_picture);
 
   // F1 is the editor's: it opens the active field's help and goes no further.
   form.SetKeyHook([](int& key, int& field_id, toolkit::Refresh&) {
     if (key != platform::keys::kF1) return;
     key = 0;
     switch (field_id) {
-      case kTempo:
-        ShowTempoHelp();
-        break;
-      case kStyle:
-        ShowStyleHelp();
-        break;
-      case kOctave:
-        ShowOctaveHelp();
-        break;
-      default:
-        RunSheetMusicHelp();
-        break;
+      case kTempo: ShowTempoHelp(); break;
+      case kStyle: ShowStyleHelp(); break;
+      case kOctave: ShowOctaveHelp(); break;
+      default: RunSheetMusicHelp(); break;
     }
   });
   toolkit::FormEnd end = form.Run(kTempo);

@@ -157,16 +157,17 @@ void ShowOctaveHelp() {
 
 void ShowTranslatingPage() {
   OpenWindow(4, 6, 76, 20);
-  PutLines(6, 7,
-           {"This program was designed to make it easy to convert sheet music",
-            "to computer music files. It follows, as closely as possible, the",
-            "sheet music notation used in \" EZ Play Today (R) \" musical scores",
-            "written for organs, piano and guitar, which are available at", "music stores everywhere.", "",
-            "To convert a musical score you first define the Tempo, Style and",
-            "starting Octave.  Then enter the Notes, including any modifier, and",
-            "the duration of that Note.  Pauses and their duration must also be", "entered.", "",
-            "The other sections on this Help Menu will explain how to translate",
-            "sheet music notation to computer music."});
+  PutLines(
+      6, 7,
+      {"This program was designed to make it easy to convert sheet music",
+       "to computer music files. It follows, as closely as possible, the",
+       "sheet music notation used in \" EZ Play Today (R) \" musical scores",
+       "written for organs, piano and guitar, which are available at", "music stores everywhere.",
+       "", "To convert a musical score you first define the Tempo, Style and",
+       "starting Octave.  Then enter the Notes, including any modifier, and",
+       "the duration of that Note.  Pauses and their duration must also be", "entered.", "",
+       "The other sections on this Help Menu will explain how to translate",
+       "sheet music notation to computer music."});
   CloseOnAnyKey();
 }
 
@@ -222,9 +223,11 @@ void ShowPausesPage() {
 }
 
 void RunSheetMusicHelp() {
-  static const std::vector<std::string> kItems = {"Translating Sheet Music", "Musical Notes and Octaves",
-                                                  "Duration of Notes", "Musical Pauses", "Quit"};
-  static void (*const kPages[])() = {ShowTranslatingPage, ShowNotesPage, ShowDurationPage, ShowPausesPage};
+  static const std::vector<std::string> kItems = {"Translating Sheet Music",
+                                                  "Musical Notes and Octaves", "Duration of Notes",
+                                                  "Musical Pauses", "Quit"};
+  static void (*const kPages[])() = {ShowTranslatingPage, ShowNotesPage, ShowDurationPage,
+                                     ShowPausesPage};
   toolkit::HideCursor();
   // The corner under the menu is kept and blanked, so the menu stands on its own.
   toolkit::MakeWindow(46, 17, 78, 23, kBlack, kBlack, 0);

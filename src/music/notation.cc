@@ -59,22 +59,20 @@ class Parser {
   bool Step() {
     char c = UpperAscii(At(pos_));
     switch (c) {
-      case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G':
-        Note(c);
-        return true;
+      case 'A':
+      case 'B':
+      case 'C':
+      case 'D':
+      case 'E':
+      case 'F':
+      case 'G': Note(c); return true;
       case 'P':
         ++pos_;
         events_.push_back({0, static_cast<int>(beat_ * Duration()), 0});
         return true;
-      case 'O':
-        Octave();
-        return true;
-      case 'T':
-        Tempo();
-        return true;
-      case 'S':
-        Style();
-        return true;
+      case 'O': Octave(); return true;
+      case 'T': Tempo(); return true;
+      case 'S': Style(); return true;
       default:  // "~" and every character that is no command
         return false;
     }

@@ -28,7 +28,8 @@ std::string AnsiScreen(const VideoMemory& vm, bool monochrome, int cols, int row
           if (MonochromeReverse(attr)) out += ";7";
           if (MonochromeBold(attr)) out += ";1";
         } else {
-          out += fg >= 8 ? ";9" + std::to_string(AnsiColour(fg)) : ";3" + std::to_string(AnsiColour(fg));
+          out += fg >= 8 ? ";9" + std::to_string(AnsiColour(fg))
+                         : ";3" + std::to_string(AnsiColour(fg));
           out += ";4" + std::to_string(AnsiColour(bg));
         }
         if (attr & 0x80) out += ";5";

@@ -25,6 +25,7 @@ inline bool MonochromeBold(uint8_t attr) { return (attr & 0x0F) >= 8; }
 // smaller than the screen, cols x rows, gets as much as fits: the rows below it and the
 // columns right of it are left out, never wrapped onto the rows it shows. Monochrome uses
 // only reverse and bold.
-std::string AnsiScreen(const VideoMemory& vm, bool monochrome, int cols = kColumns, int rows = kRows);
+std::string AnsiScreen(const VideoMemory& vm, bool monochrome, int cols = kColumns,
+                       int rows = kRows);
 
 }  // namespace tw::platform

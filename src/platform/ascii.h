@@ -9,7 +9,9 @@ namespace tw::platform {
 
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-constexpr char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char UpperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 inline std::string UpperAscii(std::string_view s) {
   std::string out(s);
@@ -21,7 +23,9 @@ inline std::string UpperAscii(std::string_view s) {
 // terminal console takes from the environment. In the C and UTF-8 locales that is the ASCII
 // letters only, but not everywhere: a Turkish locale leaves "I" as it is (its small letter is
 // no ASCII letter), and an 8-bit locale lowers letters beyond ASCII too.
-inline char LowerInLocale(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+inline char LowerInLocale(char c) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
 inline std::string LowerInLocale(std::string_view s) {
   std::string out(s);

@@ -18,7 +18,8 @@ bool IsVirtualConsole() {
 
 bool SetFont(const uint8_t* glyphs16, unsigned height, unsigned count) {
   std::vector<uint8_t> data(static_cast<size_t>(count) * kStride, 0);
-  for (unsigned c = 0; c < count; ++c) std::memcpy(&data[c * kStride], glyphs16 + c * height, height);
+  for (unsigned c = 0; c < count; ++c)
+    std::memcpy(&data[c * kStride], glyphs16 + c * height, height);
   console_font_op op{};
   op.op = KD_FONT_OP_SET;
   op.width = 8;

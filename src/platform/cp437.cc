@@ -193,7 +193,8 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
-void AppendUtf8AsCp437(std::string& out, std::string_view utf8, Cp437Misses* misses, std::string_view reserved) {
+void AppendUtf8AsCp437(std::string& out, std::string_view utf8, Cp437Misses* misses,
+                       std::string_view reserved) {
   size_t pos = 0;
   char32_t cp;
   while (pos < utf8.size()) {
@@ -227,7 +228,8 @@ void AppendUtf8AsCp437(std::string& out, std::string_view utf8, Cp437Misses* mis
   }
 }
 
-std::string TextBytesToCp437(std::string_view bytes, Cp437Misses* misses, std::string_view reserved) {
+std::string TextBytesToCp437(std::string_view bytes, Cp437Misses* misses,
+                             std::string_view reserved) {
   bool ascii = true;
   for (unsigned char ch : bytes) {
     if (ch >= 0x80) {
@@ -298,7 +300,8 @@ std::string Utf8NameToCp437(std::string_view name) {
       }
       unsigned char ch = UnicodeToCp437(cp);
       if (ch == '?') {
-        if (char look_alike = Cp437LookAlike(cp); look_alike != 0) ch = static_cast<unsigned char>(look_alike);
+        if (char look_alike = Cp437LookAlike(cp); look_alike != 0)
+          ch = static_cast<unsigned char>(look_alike);
       }
       // The VGA glyphs of the control codes would put control bytes into a name.
       if (ch < 0x20 || ch == 0x7F) ch = '?';

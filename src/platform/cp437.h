@@ -52,7 +52,8 @@ std::string TextBytesToCp437(std::string_view bytes, Cp437Misses* misses = nullp
                              std::string_view reserved = kTextFileControls);
 // Appends valid UTF-8 to out as CP437, as TextBytesToCp437 converts it; a miss is counted in
 // *misses, its position taken from out's size.
-void AppendUtf8AsCp437(std::string& out, std::string_view utf8, Cp437Misses* misses, std::string_view reserved);
+void AppendUtf8AsCp437(std::string& out, std::string_view utf8, Cp437Misses* misses,
+                       std::string_view reserved);
 bool IsValidUtf8(std::string_view bytes);
 void AppendUtf8(std::string& out, char32_t cp);
 

@@ -19,12 +19,18 @@ int DosErrorFromErrno(int err, bool writing) {
     case ENOENT: return 2;
     case ENOTDIR: return 3;
     case ENAMETOOLONG: return 3;
-    case EMFILE: case ENFILE: return 4;
-    case EACCES: case EPERM: case EISDIR: case ETXTBSY: return 5;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY: return 5;
     case EBADF: return 6;
     case ENOMEM: return 8;
     case EROFS: return 150;
-    case ENOSPC: case EDQUOT: case EFBIG: return 101;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return 101;
     case EXDEV: return 17;
     case EIO: return writing ? 160 : 161;
     default: return writing ? 101 : 100;
@@ -38,8 +44,9 @@ namespace {
 }  // namespace
 
 File::File(const std::string& path, Mode mode) : path_(path) {
-  int flags = mode == Mode::kRead ? O_RDONLY : mode == Mode::kReadWrite ? O_RDWR
-                                                                        : O_RDWR | O_CREAT | O_TRUNC;
+  int flags = mode == Mode::kRead        ? O_RDONLY
+              : mode == Mode::kReadWrite ? O_RDWR
+                                         : O_RDWR | O_CREAT | O_TRUNC;
   fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
   if (fd_ < 0) Fail(errno, mode == Mode::kCreate, path);
 }
@@ -48,7 +55,9 @@ File::~File() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-File::File(File&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) { other.fd_ = -1; }
+File::File(File&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
+  other.fd_ = -1;
+}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
@@ -139,7 +148,10 @@ std::string DirectoryPrefix(std::string_view path) {
 }
 
 FileReplacement::FileReplacement(const std::string& path, unsigned mode, bool early_writeback)
-    : path_(path), temp_(DirectoryOf(path) + "/.tw-XXXXXX"), mode_(mode), early_writeback_(early_writeback) {
+    : path_(path),
+      temp_(DirectoryOf(path) + "/.tw-XXXXXX"),
+      mode_(mode),
+      early_writeback_(early_writeback) {
   const int fd = ::mkostemp(temp_.data(), O_CLOEXEC);
   if (fd < 0) Fail(errno, true, path);
   try {
@@ -168,7 +180,8 @@ void FileReplacement::Write(const void* data, size_t n) {
   const uint64_t at = file_.Tell();
   file_.Write(data, n);
   // Only a request: the sync in Commit reports any error.
-  ::sync_file_range(file_.fd_, static_cast<off_t>(at), static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE);
+  ::sync_file_range(file_.fd_, static_cast<off_t>(at), static_cast<off_t>(n),
+                    SYNC_FILE_RANGE_WRITE);
 }
 
 void FileReplacement::Commit() {
@@ -232,7 +245,8 @@ namespace {
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
       return false;
     }
   }
@@ -242,7 +256,8 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 bool EqualNoCaseCp437(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (Cp437ToLower(static_cast<unsigned char>(a[i])) != Cp437ToLower(static_cast<unsigned char>(b[i]))) {
+    if (Cp437ToLower(static_cast<unsigned char>(a[i])) !=
+        Cp437ToLower(static_cast<unsigned char>(b[i]))) {
       return false;
     }
   }
@@ -333,9 +348,9 @@ bool MatchMask(std::string_view name, std::string_view mask) {
   if (mask == "*.*" || mask == "*") return true;
   size_t n = 0, m = 0, star_m = std::string_view::npos, star_n = 0;
   while (n < name.size()) {
-    if (m < mask.size() && (mask[m] == '?' ||
-                            std::tolower(static_cast<unsigned char>(mask[m])) ==
-                                std::tolower(static_cast<unsigned char>(name[n])))) {
+    if (m < mask.size() &&
+        (mask[m] == '?' || std::tolower(static_cast<unsigned char>(mask[m])) ==
+                               std::tolower(static_cast<unsigned char>(name[n])))) {
       ++n;
       ++m;
     } else if (m < mask.size() && mask[m] == '*') {

@@ -75,7 +75,8 @@ class FileReplacement {
   // With early_writeback, each Write asks the system to start putting its bytes on the disk at
   // once rather than when Commit syncs the file, which then has less to wait for: for large
   // files written in large pieces.
-  explicit FileReplacement(const std::string& path, unsigned mode = 0644, bool early_writeback = false);
+  explicit FileReplacement(const std::string& path, unsigned mode = 0644,
+                           bool early_writeback = false);
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;

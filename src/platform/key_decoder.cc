@@ -60,7 +60,8 @@ char32_t TypedCodePoint(int key) {
   }
   // A glyph of a control code typed as a character (a musical note, an arrow) is that
   // character: a UTF-8 text holds it as it holds any other.
-  if (key > kTypedBase && key < kTypedBase + 32) return Cp437ToUnicode(static_cast<unsigned char>(key - kTypedBase));
+  if (key > kTypedBase && key < kTypedBase + 32)
+    return Cp437ToUnicode(static_cast<unsigned char>(key - kTypedBase));
   if (key == kTypedBase + 127) return Cp437ToUnicode(127);
   const int byte = TypedByte(key);
   return byte < 0 ? 0 : Cp437ToUnicode(static_cast<unsigned char>(byte));
@@ -104,14 +105,24 @@ int Modified(int key, int mods) {
 // The key of a "CSI n ~" sequence, with the Shift its number may imply; -1 for none.
 int TildeKey(int n, int* mods) {
   switch (n) {
-    case 1: case 7: return kHome;  // vt220, tmux, screen, the Linux console; rxvt
+    case 1:
+    case 7: return kHome;  // vt220, tmux, screen, the Linux console; rxvt
     case 2: return kIns;
     case 3: return kDel;
-    case 4: case 8: return kEnd;
+    case 4:
+    case 8: return kEnd;
     case 5: return kPgUp;
     case 6: return kPgDn;
-    case 11: case 12: case 13: case 14: case 15: return kF1 + (n - 11);
-    case 17: case 18: case 19: case 20: case 21: return kF6 + (n - 17);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return kF1 + (n - 11);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return kF6 + (n - 17);
     case 23: return kF11;
     case 24: return kF12;
     default: break;
@@ -165,7 +176,6 @@ int ModifierBits(int parameter) { return parameter > 1 ? (parameter - 1) & 15 : 
 
 }  // namespace
 
-
 int KeyDecoder::CursesKey(int code, const std::string& name) {
   // Modified keys get their numbers from terminfo at run time, so they go by name: the key's
   // name and xterm's modifier parameter ("kLFT5" Ctrl-Left, "kHOM2" Shift-Home).
@@ -174,8 +184,8 @@ int KeyDecoder::CursesKey(int code, const std::string& name) {
     int key;
   };
   static constexpr Named kNamed[] = {
-      {"kUP", kUp},     {"kDN", kDown}, {"kLFT", kLeft}, {"kRIT", kRight}, {"kHOM", kHome},
-      {"kEND", kEnd},   {"kPRV", kPgUp}, {"kNXT", kPgDn}, {"kIC", kIns},    {"kDC", kDel},
+      {"kUP", kUp},   {"kDN", kDown},  {"kLFT", kLeft}, {"kRIT", kRight}, {"kHOM", kHome},
+      {"kEND", kEnd}, {"kPRV", kPgUp}, {"kNXT", kPgDn}, {"kIC", kIns},    {"kDC", kDel},
   };
   if (name.size() >= 3 && name[0] == 'k' && name.back() >= '2' && name.back() <= '8') {
     const std::string base = name.substr(0, name.size() - 1);
@@ -184,16 +194,26 @@ int KeyDecoder::CursesKey(int code, const std::string& name) {
     }
   }
   switch (code) {
-    case KEY_UP: case KEY_SR: return kUp;  // KEY_SR and KEY_SF: xterm's Shift-Up and Shift-Down
-    case KEY_DOWN: case KEY_SF: return kDown;
-    case KEY_LEFT: case KEY_SLEFT: return kLeft;
-    case KEY_RIGHT: case KEY_SRIGHT: return kRight;
-    case KEY_HOME: case KEY_SHOME: return kHome;
-    case KEY_END: case KEY_SEND: return kEnd;
-    case KEY_PPAGE: case KEY_SPREVIOUS: return kPgUp;
-    case KEY_NPAGE: case KEY_SNEXT: return kPgDn;
-    case KEY_IC: case KEY_SIC: return kIns;
-    case KEY_DC: case KEY_SDC: return kDel;
+    case KEY_UP:
+    case KEY_SR: return kUp;  // KEY_SR and KEY_SF: xterm's Shift-Up and Shift-Down
+    case KEY_DOWN:
+    case KEY_SF: return kDown;
+    case KEY_LEFT:
+    case KEY_SLEFT: return kLeft;
+    case KEY_RIGHT:
+    case KEY_SRIGHT: return kRight;
+    case KEY_HOME:
+    case KEY_SHOME: return kHome;
+    case KEY_END:
+    case KEY_SEND: return kEnd;
+    case KEY_PPAGE:
+    case KEY_SPREVIOUS: return kPgUp;
+    case KEY_NPAGE:
+    case KEY_SNEXT: return kPgDn;
+    case KEY_IC:
+    case KEY_SIC: return kIns;
+    case KEY_DC:
+    case KEY_SDC: return kDel;
     case KEY_BTAB: return kShiftTab;
     case KEY_BACKSPACE: return kBackspace;
     case KEY_ENTER: return kEnter;
@@ -261,7 +281,8 @@ void KeyDecoder::FeedMouse(const RawInput& in) {
 void KeyDecoder::DecodeSgrMouse(char final_byte) {
   // ESC [ < button ; column ; row, then M for a press or a move, m for a release.
   std::vector<int> p;
-  if (!Parameters(held_.substr(1), &p) || p.size() != 3 || (final_byte != 'M' && final_byte != 'm')) return;
+  if (!Parameters(held_.substr(1), &p) || p.size() != 3 || (final_byte != 'M' && final_byte != 'm'))
+    return;
   const int button = p[0];
   if ((button & 64) != 0) return;  // the wheel
   RawInput in;

@@ -21,9 +21,9 @@ namespace tw::platform {
 struct RawInput {
   enum class Kind { kChar, kKey, kMouse };
   Kind kind = Kind::kChar;
-  int value = 0;         // a character, or a curses key code
-  std::string name;      // keyname() of a curses key code; modified keys are matched by it
-  int mouse_col = 0;     // 1-based, for kMouse
+  int value = 0;      // a character, or a curses key code
+  std::string name;   // keyname() of a curses key code; modified keys are matched by it
+  int mouse_col = 0;  // 1-based, for kMouse
   int mouse_row = 0;
   bool left_pressed = false, right_pressed = false;
   bool left_released = false, right_released = false;

@@ -62,9 +62,7 @@ bool Pc::WaitInput(int ms) {
   return got;
 }
 
-void Pc::FlushKeyboard() {
-  console_.FlushInput();
-}
+void Pc::FlushKeyboard() { console_.FlushInput(); }
 
 void Pc::Delay(int ms) { DelayUntil(clock_.Millis() + static_cast<uint64_t>(ms > 0 ? ms : 0)); }
 

@@ -48,11 +48,14 @@ const CupsLibrary* LoadCups() {
     void* library = ::dlopen(kCupsLibrary, RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) return nullptr;
     static CupsLibrary cups;
-    if (Find(library, "cupsGetNamedDest", cups.get_named_dest) && Find(library, "cupsFreeDests", cups.free_dests) &&
-        Find(library, "cupsGetOption", cups.get_option) && Find(library, "cupsCreateJob", cups.create_job) &&
+    if (Find(library, "cupsGetNamedDest", cups.get_named_dest) &&
+        Find(library, "cupsFreeDests", cups.free_dests) &&
+        Find(library, "cupsGetOption", cups.get_option) &&
+        Find(library, "cupsCreateJob", cups.create_job) &&
         Find(library, "cupsStartDocument", cups.start_document) &&
         Find(library, "cupsWriteRequestData", cups.write_request_data) &&
-        Find(library, "cupsFinishDocument", cups.finish_document) && Find(library, "cupsCancelJob2", cups.cancel_job) &&
+        Find(library, "cupsFinishDocument", cups.finish_document) &&
+        Find(library, "cupsCancelJob2", cups.cancel_job) &&
         Find(library, "cupsLastErrorString", cups.last_error_string))
       return &cups;
     // A library of that name without one of them is no CUPS the printer can use; it stays
@@ -113,10 +116,13 @@ void CupsPrinter::Print(std::string_view text) {
   };
   int job = cups->create_job(CUPS_HTTP_DEFAULT, name.c_str(), kJobTitle, 0, nullptr);
   if (job == 0) fail(0);
-  if (cups->start_document(CUPS_HTTP_DEFAULT, name.c_str(), job, kJobTitle, CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE)
+  if (cups->start_document(CUPS_HTTP_DEFAULT, name.c_str(), job, kJobTitle, CUPS_FORMAT_RAW, 1) !=
+      HTTP_STATUS_CONTINUE)
     fail(job);
-  if (cups->write_request_data(CUPS_HTTP_DEFAULT, text.data(), text.size()) != HTTP_STATUS_CONTINUE) fail(job);
-  if (cups->finish_document(CUPS_HTTP_DEFAULT, name.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE) fail(job);
+  if (cups->write_request_data(CUPS_HTTP_DEFAULT, text.data(), text.size()) != HTTP_STATUS_CONTINUE)
+    fail(job);
+  if (cups->finish_document(CUPS_HTTP_DEFAULT, name.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+    fail(job);
 }
 
 }  // namespace tw::platform

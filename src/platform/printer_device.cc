@@ -19,7 +19,8 @@ namespace {
 // Opened without waiting: a device that is not there fails at once, and a FIFO nobody reads
 // gives ENXIO instead of holding the program until a reader comes.
 int OpenToAppend(const std::string& path) {
-  return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                0666);
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ std::string MergeAnsiStyles(const std::string& pieces) {
   return others + "\x1b[" + params + "m";
 }
 
-ScreenPainter::ScreenPainter(TerminalControls controls) : controls_(std::move(controls)), utf8_(&Utf8Table()) {}
+ScreenPainter::ScreenPainter(TerminalControls controls)
+    : controls_(std::move(controls)), utf8_(&Utf8Table()) {}
 
 void ScreenPainter::Invalidate() {
   known_ = false;
@@ -84,7 +85,8 @@ std::string_view ScreenPainter::Kept(uint16_t at) const {
 }
 
 std::string_view ScreenPainter::StyleOf(uint8_t attr) {
-  if (style_at_[attr] == 0) style_at_[attr] = static_cast<uint16_t>(Keep(controls_.style(attr)) + 1);
+  if (style_at_[attr] == 0)
+    style_at_[attr] = static_cast<uint16_t>(Keep(controls_.style(attr)) + 1);
   return Kept(static_cast<uint16_t>(style_at_[attr] - 1));
 }
 
@@ -147,8 +149,8 @@ void ScreenPainter::PutCell(const VideoMemory& vm, int col, int row, std::string
 }
 
 void ScreenPainter::PutLastCell(const VideoMemory& vm, std::string& out) {
-  const bool can_insert =
-      !controls_.insert_char.empty() || (!controls_.enter_insert.empty() && !controls_.exit_insert.empty());
+  const bool can_insert = !controls_.insert_char.empty() ||
+                          (!controls_.enter_insert.empty() && !controls_.exit_insert.empty());
   if (!can_insert) return;
   MoveTo(kColumns - 1, kRows, out);
   PutCell(vm, kColumns, kRows, out);  // drawn one column early ...
@@ -173,7 +175,9 @@ void ScreenPainter::ScrollIfMoved(const VideoMemory& vm, std::string& out) {
   const auto& now = vm.Bytes();
   const auto& before = shown_.Bytes();
   constexpr size_t kRowBytes = kColumns * 2;
-  auto row_of = [](const std::array<uint8_t, kVideoBytes>& b, int row) { return b.data() + (row - 1) * kRowBytes; };
+  auto row_of = [](const std::array<uint8_t, kVideoBytes>& b, int row) {
+    return b.data() + (row - 1) * kRowBytes;
+  };
   // Rows are compared by a hash first, so that trying every shift costs little.
   auto hash_of = [](const uint8_t* row) {
     uint64_t h = 1469598103934665603ull;
@@ -192,7 +196,8 @@ void ScreenPainter::ScrollIfMoved(const VideoMemory& vm, std::string& out) {
   }
   auto same = [&](int new_row, int old_row) {
     return !fresh_[old_row] && new_hash[new_row] == old_hash[old_row] &&
-           std::equal(row_of(now, new_row), row_of(now, new_row) + kRowBytes, row_of(before, old_row));
+           std::equal(row_of(now, new_row), row_of(now, new_row) + kRowBytes,
+                      row_of(before, old_row));
   };
   bool changed[kRows + 1] = {};
   int changes = 0;
@@ -254,7 +259,8 @@ void ScreenPainter::ScrollIfMoved(const VideoMemory& vm, std::string& out) {
     out += controls_.scroll_region(top, bottom);
     at_col_ = at_row_ = 0;
     MoveTo(1, best_shift > 0 ? bottom : top, out);
-    for (int i = 0; i < lines; ++i) out += best_shift > 0 ? controls_.index : controls_.reverse_index;
+    for (int i = 0; i < lines; ++i)
+      out += best_shift > 0 ? controls_.index : controls_.reverse_index;
     out += controls_.full_region;
   } else if (best_shift > 0) {
     MoveTo(1, top, out);
@@ -273,12 +279,14 @@ void ScreenPainter::ScrollIfMoved(const VideoMemory& vm, std::string& out) {
   std::array<bool, kRows + 1> fresh = fresh_;
   if (best_shift > 0) {
     for (int row = top; row <= bottom - lines; ++row) {
-      std::copy(row_of(before, row + lines), row_of(before, row + lines) + kRowBytes, shown.data() + (row - 1) * kRowBytes);
+      std::copy(row_of(before, row + lines), row_of(before, row + lines) + kRowBytes,
+                shown.data() + (row - 1) * kRowBytes);
       fresh[row] = fresh_[row + lines];
     }
   } else {
     for (int row = bottom; row >= top + lines; --row) {
-      std::copy(row_of(before, row - lines), row_of(before, row - lines) + kRowBytes, shown.data() + (row - 1) * kRowBytes);
+      std::copy(row_of(before, row - lines), row_of(before, row - lines) + kRowBytes,
+                shown.data() + (row - 1) * kRowBytes);
       fresh[row] = fresh_[row - lines];
     }
   }
@@ -289,7 +297,8 @@ void ScreenPainter::ScrollIfMoved(const VideoMemory& vm, std::string& out) {
   fresh_ = fresh;
 }
 
-int ScreenPainter::PutRepeated(const VideoMemory& vm, int col, int row, bool all, std::string& out) {
+int ScreenPainter::PutRepeated(const VideoMemory& vm, int col, int row, bool all,
+                               std::string& out) {
   if (!controls_.repeat || (row == plain_row_ && col < plain_until_)) return 0;
   const auto& now = vm.Bytes();
   const auto& before = shown_.Bytes();
@@ -315,7 +324,8 @@ int ScreenPainter::PutRepeated(const VideoMemory& vm, int col, int row, bool all
   if (n < kRepeatFrom) return 0;
   const uint8_t ch = now[at];
   const std::array<char, 4>& form = (*utf8_)[ch];
-  const std::string repeated = controls_.repeat(std::string_view(&form[1], static_cast<size_t>(form[0])), n);
+  const std::string repeated =
+      controls_.repeat(std::string_view(&form[1], static_cast<size_t>(form[0])), n);
   if (repeated.empty()) {
     repeats_[ch] = Repeats::kNo;
     return 0;
@@ -362,8 +372,8 @@ void ScreenPainter::Paint(const VideoMemory& vm, const CursorState& cursor, std:
       }
       // Most cells start no run long enough to repeat: the cell that would end one says so.
       const size_t far = at + static_cast<size_t>(kRepeatFrom - 1) * 2;
-      const bool may_repeat = can_repeat && col + kRepeatFrom - 1 <= kColumns && now[far] == now[at] &&
-                              now[far + 1] == now[at + 1];
+      const bool may_repeat = can_repeat && col + kRepeatFrom - 1 <= kColumns &&
+                              now[far] == now[at] && now[far + 1] == now[at + 1];
       const int sent = may_repeat ? PutRepeated(vm, col, row, whole, out) : 0;
       if (sent > 0) {
         col += sent - 1;

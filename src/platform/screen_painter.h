@@ -108,8 +108,8 @@ class ScreenPainter {
   int plain_row_ = 0, plain_until_ = 0;
   enum class Repeats : uint8_t { kMaybe, kNo };
   std::array<Repeats, 256> repeats_{};  // characters the terminal was found not to repeat
-  int pen_ = -1;                 // the attribute the terminal draws with; -1 unknown
-  int at_col_ = 0, at_row_ = 0;  // where the terminal's cursor is; 0 unknown
+  int pen_ = -1;                        // the attribute the terminal draws with; -1 unknown
+  int at_col_ = 0, at_row_ = 0;         // where the terminal's cursor is; 0 unknown
   enum class CursorLook { kUnknown, kHidden, kNormal, kBlock };
   CursorLook look_ = CursorLook::kUnknown;
 };

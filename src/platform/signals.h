@@ -11,7 +11,8 @@ namespace tw::platform {
 // with exit code 255 reported as a break. A break that a signal brought is the system's (a
 // shutdown, `timeout`, a window manager) and ends without waiting for a key.
 struct BreakPressed : std::runtime_error {
-  explicit BreakPressed(bool from_signal = false) : std::runtime_error("break"), by_signal(from_signal) {}
+  explicit BreakPressed(bool from_signal = false)
+      : std::runtime_error("break"), by_signal(from_signal) {}
   bool by_signal;
 };
 // SIGHUP: the terminal is gone; the program ends quietly with exit code 1.

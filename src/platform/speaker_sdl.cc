@@ -33,7 +33,8 @@ void FillBuffer(void* userdata, Uint8* stream, int len) {
   for (int i = 0; i < count; ++i) {
     int16_t v = 0;
     if (hz > 0) {
-      uint64_t half = 2 * out->sample * static_cast<uint64_t>(hz) / static_cast<uint64_t>(out->rate);
+      uint64_t half =
+          2 * out->sample * static_cast<uint64_t>(hz) / static_cast<uint64_t>(out->rate);
       v = (half % 2 == 0) ? kAmplitude : static_cast<int16_t>(-kAmplitude);
       ++out->sample;
     }

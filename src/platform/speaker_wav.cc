@@ -20,7 +20,10 @@ constexpr uint32_t kHeaderBytes = 44;
 }  // namespace
 
 WavSpeaker::WavSpeaker(const std::string& path, Clock& clock, int sample_rate)
-    : file_(path, File::Mode::kCreate), clock_(clock), rate_(sample_rate), start_ms_(clock.Millis()) {
+    : file_(path, File::Mode::kCreate),
+      clock_(clock),
+      rate_(sample_rate),
+      start_ms_(clock.Millis()) {
   WriteHeader();
 }
 
@@ -87,7 +90,8 @@ void WavSpeaker::WriteUpTo(uint64_t end) {
     if (hz_ > 0) {
       // Half periods counted in whole numbers: sample n of the tone lies in half period
       // 2 * n * hz / rate, high in the even ones and low in the odd ones.
-      uint64_t half = 2 * (i - tone_start_) * static_cast<uint64_t>(hz_) / static_cast<uint64_t>(rate_);
+      uint64_t half =
+          2 * (i - tone_start_) * static_cast<uint64_t>(hz_) / static_cast<uint64_t>(rate_);
       v = (half % 2 == 0) ? kAmplitude : static_cast<int16_t>(-kAmplitude);
     }
     Put16(samples, static_cast<uint16_t>(v));

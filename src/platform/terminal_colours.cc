@@ -24,7 +24,8 @@ ColourPlan::ColourPlan(ColourCapability capability) {
   pairs_.push_back(PairColours{7, 0});
   for (int bg = 0; bg < 8; ++bg) {
     for (int fg = 0; fg < foregrounds; ++fg) {
-      PairColours colours{static_cast<short>(AnsiColour(fg) + (fg >= 8 ? 8 : 0)), static_cast<short>(AnsiColour(bg))};
+      PairColours colours{static_cast<short>(AnsiColour(fg) + (fg >= 8 ? 8 : 0)),
+                          static_cast<short>(AnsiColour(bg))};
       if (colours == pairs_[0]) continue;
       number[fg][bg] = static_cast<short>(pairs_.size());
       pairs_.push_back(colours);

@@ -1,7 +1,7 @@
 #pragma once
 // How the PC's text attributes are drawn with what a terminal has: its number of colours and
-// of colour pairs, as its terminfo description gives them. Plain code over that record, so that every
-// attribute can be checked without a terminal.
+// of colour pairs, as its terminfo description gives them. Plain code over that record, so that
+// every attribute can be checked without a terminal.
 //
 //   16 colours or more, 128 pairs:  every foreground in its own colour (8-15 as the bright
 //                                   terminal colours), every background in its colour.

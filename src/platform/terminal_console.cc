@@ -1,12 +1,12 @@
 #include "platform/terminal_console.h"
 
 #include <curses.h>
-#include <term.h>
 #include <langinfo.h>
 #include <linux/kd.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -36,7 +36,8 @@ void RestoreAtExit() {
 // file at once, so a wait would spin; the program ends as for SIGHUP instead.
 void CheckTerminalStillThere() {
   pollfd p{STDIN_FILENO, POLLIN, 0};
-  if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw TerminalLost();
+  if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+    throw TerminalLost();
 }
 
 // Of the environment's locale the program uses only the character set (for curses' wide input
@@ -77,12 +78,13 @@ TerminalDescription DescriptionFromTerminfo() {
     char name[6];
     std::string_view D::*field;
   } kStrings[] = {
-      {"cup", &D::cup}, {"sgr0", &D::sgr0}, {"bold", &D::bold}, {"rev", &D::rev},
+      {"cup", &D::cup},     {"sgr0", &D::sgr0},   {"bold", &D::bold},   {"rev", &D::rev},
       {"blink", &D::blink}, {"setaf", &D::setaf}, {"setab", &D::setab}, {"setf", &D::setf},
-      {"setb", &D::setb}, {"clear", &D::clear}, {"civis", &D::civis}, {"cnorm", &D::cnorm},
-      {"cvvis", &D::cvvis}, {"ich1", &D::ich1}, {"ich", &D::ich}, {"smir", &D::smir},
-      {"rmir", &D::rmir}, {"csr", &D::csr}, {"ind", &D::ind}, {"ri", &D::ri}, {"dl1", &D::dl1},
-      {"dl", &D::dl}, {"il1", &D::il1}, {"il", &D::il}, {"rep", &D::rep}};
+      {"setb", &D::setb},   {"clear", &D::clear}, {"civis", &D::civis}, {"cnorm", &D::cnorm},
+      {"cvvis", &D::cvvis}, {"ich1", &D::ich1},   {"ich", &D::ich},     {"smir", &D::smir},
+      {"rmir", &D::rmir},   {"csr", &D::csr},     {"ind", &D::ind},     {"ri", &D::ri},
+      {"dl1", &D::dl1},     {"dl", &D::dl},       {"il1", &D::il1},     {"il", &D::il},
+      {"rep", &D::rep}};
   D d;
   for (const auto& cap : kStrings) d.*cap.field = RawCapability(cap.name);
   d.colors = tigetnum("colors");
@@ -133,15 +135,16 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
     throw RunError(6, "not running in a terminal");
   }
   const char* term = std::getenv("TERM");
-  if (term == nullptr || term[0] == '\0') throw RunError(6, "TERM is not set: the terminal type is unknown");
+  if (term == nullptr || term[0] == '\0')
+    throw RunError(6, "TERM is not set: the terminal type is unknown");
   // The terminal's description is looked up on its own first: initscr ends the process itself
   // when terminfo does not know the type, and newterm, which returns, keeps memory it never
   // gives back. A terminal that cannot put its cursor at a row and column (dumb, a printing
   // terminal) would draw nothing while the keys went on acting.
   int lookup = 0;
   if (setupterm(nullptr, STDOUT_FILENO, &lookup) != OK) {
-    throw RunError(6,
-                   "unknown terminal type \"" + std::string(term) + "\" (TERM): the screen cannot be shown");
+    throw RunError(6, "unknown terminal type \"" + std::string(term) +
+                          "\" (TERM): the screen cannot be shown");
   }
   bool addressable = HasString("cup");
   del_curterm(set_curterm(nullptr));
@@ -194,7 +197,8 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
   painter_ = ScreenPainter(Controls());
   // A frame cut short may have left a scroll region set: the whole screen is put back first.
   fatal_bytes_ = WithParameters(Capability("csr"), 0, rows_ - 1) + Capability("sgr0") +
-                 "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l" + Capability("cnorm") + Capability("rmcup");
+                 "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l" + Capability("cnorm") +
+                 Capability("rmcup");
   SetFatalRestore({have_modes ? &original_modes_ : nullptr, fatal_bytes_.data(),
                    static_cast<unsigned>(fatal_bytes_.size())});
 }
@@ -295,7 +299,8 @@ void TerminalConsole::Draw() {
     if (showing_request_) return;
     showing_request_ = true;
     std::string msg = "Please enlarge the terminal to 80 x 25";
-    if (cols_ > 0 && msg.size() > static_cast<size_t>(cols_)) msg.resize(static_cast<size_t>(cols_));
+    if (cols_ > 0 && msg.size() > static_cast<size_t>(cols_))
+      msg.resize(static_cast<size_t>(cols_));
     painter_.Invalidate();
     frame_ += MergeAnsiStyles(Capability("sgr0"));
     frame_ += Capability("clear");
@@ -379,8 +384,8 @@ bool TerminalConsole::WaitInput(int timeout_ms) {
     if (timeout_ms >= 0) {
       uint64_t elapsed = clock_.Millis() - start;
       if (elapsed >= static_cast<uint64_t>(timeout_ms) && !decoder_.Holding()) return false;
-      int left =
-          static_cast<int>(static_cast<uint64_t>(timeout_ms) - std::min<uint64_t>(elapsed, timeout_ms));
+      int left = static_cast<int>(static_cast<uint64_t>(timeout_ms) -
+                                  std::min<uint64_t>(elapsed, timeout_ms));
       if ((slice < 0 || left < slice) && !decoder_.Holding()) slice = left;
     }
     Sleep(slice);
@@ -433,7 +438,9 @@ uint8_t TerminalConsole::LockFlags() {
   return flags;
 }
 
-bool TerminalConsole::MouseButtonDown() { return fits_ && (decoder_.LeftDown() || decoder_.RightDown()); }
+bool TerminalConsole::MouseButtonDown() {
+  return fits_ && (decoder_.LeftDown() || decoder_.RightDown());
+}
 
 void TerminalConsole::FlushInput() {
   ReadAvailable(0);
@@ -486,8 +493,8 @@ bool TerminalConsole::ChildLeftOutput() {
       in.append(buf, static_cast<size_t>(got));
       size_t at = in.rfind("\x1b[");
       int end = -1;
-      if (at != std::string::npos && std::sscanf(in.c_str() + at, "\x1b[%d;%dR%n", &row, &col, &end) == 2 &&
-          end > 0) {
+      if (at != std::string::npos &&
+          std::sscanf(in.c_str() + at, "\x1b[%d;%dR%n", &row, &col, &end) == 2 && end > 0) {
         reported = true;
       }
     }
@@ -515,7 +522,8 @@ void TerminalConsole::WaitKeyWhileSuspended(std::string_view prompt) {
     if (got == 1) {
       // The rest of a key's sequence arrives within moments of its first byte.
       pollfd p{STDIN_FILENO, POLLIN, 0};
-      while (::poll(&p, 1, 30) > 0 && (p.revents & POLLIN) != 0 && ::read(STDIN_FILENO, &byte, 1) == 1) {
+      while (::poll(&p, 1, 30) > 0 && (p.revents & POLLIN) != 0 &&
+             ::read(STDIN_FILENO, &byte, 1) == 1) {
       }
     }
     ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);

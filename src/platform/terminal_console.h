@@ -88,7 +88,7 @@ class TerminalConsole : public Console {
   bool active_ = false;
   int cols_ = kColumns, rows_ = kRows;
   bool fits_ = true;
-  int tells_lock_flags_ = -1;  // -1 not asked yet, else whether the keyboard's lamps are known
+  int tells_lock_flags_ = -1;     // -1 not asked yet, else whether the keyboard's lamps are known
   bool showing_request_ = false;  // the request to enlarge the terminal is on it
   bool alternate_screen_ = false;
   bool handed_over_ = false;

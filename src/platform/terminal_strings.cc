@@ -46,17 +46,20 @@ std::string WithParameters(const std::string& cap, int a, int b) {
 }
 
 ColourCapability ColourCapabilityOf(const TerminalDescription& d, bool no_color) {
-  const bool can_colour = (!d.setaf.empty() && !d.setab.empty()) || (!d.setf.empty() && !d.setb.empty());
+  const bool can_colour =
+      (!d.setaf.empty() && !d.setab.empty()) || (!d.setf.empty() && !d.setb.empty());
   if (!no_color && can_colour && d.colors > 0 && d.pairs > 0) return {d.colors, d.pairs};
   return {};
 }
 
-TerminalControls TerminalControlsOf(const TerminalDescription& d, const ColourPlan& colour_plan, int cols,
-                                    int rows) {
+TerminalControls TerminalControlsOf(const TerminalDescription& d, const ColourPlan& colour_plan,
+                                    int cols, int rows) {
   TerminalControls c;
   const std::string cup = WithoutPadding(d.cup);
   if (cup == "\x1b[%i%p1%d;%p2%dH") {
-    c.move = [](int col, int row) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H"; };
+    c.move = [](int col, int row) {
+      return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+    };
   } else {
     c.move = [cup](int col, int row) { return WithParameters(cup, row - 1, col - 1); };
   }
@@ -141,7 +144,9 @@ TerminalControls TerminalControlsOf(const TerminalDescription& d, const ColourPl
   c.exit_insert = WithoutPadding(d.rmir);
   const std::string csr = WithoutPadding(d.csr);
   if (!csr.empty()) {
-    c.scroll_region = [csr](int top, int bottom) { return WithParameters(csr, top - 1, bottom - 1); };
+    c.scroll_region = [csr](int top, int bottom) {
+      return WithParameters(csr, top - 1, bottom - 1);
+    };
     c.full_region = WithParameters(csr, 0, rows - 1);
   }
   c.index = WithoutPadding(d.ind);

@@ -20,13 +20,14 @@ struct TerminalDescription {
   std::string_view setaf, setab;            // a foreground, a background, in ANSI's colour order
   std::string_view setf, setb;              // the same in the older order (blue and red swapped)
   int colors = 0, pairs = 0;
-  std::string_view clear, civis, cnorm, cvvis;  // clear the screen; hide, show, show well the cursor
-  bool am = false, xenl = false;                // automatic margins; the newline glitch
-  std::string_view ich1, ich, smir, rmir;       // insert one, insert n; insert mode on and off
-  std::string_view csr, ind, ri;                // scroll region; scroll up, down in it
-  std::string_view dl1, dl, il1, il;            // delete, insert one line or n lines
-  bool bce = false;                             // erasing takes the pen's background
-  std::string_view rep;                         // a character repeated
+  std::string_view clear, civis, cnorm,
+      cvvis;                               // clear the screen; hide, show, show well the cursor
+  bool am = false, xenl = false;           // automatic margins; the newline glitch
+  std::string_view ich1, ich, smir, rmir;  // insert one, insert n; insert mode on and off
+  std::string_view csr, ind, ri;           // scroll region; scroll up, down in it
+  std::string_view dl1, dl, il1, il;       // delete, insert one line or n lines
+  bool bce = false;                        // erasing takes the pen's background
+  std::string_view rep;                    // a character repeated
 };
 
 // A capability as the painter writes it: without its padding ("$<5>"), which only slow
@@ -44,7 +45,7 @@ ColourCapability ColourCapabilityOf(const TerminalDescription& description, bool
 // The control strings for a terminal of this description, cols x rows in size, drawing with
 // plan (made for ColourCapabilityOf the description), which must outlive them; the description
 // need not.
-TerminalControls TerminalControlsOf(const TerminalDescription& description, const ColourPlan& plan, int cols,
-                                    int rows);
+TerminalControls TerminalControlsOf(const TerminalDescription& description, const ColourPlan& plan,
+                                    int cols, int rows);
 
 }  // namespace tw::platform

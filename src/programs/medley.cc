@@ -28,7 +28,8 @@ namespace {
 void ShowHelp() {
   winsize ws{};
   int cols = tw::platform::kColumns, rows = tw::platform::kRows;
-  if (isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+  if (isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 &&
+      ws.ws_row > 0) {
     cols = ws.ws_col;
     rows = ws.ws_row;
   }
@@ -65,7 +66,9 @@ int main(int argc, char** argv) {
   host.pc().set_speaker_factory([&clock] { return tw::platform::MakeSpeaker(clock); });
   tw::medley::ShowHooks hooks;
   if (terminal == nullptr) {
-    hooks.message = [](const std::string& text) { std::fprintf(stderr, "medley: %s\n", text.c_str()); };
+    hooks.message = [](const std::string& text) {
+      std::fprintf(stderr, "medley: %s\n", text.c_str());
+    };
   }
   int code = host.Run([&] {
     if (terminal == nullptr) {

@@ -12,8 +12,8 @@
 
 int main(int argc, char** argv) {
   return tw::shell::RunOnTerminal([&] {
-    tw::reader::ReaderOptions options{tw::platform::OwnExecutablePath(), tw::book::ReaderFileLength(),
-                                      std::nullopt};
+    tw::reader::ReaderOptions options{tw::platform::OwnExecutablePath(),
+                                      tw::book::ReaderFileLength(), std::nullopt};
     if (argc > 1) options.parameter = argv[1];
     return tw::reader::RunReader(options);
   });
@@ -31,7 +31,8 @@ void __verbose_terminate_handler() {
     try {
       std::rethrow_exception(current);
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "terminate called after throwing an exception\n  what():  %s\n", e.what());
+      std::fprintf(stderr, "terminate called after throwing an exception\n  what():  %s\n",
+                   e.what());
     } catch (...) {
       std::fputs("terminate called after throwing an exception\n", stderr);
     }

@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
   tw::platform::InstallSignalHandlers();
   try {
     return tw::viewsnap::ViewSnap(args, std::cout, no_color != nullptr && no_color[0] != '\0',
-                                  tw::viewsnap::WaitForTerminalKey, tw::viewsnap::OutputTerminalSize());
+                                  tw::viewsnap::WaitForTerminalKey,
+                                  tw::viewsnap::OutputTerminalSize());
   } catch (const tw::platform::RunError& e) {
     std::fprintf(stderr, "viewsnap: %s\n", e.what());
     return 1;

@@ -16,12 +16,15 @@ void BookmarkTable::Set(int chapter, int top_line) {
   top[static_cast<size_t>(chapter - 1)] = static_cast<int16_t>(top_line);
 }
 
-std::string BookmarkFileName(std::string_view program_path) { return book::BaseName(program_path) + ".BMK"; }
+std::string BookmarkFileName(std::string_view program_path) {
+  return book::BaseName(program_path) + ".BMK";
+}
 
 BookmarkTable ParseBookmarks(std::string_view bytes) {
   BookmarkTable table;
   if (bytes.size() != kBookmarkFileSize) return table;
-  for (size_t k = 0; k < table.top.size(); ++k) table.top[k] = static_cast<int16_t>(book::GetU16(bytes, 2 * k));
+  for (size_t k = 0; k < table.top.size(); ++k)
+    table.top[k] = static_cast<int16_t>(book::GetU16(bytes, 2 * k));
   return table;
 }
 

@@ -46,9 +46,11 @@ std::string InfoBarText(bool allow_print, int mode) {
   std::string arrows = "\x18\x19";
   std::string text;
   if (!allow_print) {
-    text = " Top=        " + arrows + " PgDn PgUp -Scroll <H>yperT <Q>uit <F>ind <N>ext <G>oto F1-Help ";
+    text = " Top=        " + arrows +
+           " PgDn PgUp -Scroll <H>yperT <Q>uit <F>ind <N>ext <G>oto F1-Help ";
   } else if (mode == 1) {
-    text = " Top=        " + arrows + " PgDn PgUp  <H>yperTxt  <F>ind  <N>ext  <M>ore  <Q>uit  F1-Help ";
+    text = " Top=        " + arrows +
+           " PgDn PgUp  <H>yperTxt  <F>ind  <N>ext  <M>ore  <Q>uit  F1-Help ";
   } else {
     text = " Top=          <G>oto# <P>rintScreen <Alt-P>rint All <Alt-D>isk <M>ore  F1-Help ";
   }
@@ -111,7 +113,8 @@ void Browser::DrawChapterLine(int k) {
       bold = !bold;
       continue;
     }
-    vm.Put(col + 1, row, static_cast<uint8_t>(ch), MakeAttr(bold ? values_.bold : values_.text_fg, values_.text_bg));
+    vm.Put(col + 1, row, static_cast<uint8_t>(ch),
+           MakeAttr(bold ? values_.bold : values_.text_fg, values_.text_bg));
     ++col;
   }
   for (; col < 80; ++col) vm.Put(col + 1, row, ' ', text_attr);
@@ -194,7 +197,8 @@ void Browser::ShowReaderHelp() {
       "More Information  -   M",
   };
   toolkit::MakeWindow(17, 7, 63, 18, values_.help_fg, values_.help_bg, 2);
-  for (int i = 0; i < 10; ++i) toolkit::WriteAt(19, 8 + i, values_.help_fg, values_.help_bg, kLines[i]);
+  for (int i = 0; i < 10; ++i)
+    toolkit::WriteAt(19, 8 + i, values_.help_fg, values_.help_bg, kLines[i]);
   shell::WaitKey();
   toolkit::RemoveWindow();
 }
@@ -202,29 +206,15 @@ void Browser::ShowReaderHelp() {
 bool Browser::HandleKey(int key) {
   switch (key) {
     case keys::kUp:
-    case keys::kMouseUp:
-      --top_;
-      break;
+    case keys::kMouseUp: --top_; break;
     case keys::kDown:
-    case keys::kMouseDown:
-      ++top_;
-      break;
-    case keys::kPgUp:
-      top_ = std::max(1, top_ - page_);
-      break;
-    case keys::kPgDn:
-      top_ += page_;
-      break;
-    case keys::kHome:
-      top_ = 1;
-      break;
-    case keys::kEnd:
-      top_ = count_ - page_ + 1;
-      break;
+    case keys::kMouseDown: ++top_; break;
+    case keys::kPgUp: top_ = std::max(1, top_ - page_); break;
+    case keys::kPgDn: top_ += page_; break;
+    case keys::kHome: top_ = 1; break;
+    case keys::kEnd: top_ = count_ - page_ + 1; break;
     case 'F':
-    case 'f':
-      FindText();
-      break;
+    case 'f': FindText(); break;
     case 'N':
     case 'n':
       if (search_.empty()) {
@@ -236,9 +226,7 @@ bool Browser::HandleKey(int key) {
       redraw_ = true;
       break;
     case 'G':
-    case 'g':
-      GotoLine();
-      break;
+    case 'g': GotoLine(); break;
     case 'H':
     case 'h':
       if (hypertext_offset_ != 0 && !buttons_.empty() && hooks_.hypertext) {
@@ -258,19 +246,13 @@ bool Browser::HandleKey(int key) {
       if (values_.allow_print && hooks_.print_to_disk) hooks_.print_to_disk();
       break;
     case 'M':
-    case 'm':
-      bar_mode_ = values_.allow_print ? (bar_mode_ == 1 ? 2 : 1) : 1;
-      break;
-    case keys::kF1:
-      ShowReaderHelp();
-      break;
+    case 'm': bar_mode_ = values_.allow_print ? (bar_mode_ == 1 ? 2 : 1) : 1; break;
+    case keys::kF1: ShowReaderHelp(); break;
     case 'Q':
     case 'q':
     case keys::kEscape:
-    case keys::kMouseRightButton:
-      return false;
-    default:
-      break;
+    case keys::kMouseRightButton: return false;
+    default: break;
   }
   return true;
 }

@@ -46,8 +46,8 @@ void ShowTextBox(const hypertext::HypertextHeader& header, const hypertext::Hype
 }
 
 // Shows the definition of word; false when there is none.
-bool ShowDefinition(platform::File& book, const HypertextSource& source, const hypertext::HypertextIndex& index,
-                    const std::string& word) {
+bool ShowDefinition(platform::File& book, const HypertextSource& source,
+                    const hypertext::HypertextIndex& index, const std::string& word) {
   int k = hypertext::FindButton(index, word);
   if (k == 0) {
     shell::ShowMessage(kNotDefined);
@@ -73,10 +73,12 @@ std::vector<std::string> ChoiceWords(const std::vector<std::string>& buttons) {
 }
 
 void HypertextCommand(const HypertextSource& source, const std::vector<std::string>& buttons,
-                      const toolkit::PickListSettings& list, const std::function<void()>& after_entry) {
+                      const toolkit::PickListSettings& list,
+                      const std::function<void()>& after_entry) {
   if (buttons.empty()) return;
   platform::File book(source.book_path, platform::File::Mode::kRead);
-  hypertext::IndexResult loaded = hypertext::ReadHypertextIndex(book, source.offset, source.room, "The book's hypertext");
+  hypertext::IndexResult loaded =
+      hypertext::ReadHypertextIndex(book, source.offset, source.room, "The book's hypertext");
   if (!loaded.ok()) {
     shell::ShowMessage(loaded.error.substr(0, 80));
     return;
@@ -95,7 +97,8 @@ void HypertextCommand(const HypertextSource& source, const std::vector<std::stri
     toolkit::HideCursor();
     toolkit::PickResult r = toolkit::PickList(words, static_cast<int>(width) + 1, settings, state);
     if (!r.chosen) return;
-    if (!ShowDefinition(book, source, loaded.index, words[static_cast<size_t>(r.index - 1)])) return;
+    if (!ShowDefinition(book, source, loaded.index, words[static_cast<size_t>(r.index - 1)]))
+      return;
     if (after_entry) after_entry();
   }
 }

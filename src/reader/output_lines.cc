@@ -23,7 +23,8 @@ std::string OutputLines(const book::ChapterLines& lines, int first, int last) {
   std::string out;
   first = std::max(first, 1);
   last = std::min(last, book::kMaxChapterLines);
-  for (int k = first; k <= last; ++k) out += OutputLine(lines.line[static_cast<size_t>(k - 1)].view());
+  for (int k = first; k <= last; ++k)
+    out += OutputLine(lines.line[static_cast<size_t>(k - 1)].view());
   return out;
 }
 

@@ -65,10 +65,12 @@ void PrintAll(const book::ChapterLines& lines, int count) {
 }
 
 void PrintToDisk(const book::ChapterLines& lines, int count, uint8_t bar_attr) {
-  toolkit::MakeWindow(1, kWindowRow, kFileNameWindowRight, kWindowRow, bar_attr & 0x0F, (bar_attr >> 4) & 0x07, 0);
+  toolkit::MakeWindow(1, kWindowRow, kFileNameWindowRight, kWindowRow, bar_attr & 0x0F,
+                      (bar_attr >> 4) & 0x07, 0);
   toolkit::FastWrite(1, kWindowRow, bar_attr, "Filename : ");
   toolkit::ShowCursor();
-  shell::LineInputResult in = shell::ReadLineField(kFileNameColumn, kWindowRow, kFileNameWidth, bar_attr);
+  shell::LineInputResult in =
+      shell::ReadLineField(kFileNameColumn, kWindowRow, kFileNameWidth, bar_attr);
   toolkit::HideCursor();
   toolkit::RemoveWindow();
   std::string name = toolkit::StripChar(in.text, ' ', true, true);

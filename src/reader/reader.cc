@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/console_font.h"
-#include "platform/files.h"
 #include "book/names.h"
 #include "book/self_check_trailer.h"
+#include "platform/console_font.h"
+#include "platform/files.h"
 #include "reader/bookmark_file.h"
 #include "reader/hypertext_command.h"
 #include "reader/printing.h"
@@ -33,7 +33,7 @@ using book::ChapterEntry;
 using toolkit::WriteAt;
 
 constexpr uint8_t kStartAttr = kLightGrayOnBlack;
-constexpr int kMenuPage = 11;  // the page that keeps the screen under the chapter menu
+constexpr int kMenuPage = 11;         // the page that keeps the screen under the chapter menu
 constexpr int kInstructionsRow = 25;  // the title screen's line of keys
 constexpr int kDefaultMenuRow = 8;    // the chapter menu's top row when the book gives 0
 
@@ -133,7 +133,8 @@ void DrawBookTitleScreen(const BookSettings& s) {
         if (s.title_justify == 1) {
           out.push_back(" " + toolkit::PadRight(t, width) + " ");
         } else if (s.title_justify == 2) {
-          std::string padded = t.size() >= width ? t.substr(0, width) : std::string(width - t.size(), ' ') + t;
+          std::string padded =
+              t.size() >= width ? t.substr(0, width) : std::string(width - t.size(), ' ') + t;
           out.push_back(" " + padded + " ");
         } else {
           out.push_back(toolkit::CenterText(t, static_cast<size_t>(centred)));
@@ -181,10 +182,12 @@ void DrawBookTitleScreen(const BookSettings& s) {
       toolkit::FillBox(x + 1, n + 3, x + w + 4, n + 3, 219, shadow, sbg);
     }
     for (int i = 0; i < n; ++i) {
-      WriteAt(x + 1, i + 2, s.title_foreground & 0x0F, s.title_background & 0x07, lines[static_cast<size_t>(i)]);
+      WriteAt(x + 1, i + 2, s.title_foreground & 0x0F, s.title_background & 0x07,
+              lines[static_cast<size_t>(i)]);
     }
   }
-  toolkit::WriteBetween(1, 80, kInstructionsRow, s.instructions_foreground & 0x0F, s.instructions_background & 0x07,
+  toolkit::WriteBetween(1, 80, kInstructionsRow, s.instructions_foreground & 0x0F,
+                        s.instructions_background & 0x07,
                         " \x18\x19 to scroll.  Enter to Choose.  Esc to Quit. ");
 }
 
@@ -202,13 +205,17 @@ BrowserHooks Reader::HooksFor(int number, const WorkingValues& values, int line_
   hooks.print_screen = [&lines](int first, int last) { PrintScreen(lines, first, last); };
   hooks.print_all = [&lines, line_count] { PrintAll(lines, line_count); };
   uint8_t bar_attr = platform::MakeAttr(values.bar_fg, values.bar_bg);
-  hooks.print_to_disk = [&lines, line_count, bar_attr] { PrintToDisk(lines, line_count, bar_attr); };
+  hooks.print_to_disk = [&lines, line_count, bar_attr] {
+    PrintToDisk(lines, line_count, bar_attr);
+  };
   hooks.ask_resume = AskResume;
   hooks.hypertext = [this](const std::vector<std::string>& buttons) {
     uint64_t size = platform::File(options_.self_path, platform::File::Mode::kRead).Size();
     uint64_t end = size - book::kSelfCheckTrailerSize;  // the index check made sure it is there
-    HypertextSource source{options_.self_path, index_.hypertext_offset, end - index_.hypertext_offset};
-    HypertextCommand(source, buttons, menu_list_.value_or(toolkit::PickListSettings{}), [this] { font_.Reinstall(); });
+    HypertextSource source{options_.self_path, index_.hypertext_offset,
+                           end - index_.hypertext_offset};
+    HypertextCommand(source, buttons, menu_list_.value_or(toolkit::PickListSettings{}),
+                     [this] { font_.Reinstall(); });
   };
   hooks.save_bookmark = [this, number](int top) {
     bookmarks_.Set(number, top);
@@ -333,13 +340,16 @@ int Reader::Run() {
   int number = 0;
   if (index_.chapter_count < 2) {
     OpenChapter(1, ValuesOf(index_.entries[0], index_.settings, true));
-  } else if (options_.parameter && ParseChapterNumber(*options_.parameter, index_.chapter_count, number)) {
-    OpenChapter(number, ValuesOf(index_.entries[static_cast<size_t>(number - 1)], index_.settings, true));
+  } else if (options_.parameter &&
+             ParseChapterNumber(*options_.parameter, index_.chapter_count, number)) {
+    OpenChapter(number,
+                ValuesOf(index_.entries[static_cast<size_t>(number - 1)], index_.settings, true));
   } else {
     ChapterMenu();
   }
   font_.Restore();
-  if (IsRunnableCommand(index_.settings.closing_command)) shell::SwappingLaunch(index_.settings.closing_command);
+  if (IsRunnableCommand(index_.settings.closing_command))
+    shell::SwappingLaunch(index_.settings.closing_command);
   toolkit::SetTextAttr(kStartAttr);
   toolkit::ClearScreen();
   toolkit::ShowCursor();

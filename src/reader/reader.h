@@ -12,8 +12,8 @@
 namespace tw::reader {
 
 struct ReaderOptions {
-  std::string self_path;     // the book: the running program's own file
-  uint32_t reader_length;    // where the book's data begins in it
+  std::string self_path;                 // the book: the running program's own file
+  uint32_t reader_length;                // where the book's data begins in it
   std::optional<std::string> parameter;  // the first command-line argument, if any
 };
 
@@ -32,6 +32,5 @@ WorkingValues ValuesOf(const book::ChapterEntry& entry, const book::BookSettings
 
 // Paints the screen behind the chapter menu from the book's settings.
 void DrawBookTitleScreen(const book::BookSettings& settings);
-
 
 }  // namespace tw::reader

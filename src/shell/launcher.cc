@@ -33,7 +33,8 @@ SwapSlots& Slots() { return platform::ThePc().Local<SwapSlots>(); }
 
 std::string CurrentDirectory() {
   char buf[4096];
-  if (::getcwd(buf, sizeof buf) == nullptr) throw platform::RunError(3, "cannot read the current directory");
+  if (::getcwd(buf, sizeof buf) == nullptr)
+    throw platform::RunError(3, "cannot read the current directory");
   return buf;
 }
 
@@ -41,7 +42,9 @@ void ChangeBack(const std::string& dir) {
   if (::chdir(dir.c_str()) != 0) throw platform::RunError(3, "cannot return to " + dir);
 }
 
-bool IsRunnable(const std::string& path) { return ::access(path.c_str(), X_OK) == 0 && !platform::IsDirectory(path); }
+bool IsRunnable(const std::string& path) {
+  return ::access(path.c_str(), X_OK) == 0 && !platform::IsDirectory(path);
+}
 
 // Finds a program word the way the child's shell would, with PATH as given.
 bool Findable(const std::string& word, const std::string& path_env) {
@@ -91,15 +94,16 @@ int RunSwappedHere(const std::string& interpreter, const std::string& command) {
 [[noreturn]] void StartChild(const LaunchPlan& plan) {
   ::setenv("PATH", plan.path_env.c_str(), 1);
   platform::ResetSignalsForChild();
-  ::execl(plan.interpreter.c_str(), plan.interpreter.c_str(), plan.switch_text.c_str(), plan.command.c_str(),
-          static_cast<char*>(nullptr));
+  ::execl(plan.interpreter.c_str(), plan.interpreter.c_str(), plan.switch_text.c_str(),
+          plan.command.c_str(), static_cast<char*>(nullptr));
   ::_exit(127);
 }
 
 // The child owns the terminal while it runs: the break key typed there is its business, and
-// the SIGINT (or Ctrl-\'s SIGQUIT) the terminal sends the whole group with it is not ours. A SIGTERM is sent to us
-// alone, from outside: the child is left to finish, the flag stays raised, and the launch
-// takes the break path once the child has ended and the terminal is back (BreakAfterChild).
+// the SIGINT (or Ctrl-\'s SIGQUIT) the terminal sends the whole group with it is not ours. A
+// SIGTERM is sent to us alone, from outside: the child is left to finish, the flag stays raised,
+// and the launch takes the break path once the child has ended and the terminal is back
+// (BreakAfterChild).
 class IgnoreInterrupts {
  public:
   IgnoreInterrupts() {
@@ -116,10 +120,13 @@ class IgnoreInterrupts {
   IgnoreInterrupts& operator=(const IgnoreInterrupts&) = delete;
 
  private:
-  struct sigaction old_int_ {}, old_quit_ {};
+  struct sigaction old_int_ {
+  }, old_quit_{};
 };
 
-int ExitCode(pid_t child, int status) { return child > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+int ExitCode(pid_t child, int status) {
+  return child > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 // What a kept-screen child wrote, as much as a screen of text can show: the end of it.
 constexpr size_t kKeptOutputBytes = 16 * 1024;
@@ -136,7 +143,8 @@ void Keep(std::string& output, const char* bytes, size_t n) {
 int RunKeepingScreen(const LaunchPlan& plan, platform::Pc* pc) {
   if (pc != nullptr) pc->Present();
   int out[2];
-  if (::pipe2(out, O_CLOEXEC) != 0) throw platform::RunError(4, "cannot make a pipe for " + plan.command);
+  if (::pipe2(out, O_CLOEXEC) != 0)
+    throw platform::RunError(4, "cannot make a pipe for " + plan.command);
   pid_t child = ::fork();
   if (child == 0) {
     int none = ::open("/dev/null", O_RDONLY);
@@ -173,7 +181,8 @@ int RunKeepingScreen(const LaunchPlan& plan, platform::Pc* pc) {
     }
     ::fcntl(out[0], F_SETFL, O_NONBLOCK);
     char buf[4096];
-    for (ssize_t got; (got = ::read(out[0], buf, sizeof buf)) > 0;) Keep(output, buf, static_cast<size_t>(got));
+    for (ssize_t got; (got = ::read(out[0], buf, sizeof buf)) > 0;)
+      Keep(output, buf, static_cast<size_t>(got));
   }
   ::close(out[0]);
   if (output.size() > kKeptOutputBytes) output.erase(0, output.size() - kKeptOutputBytes);
@@ -220,7 +229,8 @@ LaunchPlan PlanLaunch(const std::string& cp437_command_line) {
   plan.switch_text = "-c";
   const std::string program_dir = platform::DirectoryOf(platform::OwnExecutablePath());
   const char* old_path = std::getenv("PATH");
-  plan.path_env = CurrentDirectory() + ":" + program_dir + ":" + (old_path != nullptr ? old_path : "/usr/bin:/bin");
+  plan.path_env = CurrentDirectory() + ":" + program_dir + ":" +
+                  (old_path != nullptr ? old_path : "/usr/bin:/bin");
   size_t b = command_line.find_first_not_of(' ');
   if (b == std::string::npos) {
     plan.command = command_line;
@@ -229,7 +239,8 @@ LaunchPlan PlanLaunch(const std::string& cp437_command_line) {
   size_t e = command_line.find(' ', b);
   if (e == std::string::npos) e = command_line.size();
   std::string word = command_line.substr(b, e - b);
-  plan.command = command_line.substr(0, b) + MapProgramWord(word, plan.path_env) + command_line.substr(e);
+  plan.command =
+      command_line.substr(0, b) + MapProgramWord(word, plan.path_env) + command_line.substr(e);
   return plan;
 }
 

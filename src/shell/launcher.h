@@ -20,8 +20,10 @@ enum class ChildTerminal {
   kKeptScreen,
 };
 
-void PlainLaunch(const std::string& command_line, ChildTerminal terminal = ChildTerminal::kHandedOver);
-void SwappingLaunch(const std::string& command_line, ChildTerminal terminal = ChildTerminal::kHandedOver);
+void PlainLaunch(const std::string& command_line,
+                 ChildTerminal terminal = ChildTerminal::kHandedOver);
+void SwappingLaunch(const std::string& command_line,
+                    ChildTerminal terminal = ChildTerminal::kHandedOver);
 
 // The swapping service's three operations, installed at start-up into the launcher's slots.
 // On Linux there is no memory to move out of the way, so the service keeps no store; the

@@ -33,7 +33,8 @@ bool PickFileForField(std::string_view mask, size_t width, std::string* chosen) 
     }
   }
   if (path.size() > width) {
-    ShowMessage("The path of that file is longer than the field's " + std::to_string(width) + " characters.");
+    ShowMessage("The path of that file is longer than the field's " + std::to_string(width) +
+                " characters.");
     return false;
   }
   *chosen = path;

@@ -50,10 +50,12 @@ void DrawMenuBackdrop(std::string_view title) {
 void DrawFormFooter(int variant) {
   std::string line;
   if (variant == 2) {
-    line = std::string(7, ' ') + "\x18 \x19" + ", <ENTER> to move.                 F10  to continue.        ";
+    line = std::string(7, ' ') + "\x18 \x19" +
+           ", <ENTER> to move.                 F10  to continue.        ";
     WriteAt(10, kFooterRow, kYellow, kRed, line);
   } else {
-    line = std::string(8, ' ') + "\x18 \x19" + ", <ENTER> to move.               F10  to continue.         ";
+    line = std::string(8, ' ') + "\x18 \x19" +
+           ", <ENTER> to move.               F10  to continue.         ";
     WriteAt(9, kFooterRow, kYellow, kRed, line);
   }
 }
@@ -116,20 +118,18 @@ LineInputResult ReadLineField(int col, int row, int width, uint8_t attr, std::st
   for (;;) {
     int k = toolkit::GetKey();
     if (k == keys::kEscape || k == keys::kMouseRightButton) line.Clear();
-    if (k == keys::kEnter || k == keys::kMouseLeftButton || k == keys::kEscape || k == keys::kMouseRightButton ||
-        k == keys::kF10 || k == keys::kUp || k == keys::kDown || k == keys::kPgUp || k == keys::kPgDn) {
+    if (k == keys::kEnter || k == keys::kMouseLeftButton || k == keys::kEscape ||
+        k == keys::kMouseRightButton || k == keys::kF10 || k == keys::kUp || k == keys::kDown ||
+        k == keys::kPgUp || k == keys::kPgDn) {
       result.last_key = k;
       break;
     }
     switch (line.Key(k)) {
-      case toolkit::LineEdit::kIgnored:
-        break;
+      case toolkit::LineEdit::kIgnored: break;
       case toolkit::LineEdit::kDropped:
         result.overflowed = true;  // the field is full: the character is dropped
         break;
-      default:
-        result.overflowed = false;
-        break;
+      default: result.overflowed = false; break;
     }
     draw();
   }
@@ -222,9 +222,10 @@ void ShowAsciiChart() {
 }
 
 void ShowColorChart() {
-  static constexpr const char* kNames[16] = {
-      "Black",    "Blue",      "Green",      "Cyan",      "Red",      "Magenta",      "Brown",  "Gray",
-      "DarkGray", "LightBlue", "LightGreen", "LightCyan", "LightRed", "LightMagenta", "Yellow", "White"};
+  static constexpr const char* kNames[16] = {"Black",    "Blue",         "Green",      "Cyan",
+                                             "Red",      "Magenta",      "Brown",      "Gray",
+                                             "DarkGray", "LightBlue",    "LightGreen", "LightCyan",
+                                             "LightRed", "LightMagenta", "Yellow",     "White"};
   toolkit::MakeWindow(1, 4, 80, 24, kYellow, kBlack, 2);
   WriteAt(10, 5, kYellow, kBlack, " Background               Text                  Color");
   for (int c = 0; c < 16; ++c) {

@@ -41,7 +41,8 @@ struct LineInputResult {
   // The line as typed, without the padding to the field's width.
   std::string Typed() const { return text.substr(0, length); }
 };
-LineInputResult ReadLineField(int col, int row, int width, uint8_t attr, std::string_view initial = {});
+LineInputResult ReadLineField(int col, int row, int width, uint8_t attr,
+                              std::string_view initial = {});
 
 std::string PromptFileName(std::string_view kind, std::string_view mask, bool offer_picker);
 std::string PickFile(std::string_view mask);

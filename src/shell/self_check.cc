@@ -31,7 +31,8 @@ std::string CutName(std::string_view name, size_t width) {
 // screen, up to 78 columns; a name too long even for that is cut.
 void ShowFailure(const std::string& base) {
   constexpr size_t kNarrowest = 61, kWidest = 78, kMargins = 9;
-  const std::string line = CutName(base, kWidest - kMargins - kFailed.size()) + std::string(kFailed);
+  const std::string line =
+      CutName(base, kWidest - kMargins - kFailed.size()) + std::string(kFailed);
   const int width = static_cast<int>(std::max(kNarrowest, line.size() + kMargins));
   const int x1 = (80 - width) / 2 + 1, x2 = x1 + width - 1;
   const int text_col = x1 + 4;
@@ -41,9 +42,11 @@ void ShowFailure(const std::string& base) {
   toolkit::MakeWindow(x1, 8, x2, 15, kWhite, kRed, 2);
   toolkit::WriteAt(x1 + (width - 12) / 2, 8, kYellow, kRed, " WARNING!!! ");
   toolkit::WriteAt(text_col, 10, kYellow, kRed, line);
-  toolkit::WriteAt(text_col, 11, kYellow, kRed, "The program may have been accidentally corrupted, or");
+  toolkit::WriteAt(text_col, 11, kYellow, kRed,
+                   "The program may have been accidentally corrupted, or");
   toolkit::WriteAt(text_col, 12, kYellow, kRed, "it may have been infected by a computer virus.");
-  toolkit::WriteAt(text_col, 13, kYellow, kRed, "Please run your Anti-virus program to check your PC.");
+  toolkit::WriteAt(text_col, 13, kYellow, kRed,
+                   "Please run your Anti-virus program to check your PC.");
   WaitKeyOrTimeout(10000);
   toolkit::RemoveWindow();
   toolkit::ShowCursor();

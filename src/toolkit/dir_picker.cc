@@ -43,8 +43,8 @@ std::string StartDirectory(const std::string& wanted) {
 }
 }  // namespace
 
-std::vector<DirEntry> ListDirectory(const std::string& directory, std::string_view mask, DirSort sort,
-                                    bool with_directories) {
+std::vector<DirEntry> ListDirectory(const std::string& directory, std::string_view mask,
+                                    DirSort sort, bool with_directories) {
   std::vector<DirEntry> dirs, files;
   if (DIR* d = opendir(directory.c_str())) {
     while (dirent* e = readdir(d)) {
@@ -63,11 +63,8 @@ std::vector<DirEntry> ListDirectory(const std::string& directory, std::string_vi
   }
   if (sort != DirSort::kDirectoryOrder) std::sort(dirs.begin(), dirs.end(), NameLess);
   switch (sort) {
-    case DirSort::kDirectoryOrder:
-      break;
-    case DirSort::kName:
-      std::sort(files.begin(), files.end(), NameLess);
-      break;
+    case DirSort::kDirectoryOrder: break;
+    case DirSort::kName: std::sort(files.begin(), files.end(), NameLess); break;
     case DirSort::kExtension:
       std::sort(files.begin(), files.end(), [](const DirEntry& a, const DirEntry& b) {
         std::string ea = Extension(a.name), eb = Extension(b.name);
@@ -105,22 +102,26 @@ std::string FormatDirEntry(const DirEntry& entry) {
     std::snprintf(size, sizeof size, "%9llu", static_cast<unsigned long long>(entry.size));
   char when[32] = "";
   std::tm tm{};
-  if (localtime_r(&entry.time, &tm) != nullptr) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &tm);
-  return PadRight(platform::Utf8NameToCp437(entry.name), 36) + " " + size + "  " + PadRight(when, 16);
+  if (localtime_r(&entry.time, &tm) != nullptr)
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &tm);
+  return PadRight(platform::Utf8NameToCp437(entry.name), 36) + " " + size + "  " +
+         PadRight(when, 16);
 }
 
 DirPickResult DirectoryPicker(std::string_view mask, const DirPickerSettings& settings) {
   std::string dir = StartDirectory(settings.directory);
   PickState state;
   for (;;) {
-    std::vector<DirEntry> entries = ListDirectory(dir, mask, settings.sort, settings.change_directory);
+    std::vector<DirEntry> entries =
+        ListDirectory(dir, mask, settings.sort, settings.change_directory);
     std::vector<std::string> lines;
     lines.reserve(entries.size());
     for (const DirEntry& e : entries) lines.push_back(FormatDirEntry(e));
     PickListSettings list = settings.list;
     list.title = platform::Utf8NameToCp437(dir);
     PickResult r = PickList(lines, kDirLineWidth, list, state);
-    if (r.key == platform::keys::kEscape || r.key == platform::keys::kMouseRightButton) return {"", 1, ""};
+    if (r.key == platform::keys::kEscape || r.key == platform::keys::kMouseRightButton)
+      return {"", 1, ""};
     if (!r.chosen || r.index < 1) continue;  // Enter on an empty list: nothing to take
     const DirEntry& picked = entries[static_cast<size_t>(r.index - 1)];
     if (!picked.is_directory) {
@@ -135,7 +136,8 @@ DirPickResult DirectoryPicker(std::string_view mask, const DirPickerSettings& se
       // Back in the parent, the directory just left stays highlighted.
       std::vector<DirEntry> parent = ListDirectory(dir, mask, settings.sort, true);
       for (size_t i = 0; i < parent.size(); ++i)
-        if (parent[i].is_directory && parent[i].name == came_from) state.highlight = static_cast<int>(i) + 1;
+        if (parent[i].is_directory && parent[i].name == came_from)
+          state.highlight = static_cast<int>(i) + 1;
     } else {
       dir = JoinPath(dir, picked.name);
     }

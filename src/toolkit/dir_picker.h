@@ -23,7 +23,8 @@ enum class DirSort {
 };
 
 struct DirEntry {
-  std::string name;  // the entry's bytes on disk (UTF-8); shown and masked as Utf8NameToCp437 gives it
+  std::string
+      name;  // the entry's bytes on disk (UTF-8); shown and masked as Utf8NameToCp437 gives it
   bool is_directory = false;
   uint64_t size = 0;
   std::time_t time = 0;  // last modification
@@ -33,8 +34,8 @@ struct DirEntry {
 // with_directories, in name order (directory order for kDirectoryOrder), then the matching
 // files in the sort order. Names compare case-blind first. A directory that cannot be read
 // lists no entries of its own.
-std::vector<DirEntry> ListDirectory(const std::string& directory, std::string_view mask, DirSort sort,
-                                    bool with_directories);
+std::vector<DirEntry> ListDirectory(const std::string& directory, std::string_view mask,
+                                    DirSort sort, bool with_directories);
 
 // One line of the list: the name in 36 columns, the size (or "<DIR>") right-aligned in 9, two
 // spaces and the time as "YYYY-MM-DD HH:MM" (local time).

@@ -105,26 +105,21 @@ void Form::Dispose() {
 void Form::Load(Field& f) {
   std::string value;
   switch (f.kind) {
-    case Kind::kString:
-      value = *f.str;
-      break;
+    case Kind::kString: value = *f.str; break;
     case Kind::kShortString:
       value.assign(reinterpret_cast<const char*>(f.short_string + 1),
                    std::min<int>(f.short_string[0], f.capacity));
       break;
-    case Kind::kByte:
-      value = std::to_string(*f.byte);
-      break;
-    case Kind::kNone:
-      break;
+    case Kind::kByte: value = std::to_string(*f.byte); break;
+    case Kind::kNone: break;
   }
   f.line.SetText(value);
   f.dirty = false;
 }
 
 void Form::Draw(const Field& f, bool active) {
-  LineView{f.col, f.row}.Draw(
-      f.line, active ? MakeAttr(colors.active_fg, colors.active_bg) : MakeAttr(colors.field_fg, colors.field_bg));
+  LineView{f.col, f.row}.Draw(f.line, active ? MakeAttr(colors.active_fg, colors.active_bg)
+                                             : MakeAttr(colors.field_fg, colors.field_bg));
 }
 
 void Form::StoreString(Field& f) {
@@ -150,8 +145,8 @@ bool Form::Check(Field& f, std::string* error) {
     return true;
   }
   size_t i = s[0] == '-' ? 1 : 0;
-  if (i == s.size() ||
-      !std::all_of(s.begin() + static_cast<long>(i), s.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  if (i == s.size() || !std::all_of(s.begin() + static_cast<long>(i), s.end(),
+                                    [](char c) { return c >= '0' && c <= '9'; })) {
     *error = kInvalidNumber;
     return false;
   }
@@ -244,9 +239,7 @@ void Form::Edit(Field& f, int key) {
       if (f.kind != Kind::kByte) StoreString(f);
       Draw(f, true);
       break;
-    case LineEdit::kDropped:
-      Draw(f, true);
-      break;
+    case LineEdit::kDropped: Draw(f, true); break;
     case LineEdit::kPastStart:
       if (f.left != 0) MoveTo(f.left);
       break;
@@ -254,8 +247,7 @@ void Form::Edit(Field& f, int key) {
       if (f.right != 0) MoveTo(f.right);
       break;
     case LineEdit::kMoved:
-    case LineEdit::kIgnored:
-      break;
+    case LineEdit::kIgnored: break;
   }
   insert_ = f.line.insert();
 }
@@ -330,13 +322,9 @@ FormEnd Form::Run(int start_id) {
     switch (key) {
       case keys::kEnter:
       case keys::kTab:
-      case keys::kDown:
-        MoveTo(f.below);
-        break;
+      case keys::kDown: MoveTo(f.below); break;
       case keys::kUp:
-      case keys::kShiftTab:
-        MoveTo(f.above);
-        break;
+      case keys::kShiftTab: MoveTo(f.above); break;
       case keys::kLeft:
       case keys::kRight:
         if (arrows_change_field)
@@ -348,9 +336,7 @@ FormEnd Form::Run(int start_id) {
         if (CheckWithMessage(f)) return finish(FormEnd::kFinished);
         break;
       case keys::kEscape:
-      case keys::kMouseRightButton:
-        last_key_ = keys::kEscape;
-        return finish(FormEnd::kAbandoned);
+      case keys::kMouseRightButton: last_key_ = keys::kEscape; return finish(FormEnd::kAbandoned);
       case keys::kAltE: {
         if (AskYesNo(kEraseCol, kEraseRow, colors.error_fg, colors.error_bg, kEraseQuestion)) {
           for (int id = 1; id < static_cast<int>(fields_.size()); ++id) {
@@ -367,9 +353,7 @@ FormEnd Form::Run(int start_id) {
         Draw(f, true);
         f.line.Restart();
         break;
-      default:
-        Edit(f, key);
-        break;
+      default: Edit(f, key); break;
     }
   }
 }

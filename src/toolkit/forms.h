@@ -56,10 +56,10 @@ enum class FormEnd { kFinished, kAbandoned };
 using FormKeyHook = std::function<void(int& key, int& field_id, Refresh& refresh)>;
 
 struct FormColors {
-  int field_fg = kBlack, field_bg = kLightGray;  // fields not being edited
-  int active_fg = kWhite, active_bg = kBlue;    // the field being edited
+  int field_fg = kBlack, field_bg = kLightGray;   // fields not being edited
+  int active_fg = kWhite, active_bg = kBlue;      // the field being edited
   int message_fg = kYellow, message_bg = kBlack;  // the text a field shows while active
-  int error_fg = kYellow, error_bg = kRed;      // the error line and the erase question
+  int error_fg = kYellow, error_bg = kRed;        // the error line and the erase question
 };
 
 class Form {
@@ -129,7 +129,7 @@ class Form {
   FormKeyHook hook_;
   int current_ = 0;
   int last_key_ = 0;
-  bool insert_ = false;  // kept from field to field
+  bool insert_ = false;                 // kept from field to field
   std::vector<uint8_t> under_message_;  // cells the active field's message covers
 };
 

@@ -8,15 +8,19 @@ namespace tw::toolkit {
 namespace {
 namespace keys = platform::keys;
 
-bool Numeric(int ch) { return (ch >= '0' && ch <= '9') || ch == '-' || ch == '.' || ch == 'E' || ch == 'e'; }
+bool Numeric(int ch) {
+  return (ch >= '0' && ch <= '9') || ch == '-' || ch == '.' || ch == 'E' || ch == 'e';
+}
 
 // The capital of a CP437 letter. Of the small Latin letters with marks only these eight have
 // a capital in CP437; the rest (a grave, a acute, e circumflex, ...) stay as they are. The
 // Greek letters stay too: CP437 holds them as mathematical signs (pi, sigma), not as words.
 int UpperCp437(int ch) {
   static constexpr uint8_t kPairs[][2] = {
-      {0x87, 0x80}, {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E},  // c cedilla, u umlaut, e acute, a umlaut
-      {0x86, 0x8F}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5},  // a ring, ae, o umlaut, n tilde
+      {0x87, 0x80}, {0x81, 0x9A},
+      {0x82, 0x90}, {0x84, 0x8E},  // c cedilla, u umlaut, e acute, a umlaut
+      {0x86, 0x8F}, {0x91, 0x92},
+      {0x94, 0x99}, {0xA4, 0xA5},  // a ring, ae, o umlaut, n tilde
   };
   if (ch >= 'a' && ch <= 'z') return ch - 'a' + 'A';
   for (const auto& pair : kPairs) {
@@ -28,12 +32,9 @@ int UpperCp437(int ch) {
 // Applies a picture character to a typed CP437 byte; -1 when the column refuses it.
 int Accept(char picture, int ch) {
   switch (picture) {
-    case '!':
-      return UpperCp437(ch);
-    case '#':
-      return Numeric(ch) ? ch : -1;
-    default:
-      return ch;
+    case '!': return UpperCp437(ch);
+    case '#': return Numeric(ch) ? ch : -1;
+    default: return ch;
   }
 }
 }  // namespace
@@ -102,9 +103,7 @@ LineEdit LineEditor::Key(int key) {
       if (field) pos_ = std::min(pos_, w - 1);
       return LineEdit::kMoved;
     }
-    case keys::kIns:
-      insert_ = !insert_;
-      return LineEdit::kMoved;
+    case keys::kIns: insert_ = !insert_; return LineEdit::kMoved;
     default:
       // Printable ASCII, and characters typed outside ASCII as their CP437 byte; the extended
       // keys and the mouse that share 128-255 type nothing.
@@ -150,7 +149,9 @@ void LineEditor::Delete() {
   text_[w - 1] = ' ';
 }
 
-void LineView::Draw(const LineEditor& line, uint8_t attr) const { FastWrite(col, row, attr, line.text()); }
+void LineView::Draw(const LineEditor& line, uint8_t attr) const {
+  FastWrite(col, row, attr, line.text());
+}
 
 void LineView::PlaceCursor(const LineEditor& line) const {
   GotoXY(col + static_cast<int>(line.cursor()), row);

@@ -44,7 +44,9 @@ Layout Arrange(const MenuRecord& m) {
 size_t HotAt(const MenuRecord& m, int index) {
   const std::string& text = m.items[static_cast<size_t>(index)];
   if (m.hot_letters.empty()) return FirstCapital(text);
-  char hot = static_cast<size_t>(index) < m.hot_letters.size() ? m.hot_letters[static_cast<size_t>(index)] : ' ';
+  char hot = static_cast<size_t>(index) < m.hot_letters.size()
+                 ? m.hot_letters[static_cast<size_t>(index)]
+                 : ' ';
   return hot == ' ' ? std::string::npos : text.find(hot);
 }
 
@@ -83,8 +85,10 @@ int DisplayMenu(const MenuRecord& m, int& highlight) {
   int per_line = std::max(1, m.items_per_line);
   MakeWindow(l.x1, l.y1, l.x2, l.y2, m.border_fg, m.normal_bg, m.style);
   int row = l.y1 + 1;
-  if (!m.heading1.empty()) WriteBetween(l.x1 + 1, l.x2 - 1, row++, m.heading_fg, m.normal_bg, m.heading1);
-  if (!m.heading2.empty()) WriteBetween(l.x1 + 1, l.x2 - 1, row++, m.heading_fg, m.normal_bg, m.heading2);
+  if (!m.heading1.empty())
+    WriteBetween(l.x1 + 1, l.x2 - 1, row++, m.heading_fg, m.normal_bg, m.heading1);
+  if (!m.heading2.empty())
+    WriteBetween(l.x1 + 1, l.x2 - 1, row++, m.heading_fg, m.normal_bg, m.heading2);
   int cur = std::clamp(highlight, 1, n) - 1;
   for (int i = 0; i < n; ++i) DrawItem(m, l, i, i == cur);
   HideCursor();
@@ -94,9 +98,7 @@ int DisplayMenu(const MenuRecord& m, int& highlight) {
     int next = cur;
     switch (key) {
       case keys::kEnter:
-      case keys::kMouseLeftButton:
-        chosen = cur + 1;
-        break;
+      case keys::kMouseLeftButton: chosen = cur + 1; break;
       case keys::kEscape:
       case keys::kMouseRightButton:
         if (m.escape_to_last) next = n - 1;
@@ -112,20 +114,12 @@ int DisplayMenu(const MenuRecord& m, int& highlight) {
         if (per_line == 1) next = (cur + 1) % n;
         break;
       case keys::kLeft:
-      case keys::kMouseLeft:
-        next = (cur + n - 1) % n;
-        break;
+      case keys::kMouseLeft: next = (cur + n - 1) % n; break;
       case keys::kRight:
       case keys::kMouseRight:
-      case keys::kTab:
-        next = (cur + 1) % n;
-        break;
-      case keys::kHome:
-        next = 0;
-        break;
-      case keys::kEnd:
-        next = n - 1;
-        break;
+      case keys::kTab: next = (cur + 1) % n; break;
+      case keys::kHome: next = 0; break;
+      case keys::kEnd: next = n - 1; break;
       default:
         if (key > 32 && key < 127) {
           int hot = FindHot(m, cur, static_cast<char>(key));
@@ -162,7 +156,8 @@ ListFrame PlaceList(const NestedMenuList& list, int x, int y, int style) {
   int longest = 0;
   for (const auto& item : list.items)
     if (!IsDivider(item)) longest = std::max(longest, static_cast<int>(item.text.size()));
-  int inner = std::max(longest + 4, list.title.empty() ? 0 : static_cast<int>(list.title.size()) + 4);
+  int inner =
+      std::max(longest + 4, list.title.empty() ? 0 : static_cast<int>(list.title.size()) + 4);
   inner = std::min(inner, 78);
   int width = inner + 2;
   int height = std::min(static_cast<int>(list.items.size()), 23) + 2;
@@ -175,7 +170,8 @@ ListFrame PlaceList(const NestedMenuList& list, int x, int y, int style) {
 
 int ItemRow(const ListFrame& f, int index) { return f.y1 + 1 + index; }
 
-void DrawListItem(const NestedMenu& nm, const NestedMenuList& list, const ListFrame& f, int index, bool lit) {
+void DrawListItem(const NestedMenu& nm, const NestedMenuList& list, const ListFrame& f, int index,
+                  bool lit) {
   const NestedMenuColours& c = nm.colours;
   const NestedMenuItem& item = list.items[static_cast<size_t>(index)];
   int row = ItemRow(f, index);
@@ -185,7 +181,8 @@ void DrawListItem(const NestedMenu& nm, const NestedMenuList& list, const ListFr
     std::string line(static_cast<size_t>(f.inner), '\xC4');
     // Joined to the sides of the frame: double sides take the double-to-single tees.
     if (base != 0) {
-      line = std::string(1, double_sides ? '\xC7' : '\xC3') + line + (double_sides ? '\xB6' : '\xB4');
+      line =
+          std::string(1, double_sides ? '\xC7' : '\xC3') + line + (double_sides ? '\xB6' : '\xB4');
     }
     FastWrite(base != 0 ? f.x1 : f.x1 + 1, row, MakeAttr(c.frame_fg, c.frame_bg), line);
     return;
@@ -229,7 +226,8 @@ int FindListHot(const NestedMenuList& list, int from, int letter) {
   return -1;
 }
 
-void RunList(const NestedMenu& nm, int index, int x, int y, const std::function<void(int)>& choose) {
+void RunList(const NestedMenu& nm, int index, int x, int y,
+             const std::function<void(int)>& choose) {
   const NestedMenuList& list = nm.menus[static_cast<size_t>(index)];
   const NestedMenuColours& c = nm.colours;
   ListFrame f = PlaceList(list, x, y, nm.style);
@@ -251,23 +249,13 @@ void RunList(const NestedMenu& nm, int index, int x, int y, const std::function<
     bool chosen = false;
     switch (key) {
       case keys::kEnter:
-      case keys::kMouseLeftButton:
-        chosen = true;
-        break;
+      case keys::kMouseLeftButton: chosen = true; break;
       case keys::kUp:
-      case keys::kMouseUp:
-        next = NextSelectable(list, cur, -1);
-        break;
+      case keys::kMouseUp: next = NextSelectable(list, cur, -1); break;
       case keys::kDown:
-      case keys::kMouseDown:
-        next = NextSelectable(list, cur, 1);
-        break;
-      case keys::kHome:
-        next = NextSelectable(list, -1, 1);
-        break;
-      case keys::kEnd:
-        next = NextSelectable(list, 0, -1);
-        break;
+      case keys::kMouseDown: next = NextSelectable(list, cur, 1); break;
+      case keys::kHome: next = NextSelectable(list, -1, 1); break;
+      case keys::kEnd: next = NextSelectable(list, 0, -1); break;
       default: {
         int hot = FindListHot(list, cur, key);
         if (hot >= 0 && hot < n) {

@@ -20,11 +20,11 @@ struct MenuRecord {
   // case); a space for none. Empty: every item's first capital.
   std::string hot_letters;
   int items_per_line = 1;
-  int style = 7;  // window style: double line with shadow
-  int heading_fg = kWhite;        // headings, the highlighted text and the hot letters
+  int style = 7;            // window style: double line with shadow
+  int heading_fg = kWhite;  // headings, the highlighted text and the hot letters
   int highlight_bg = kRed;
   int normal_fg = kBlack, normal_bg = kCyan;
-  int border_fg = kBlue;          // the frame and the highlight marker
+  int border_fg = kBlue;  // the frame and the highlight marker
   int left_margin = 3;
   bool escape_to_last = true;  // Escape moves the highlight to the last item
 };
@@ -52,7 +52,7 @@ struct NestedMenuColours {
   int item_fg = kBlack, item_bg = kCyan;
   int hot_fg = kWhite;
   int lit_fg = kWhite, lit_bg = kRed;  // the highlighted item
-  int lit_hot_fg = kWhite;          // its hot letter
+  int lit_hot_fg = kWhite;             // its hot letter
   int marker_fg = kWhite;
   bool markers = true;  // a marker each side of the highlighted item, else spaces
 };

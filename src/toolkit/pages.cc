@@ -34,7 +34,8 @@ void RestoreScreen(int page) {
   if (Page* p = Get(page)) {
     VideoMemory& screen = platform::ThePc().Screen();
     for (int r = 1; r <= p->lines; ++r)
-      for (int c = 1; c <= platform::kColumns; ++c) screen.Put(c, r, p->cells.Char(c, r), p->cells.Attr(c, r));
+      for (int c = 1; c <= platform::kColumns; ++c)
+        screen.Put(c, r, p->cells.Char(c, r), p->cells.Attr(c, r));
   }
 }
 

@@ -60,7 +60,8 @@ class List {
         WriteAt(x1_ + 1, row, s_.item_fg, s_.item_bg, "   " + text + " ");
         size_t hot = FirstCapital(text);
         if (s_.letters == PickLetters::kHotLetter && hot != std::string::npos)
-          WriteAt(x1_ + 4 + static_cast<int>(hot), row, s_.hot_fg, s_.item_bg, std::string(1, text[hot]));
+          WriteAt(x1_ + 4 + static_cast<int>(hot), row, s_.hot_fg, s_.item_bg,
+                  std::string(1, text[hot]));
       }
     }
     // The right border, with an arrow where items lie out of sight.
@@ -106,8 +107,8 @@ class List {
 };
 }  // namespace
 
-PickResult PickList(const std::vector<std::string>& items, int width, const PickListSettings& settings,
-                    PickState& state) {
+PickResult PickList(const std::vector<std::string>& items, int width,
+                    const PickListSettings& settings, PickState& state) {
   List list(items, width, settings);
   int n = list.count();
   int rows = list.rows();
@@ -127,8 +128,8 @@ PickResult PickList(const std::vector<std::string>& items, int width, const Pick
     first = std::max(first, 1);
   };
   keep_visible();
-  bool wraps =
-      settings.wrap == PickWrap::kAlways || (settings.wrap == PickWrap::kWhenAllVisible && n <= rows);
+  bool wraps = settings.wrap == PickWrap::kAlways ||
+               (settings.wrap == PickWrap::kWhenAllVisible && n <= rows);
 
   PickResult result;
   for (;;) {
@@ -142,18 +143,10 @@ PickResult PickList(const std::vector<std::string>& items, int width, const Pick
     }
     if (n == 0) continue;
     switch (key) {
-      case keys::kUp:
-        cur = cur > 1 ? cur - 1 : wraps ? n : 1;
-        break;
-      case keys::kDown:
-        cur = cur < n ? cur + 1 : wraps ? 1 : n;
-        break;
-      case keys::kMouseUp:
-        cur = std::max(cur - 1, 1);
-        break;
-      case keys::kMouseDown:
-        cur = std::min(cur + 1, n);
-        break;
+      case keys::kUp: cur = cur > 1 ? cur - 1 : wraps ? n : 1; break;
+      case keys::kDown: cur = cur < n ? cur + 1 : wraps ? 1 : n; break;
+      case keys::kMouseUp: cur = std::max(cur - 1, 1); break;
+      case keys::kMouseDown: cur = std::min(cur + 1, n); break;
       case keys::kPgUp:
         cur = std::max(cur - rows, 1);
         first = std::max(first - rows, 1);
@@ -162,12 +155,8 @@ PickResult PickList(const std::vector<std::string>& items, int width, const Pick
         cur = std::min(cur + rows, n);
         first = std::min(first + rows, std::max(1, n - rows + 1));
         break;
-      case keys::kHome:
-        cur = 1;
-        break;
-      case keys::kEnd:
-        cur = n;
-        break;
+      case keys::kHome: cur = 1; break;
+      case keys::kEnd: cur = n; break;
       default:
         if (key > 32 && key < 127) {
           if (int found = list.FindLetter(cur, key); found != 0) cur = found;
@@ -184,7 +173,8 @@ PickResult PickList(const std::vector<std::string>& items, int width, const Pick
   return result;
 }
 
-PickResult PickList(const std::vector<std::string>& items, int width, const PickListSettings& settings) {
+PickResult PickList(const std::vector<std::string>& items, int width,
+                    const PickListSettings& settings) {
   PickState state;
   return PickList(items, width, settings, state);
 }

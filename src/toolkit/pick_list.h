@@ -63,9 +63,10 @@ struct PickResult {
   bool chosen = false;  // Enter or the left button
 };
 
-PickResult PickList(const std::vector<std::string>& items, int width, const PickListSettings& settings,
-                    PickState& state);
+PickResult PickList(const std::vector<std::string>& items, int width,
+                    const PickListSettings& settings, PickState& state);
 // The same with a fresh state (first item highlighted).
-PickResult PickList(const std::vector<std::string>& items, int width, const PickListSettings& settings);
+PickResult PickList(const std::vector<std::string>& items, int width,
+                    const PickListSettings& settings);
 
 }  // namespace tw::toolkit

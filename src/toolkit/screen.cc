@@ -17,9 +17,8 @@ struct BoxChars {
   uint8_t tl, tr, bl, br, horiz, vert;
 };
 constexpr BoxChars kBoxes[5] = {
-    {' ', ' ', ' ', ' ', ' ', ' '},
-    {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3},  // single
-    {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA},  // double
+    {' ', ' ', ' ', ' ', ' ', ' '},       {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3},  // single
+    {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA},                                        // double
     {0xD6, 0xB7, 0xD3, 0xBD, 0xC4, 0xBA},  // single top and bottom, double sides
     {0xD5, 0xB8, 0xD4, 0xBE, 0xCD, 0xB3},  // double top and bottom, single sides
 };
@@ -63,7 +62,9 @@ void FillBox(int x1, int y1, int x2, int y2, uint8_t ch, int fg, int bg) {
     for (int c = x1; c <= x2; ++c) vm.Put(c, r, ch, attr);
 }
 
-void ClearBox(int x1, int y1, int x2, int y2, int fg, int bg) { FillBox(x1, y1, x2, y2, ' ', fg, bg); }
+void ClearBox(int x1, int y1, int x2, int y2, int fg, int bg) {
+  FillBox(x1, y1, x2, y2, ' ', fg, bg);
+}
 
 void ClearScreen() { Target().Clear(' ', TextAttr()); }
 

@@ -64,7 +64,8 @@ void RemoveWindow() {
 int WindowCount() { return static_cast<int>(Windows().size()); }
 
 namespace {
-int Ask(int x, int y, int fg, int bg, std::string_view text, QuestionBox box, bool skip_mouse_moves) {
+int Ask(int x, int y, int fg, int bg, std::string_view text, QuestionBox box,
+        bool skip_mouse_moves) {
   int width = static_cast<int>(text.size()) + 2 * box.margin;
   MakeWindow(x, y, x + width - 1, y + 2, fg, bg, box.style);
   WriteAt(x + box.margin, y + 1, fg, bg, text);

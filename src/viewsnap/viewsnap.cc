@@ -17,7 +17,8 @@ namespace tw::viewsnap {
 
 TerminalSize OutputTerminalSize() {
   winsize ws{};
-  if (!isatty(STDOUT_FILENO) || ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) {
+  if (!isatty(STDOUT_FILENO) || ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 ||
+      ws.ws_row == 0) {
     return {};
   }
   return {ws.ws_col, ws.ws_row};

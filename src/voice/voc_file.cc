@@ -33,7 +33,8 @@ uint32_t RateOfTimeConstant(uint8_t tc) { return 1000000u / (256u - tc); }
 
 uint32_t Load24(const char* p) {
   auto b = reinterpret_cast<const uint8_t*>(p);
-  return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16;
+  return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+         static_cast<uint32_t>(b[2]) << 16;
 }
 
 // How the bytes of a sound block sound: as samples when decoded, or else as a silence of
@@ -169,9 +170,7 @@ VocProblem ReadBlocks(std::string_view file, size_t at, VocVoice& voice) {
         reader.Sound(PackFormat(rate, channels, pack), body.substr(2));
         break;
       }
-      case kMoreSound:
-        reader.More(body);
-        break;
+      case kMoreSound: reader.More(body); break;
       case kSilence:
         if (length < 3) return VocProblem::kDamagedBlock;
         reader.Silence(RateOfTimeConstant(byte(2)), book::GetU16(body, 0) + 1u);
@@ -180,9 +179,7 @@ VocProblem ReadBlocks(std::string_view file, size_t at, VocVoice& voice) {
         if (length < 2) return VocProblem::kDamagedBlock;
         reader.RepeatStart(book::GetU16(body, 0));
         break;
-      case kRepeatEnd:
-        reader.RepeatEnd();
-        break;
+      case kRepeatEnd: reader.RepeatEnd(); break;
       case kExtended: {
         if (length < 4) return VocProblem::kDamagedBlock;
         const uint32_t tc = book::GetU16(body, 0);
@@ -219,8 +216,7 @@ VocProblem ReadBlocks(std::string_view file, size_t at, VocVoice& voice) {
       }
       case kMarker:
       case kText:
-      default:
-        break;
+      default: break;
     }
   }
   reader.RepeatEnd();

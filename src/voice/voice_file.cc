@@ -18,7 +18,8 @@ namespace {
 constexpr char kVocSignature[] = "Creative Voice File\x1A";
 constexpr uint16_t kFirstBlockOffset = 0x001A;
 constexpr uint16_t kVocVersion = 0x010A;
-constexpr uint16_t kVocCheckWord = static_cast<uint16_t>(0x1234 + static_cast<uint16_t>(~kVocVersion));
+constexpr uint16_t kVocCheckWord =
+    static_cast<uint16_t>(0x1234 + static_cast<uint16_t>(~kVocVersion));
 static_assert(kVocCheckWord == 0x1129);
 constexpr uint8_t kSoundDataBlock = 0x01;
 constexpr uint8_t kUnpacked8Bit = 0x00;
@@ -80,23 +81,18 @@ std::array<uint8_t, kMdvHeaderBytes> MdvHeader(uint64_t sample_bytes, uint8_t ti
 
 std::string_view ProblemText(WavProblem problem) {
   switch (problem) {
-    case WavProblem::kNone:
-      return "";
-    case WavProblem::kTooShort:
-      return " is too short to be a WAV file.";
-    case WavProblem::kNotMono:
-      return " is not Mono.";
-    case WavProblem::kNot8Bit:
-      return " is not in 8 bit format.";
-    case WavProblem::kRateOutOfRange:
-      return " has a sample rate outside 3907 to 1999999 hz.";
-    case WavProblem::kTooLong:
-      return " is too long for a MDV file.";
+    case WavProblem::kNone: return "";
+    case WavProblem::kTooShort: return " is too short to be a WAV file.";
+    case WavProblem::kNotMono: return " is not Mono.";
+    case WavProblem::kNot8Bit: return " is not in 8 bit format.";
+    case WavProblem::kRateOutOfRange: return " has a sample rate outside 3907 to 1999999 hz.";
+    case WavProblem::kTooLong: return " is too long for a MDV file.";
   }
   return "";
 }
 
-WavProblem ConvertWavToMdv(const std::string& wav_path, const std::string& mdv_path, size_t piece_bytes) {
+WavProblem ConvertWavToMdv(const std::string& wav_path, const std::string& mdv_path,
+                           size_t piece_bytes) {
   platform::File wav(wav_path, platform::File::Mode::kRead);
   uint64_t size = wav.Size();
   char first[kWavHeaderBytes];
@@ -106,7 +102,8 @@ WavProblem ConvertWavToMdv(const std::string& wav_path, const std::string& mdv_p
   if (check.problem != WavProblem::kNone) return check.problem;
 
   platform::FileReplacement mdv(mdv_path);
-  auto header = MdvHeader(check.facts.sample_bytes, static_cast<uint8_t>(TimeConstant(check.facts.sample_rate)));
+  auto header = MdvHeader(check.facts.sample_bytes,
+                          static_cast<uint8_t>(TimeConstant(check.facts.sample_rate)));
   mdv.file().Write(header.data(), header.size());
   if (piece_bytes == 0) piece_bytes = kCopyPieceBytes;
   auto buffer = std::make_unique<char[]>(piece_bytes);

@@ -43,11 +43,11 @@ struct WavFacts {
 // Why a WAV file cannot become an MDV file, in the order the checks are made.
 enum class WavProblem {
   kNone,
-  kTooShort,       // under 44 bytes: there is no header to read
-  kNotMono,        // channels other than 1
-  kNot8Bit,        // bits per sample other than 8
-  kRateOutOfRange, // no time constant byte for this rate (below 3907 Hz, or 2 MHz and more)
-  kTooLong,        // 16,777,214 sample bytes or more: the block length would not fit
+  kTooShort,        // under 44 bytes: there is no header to read
+  kNotMono,         // channels other than 1
+  kNot8Bit,         // bits per sample other than 8
+  kRateOutOfRange,  // no time constant byte for this rate (below 3907 Hz, or 2 MHz and more)
+  kTooLong,         // 16,777,214 sample bytes or more: the block length would not fit
 };
 
 // 256 - 1000000 / rate, rounded to the nearest whole number (11050 Hz gives 166); -1 when

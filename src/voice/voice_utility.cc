@@ -78,7 +78,8 @@ void ConvertItem() {
   // An MDV of the same name in another case is the one replaced, not left beside the new one.
   std::string mdv = platform::ResolveName(book::StripExtension(wav.shown) + ".MDV");
   WavProblem problem = ConvertWavToMdv(wav.path, mdv);
-  if (problem != WavProblem::kNone) shell::ShowMessage(book::MessageWithName("", wav.shown, ProblemText(problem)));
+  if (problem != WavProblem::kNone)
+    shell::ShowMessage(book::MessageWithName("", wav.shown, ProblemText(problem)));
 }
 
 // A path run as a command is quoted, so that blanks or shell characters in it cannot change
@@ -98,10 +99,12 @@ void TestItem() {
     return;
   }
   toolkit::MakeWindow(1, shell::kMessageBoxTop, 80, shell::kMessageBoxBottom, kYellow, kRed, 2);
-  toolkit::WriteBetween(1, 80, shell::kMessageRow, kYellow, kRed, book::MessageWithName("Playing ", voice.shown, ""));
+  toolkit::WriteBetween(1, 80, shell::kMessageRow, kYellow, kRed,
+                        book::MessageWithName("Playing ", voice.shown, ""));
   toolkit::HideCursor();
   // medley plays a voice without the terminal, so the bar stays on it meanwhile.
-  shell::SwappingLaunch(Quoted(medley) + " " + Quoted(voice.path), shell::ChildTerminal::kKeptScreen);
+  shell::SwappingLaunch(Quoted(medley) + " " + Quoted(voice.path),
+                        shell::ChildTerminal::kKeptScreen);
   toolkit::RemoveWindow();
 }
 

@@ -21,10 +21,13 @@ ChapterEntry SampleEntry() {
 }
 
 TEST(ChapterEntry, SerialisesToItsEightyOneBytes) {
-  std::string expected = "\x0B" "Chapter One" + std::string(39, '\0') +  // MenuPick, 51 bytes
-                         Hex("41 42 EA 43 00 00 00 00 00 00 00 00 00 00 00") +  // table
-                         Hex("04 03 02 01") + Hex("EF BE") +                    // offset, length
-                         Hex("01 00 0F 01 0E 0B 04 00 07");                      // switches, colours
+  std::string expected =
+      "\x0B"
+      "Chapter One" +
+      std::string(39, '\0') +                                // MenuPick, 51 bytes
+      Hex("41 42 EA 43 00 00 00 00 00 00 00 00 00 00 00") +  // table
+      Hex("04 03 02 01") + Hex("EF BE") +                    // offset, length
+      Hex("01 00 0F 01 0E 0B 04 00 07");                     // switches, colours
   ASSERT_EQ(expected.size(), kChapterEntrySize);
   EXPECT_EQ(SerialiseChapterEntry(SampleEntry()), expected);
   EXPECT_EQ(ParseChapterEntry(expected), SampleEntry());
@@ -62,16 +65,26 @@ TEST(BookSettings, FieldsSitAtTheirOffsets) {
     std::string bytes;
   };
   const At expected[] = {
-      {0, "\x03One"},   {71, "\x03Two"},          {142, "\x46tttt"},
-      {213, "\x01"},    {220, "\x02"},            {223, "\xB0"},
-      {228, "\x1E\x08"}, {237, "\x0E"},           {238, "\x16#Zmedley.exe intro.pcx"},
-      {261, std::string(48, '\0')},               {309, "\x03" "bye"},
+      {0, "\x03One"},
+      {71, "\x03Two"},
+      {142, "\x46tttt"},
+      {213, "\x01"},
+      {220, "\x02"},
+      {223, "\xB0"},
+      {228, "\x1E\x08"},
+      {237, "\x0E"},
+      {238, "\x16#Zmedley.exe intro.pcx"},
+      {261, std::string(48, '\0')},
+      {309,
+       "\x03"
+       "bye"},
   };
-  for (const At& at : expected) EXPECT_EQ(bytes.substr(at.offset, at.bytes.size()), at.bytes) << at.offset;
+  for (const At& at : expected)
+    EXPECT_EQ(bytes.substr(at.offset, at.bytes.size()), at.bytes) << at.offset;
   BookSettings back = ParseBookSettings(bytes);
   s.title_line3.resize(70);
   EXPECT_EQ(back, s);
 }
 
 }  // namespace
-}  // namespace tw::compiler
+}  // namespace tw::book

@@ -32,7 +32,8 @@ std::vector<std::string> ModelDecode(const std::string& packed, const FrequencyT
       line.push_back(static_cast<char>(byte));
       return;
     }
-    if (lines.size() < static_cast<size_t>(kMaxChapterLines)) lines.push_back(line.substr(0, kLineCapacity));
+    if (lines.size() < static_cast<size_t>(kMaxChapterLines))
+      lines.push_back(line.substr(0, kLineCapacity));
     line.clear();
   };
   for (unsigned char b : packed) {
@@ -58,8 +59,8 @@ std::vector<std::string> ModelDecode(const std::string& packed, const FrequencyT
 std::vector<std::string> Decode(const std::string& packed, const FrequencyTable& table) {
   auto lines = std::make_unique<ChapterLines>();
   for (ChapterLine& line : lines->line) line.Assign("mark");
-  const uint16_t count =
-      DecodeChapter({reinterpret_cast<const uint8_t*>(packed.data()), packed.size()}, table, *lines);
+  const uint16_t count = DecodeChapter(
+      {reinterpret_cast<const uint8_t*>(packed.data()), packed.size()}, table, *lines);
   std::vector<std::string> out;
   for (uint16_t i = 0; i < count; ++i) out.emplace_back(lines->line[i].view());
   for (size_t i = count; i < lines->line.size(); ++i) {
@@ -111,8 +112,8 @@ TEST_P(Decoder, MatchesTheModelOnPackedBytesOfEveryKind) {
           }
           c = static_cast<char>(halves[0] << 4 | halves[1]);
         }
-        SCOPED_TRACE(std::to_string(n) + " bytes, " + std::to_string(percent) + "% escapes, table " +
-                     std::to_string(&table - tables.data()));
+        SCOPED_TRACE(std::to_string(n) + " bytes, " + std::to_string(percent) +
+                     "% escapes, table " + std::to_string(&table - tables.data()));
         ASSERT_EQ(Decode(packed, table), ModelDecode(packed, table));
       }
     }
@@ -121,7 +122,8 @@ TEST_P(Decoder, MatchesTheModelOnPackedBytesOfEveryKind) {
 
 TEST_P(Decoder, SampleChaptersComeBackAsTheirLines) {
   int chapters = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(TW_SOURCE_DIR) + "/examples")) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(TW_SOURCE_DIR) + "/examples")) {
     if (entry.path().extension() != ".txt") continue;
     ++chapters;
     SCOPED_TRACE(entry.path().string());

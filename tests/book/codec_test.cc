@@ -138,7 +138,8 @@ std::vector<std::string> ModelDecodedLines(std::string_view text) {
   std::vector<std::string> decoded;
   for (const std::string& line : lines) {
     std::string_view rest = std::string_view(line).substr(0, 80);
-    for (size_t at; (at = rest.find('\xEA')) != std::string_view::npos; rest.remove_prefix(at + 1)) {
+    for (size_t at; (at = rest.find('\xEA')) != std::string_view::npos;
+         rest.remove_prefix(at + 1)) {
       decoded.emplace_back(rest.substr(0, at));
     }
     decoded.emplace_back(rest);
@@ -159,8 +160,8 @@ std::string Encode(std::string_view text, const FrequencyTable& table) {
 
 std::vector<std::string> Decode(std::string_view packed, const FrequencyTable& table) {
   auto lines = std::make_unique<ChapterLines>();
-  uint16_t count = DecodeChapter(
-      {reinterpret_cast<const uint8_t*>(packed.data()), packed.size()}, table, *lines);
+  uint16_t count = DecodeChapter({reinterpret_cast<const uint8_t*>(packed.data()), packed.size()},
+                                 table, *lines);
   std::vector<std::string> out;
   for (uint16_t i = 0; i < count; ++i) out.emplace_back(lines->line[i].view());
   return out;
@@ -196,7 +197,8 @@ Encoded EncodeInto(const ChapterSource& source, const FrequencyTable& table, siz
 // every other table given, written straight (out of EncodeBufferSize bytes) and through the
 // scratch buffer (one byte less, and exactly the packed size); the refusal of an out one byte
 // short, which stays untouched; and the decoding of the packed bytes.
-void ExpectCodecMatchesModel(std::string_view text, std::span<const FrequencyTable> more_tables = {}) {
+void ExpectCodecMatchesModel(std::string_view text,
+                             std::span<const FrequencyTable> more_tables = {}) {
   const ChapterSource source(text);
   const FrequencyTable own = BuildFrequencyTable(source);
   EXPECT_EQ(HexOf(own), HexOf(ModelTable(text))) << "table";
@@ -226,7 +228,8 @@ void ExpectCodecMatchesModel(std::string_view text, std::span<const FrequencyTab
     if (!expected.empty()) {
       const Encoded e = EncodeInto(source, table, expected.size() - 1);
       EXPECT_EQ(e.packed, std::nullopt) << "out one byte short";
-      EXPECT_EQ(e.out, std::string(expected.size() - 1, '\x55')) << "out one byte short was written";
+      EXPECT_EQ(e.out, std::string(expected.size() - 1, '\x55'))
+          << "out one byte short was written";
       EXPECT_TRUE(e.guard_intact) << "written past the end of out one byte short";
     }
     EXPECT_EQ(Decode(expected, table), ModelDecodedLines(text)) << "decoded";
@@ -241,7 +244,8 @@ TEST(FrequencyTable, KnownTables) {
   };
   const std::string abc_ties_and_tilde = std::string(100, '~') + "BBBBBAAAAACCCCCCC";
   const TableCase cases[] = {
-      {"ABBA CAB: A before B on the tie", "ABBA\r\nCAB\r\n", "41 42 EA 43 00 00 00 00 00 00 00 00 00 00 00"},
+      {"ABBA CAB: A before B on the tie", "ABBA\r\nCAB\r\n",
+       "41 42 EA 43 00 00 00 00 00 00 00 00 00 00 00"},
       {"sixteen letters: the fifteen lowest win the tie", "abcdefghijklmnop",
        "61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E 6F"},
       {"~ never enters the table", "~~~~~a", "61 EA 00 00 00 00 00 00 00 00 00 00 00 00 00"},
@@ -287,27 +291,45 @@ TEST(Codec, KnownPackingsAndTheirDecoding) {
   const char* const a_line_end = "61 EA 00 00 00 00 00 00 00 00 00 00 00 00 00";
   const std::vector<std::string> abba_lines = {"ABBA", "CAB"};
   const CodecCase cases[] = {
-      {"ABBA CAB, CR LF: nine codes and a filler", "ABBA\r\nCAB\r\n", abba, Hex("01 10 23 01 2F"), abba_lines},
-      {"ABBA CAB, CR LF, last line unended", "ABBA\r\nCAB", abba, Hex("01 10 23 01 2F"), abba_lines},
+      {"ABBA CAB, CR LF: nine codes and a filler", "ABBA\r\nCAB\r\n", abba, Hex("01 10 23 01 2F"),
+       abba_lines},
+      {"ABBA CAB, CR LF, last line unended", "ABBA\r\nCAB", abba, Hex("01 10 23 01 2F"),
+       abba_lines},
       {"ABBA CAB, lone CR and CR LF", "ABBA\rCAB\r\n", abba, Hex("01 10 23 01 2F"), abba_lines},
       {"ABBA CAB, LF", "ABBA\nCAB\n", abba, Hex("01 10 23 01 2F"), abba_lines},
       {"ABBA CAB, LF, last line unended", "ABBA\nCAB", abba, Hex("01 10 23 01 2F"), abba_lines},
       {"ABBA CAB, LF and CR LF", "ABBA\nCAB\r\n", abba, Hex("01 10 23 01 2F"), abba_lines},
-      {"a to p: p and the line end are literals", "abcdefghijklmnop", a_to_o,
-       Hex("01 23 45 67 89 AB CD EF 70 FE AF"), {"abcdefghijklmnop"}},
+      {"a to p: p and the line end are literals",
+       "abcdefghijklmnop",
+       a_to_o,
+       Hex("01 23 45 67 89 AB CD EF 70 FE AF"),
+       {"abcdefghijklmnop"}},
       {"~ is always a literal", "~~", line_end, Hex("F7 EF 7E 0F"), {"~~"}},
-      {"a NUL takes the first 00 entry", std::string("a\0", 2), "61 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
-       Hex("01 FE AF"), {std::string("a\0", 2)}},
+      {"a NUL takes the first 00 entry",
+       std::string("a\0", 2),
+       "61 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
+       Hex("01 FE AF"),
+       {std::string("a\0", 2)}},
       {"an even number of codes has no filler", "a", a_line_end, Hex("01"), {"a"}},
-      {"a byte twice in the table uses its first index", "b",
-       "EA 62 62 00 00 00 00 00 00 00 00 00 00 00 00", Hex("10"), {"b"}},
+      {"a byte twice in the table uses its first index",
+       "b",
+       "EA 62 62 00 00 00 00 00 00 00 00 00 00 00 00",
+       Hex("10"),
+       {"b"}},
       {"empty CR LF lines are line ends alone", "\r\n\r\n", abba, Hex("22"), {"", ""}},
       {"empty LF lines are line ends alone", "\n\n\n", abba, Hex("22 2F"), {"", "", ""}},
       {"no lines pack to nothing", "", line_end, "", {}},
-      {"a line is cut to 80 characters", std::string(81, 'a') + "\r\n", a_line_end,
-       std::string(40, '\0') + Hex("1F"), {std::string(80, 'a')}},
-      {"a 0xEA in a line decodes as a line end", "ab\xEA" "c", "61 62 63 EA 00 00 00 00 00 00 00 00 00 00 00",
-       Hex("01 32 3F"), {"ab", "c"}},
+      {"a line is cut to 80 characters",
+       std::string(81, 'a') + "\r\n",
+       a_line_end,
+       std::string(40, '\0') + Hex("1F"),
+       {std::string(80, 'a')}},
+      {"a 0xEA in a line decodes as a line end",
+       "ab\xEA"
+       "c",
+       "61 62 63 EA 00 00 00 00 00 00 00 00 00 00 00",
+       Hex("01 32 3F"),
+       {"ab", "c"}},
       {"lines after line 790 are not packed", Repeated(791, "a", "\n"), a_line_end,
        std::string(790, '\x01'), std::vector<std::string>(790, "a")},
   };
@@ -365,10 +387,16 @@ TEST(Codec, MatchesTheModelOnEveryKindOfText) {
       {"791 lines, last line unended", Repeated(790, "line", "\r") + "last"},
       {"790 lines, one of 81 characters", Repeated(789, "line", "\n") + x81 + "\n"},
       {"790 lines, mixed line ends", Repeated(395, "line", "\r\n") + Repeated(395, "line", "\n")},
-      {"a 0xEA inside a line, CR LF", "ab\xEA" "cd\r\nef\r\n"},
-      {"a 0xEA inside a line, LF", "ab\xEA\xEA" "cd\nef"},
-      {"0xEA after character 80 is cut off", x80 + "\xEA" "ab\n"},
-      {"lines of 0xEA that decode to more than 790 lines", Repeated(12, std::string(100, '\xEA'), "\n")},
+      {"a 0xEA inside a line, CR LF",
+       "ab\xEA"
+       "cd\r\nef\r\n"},
+      {"a 0xEA inside a line, LF",
+       "ab\xEA\xEA"
+       "cd\nef"},
+      {"0xEA after character 80 is cut off", x80 + "\xEA"
+                                                   "ab\n"},
+      {"lines of 0xEA that decode to more than 790 lines",
+       Repeated(12, std::string(100, '\xEA'), "\n")},
       {"~ most frequent", "~~~~~~a~~\r\nb~\r\n~~~\r\n"},
       {"only ~", "~~~~"},
       {"NUL bytes", std::string("\0\0a\0\r\n\0\n\0\0", 10)},
@@ -376,7 +404,9 @@ TEST(Codec, MatchesTheModelOnEveryKindOfText) {
       {"every byte value but CR and LF, CR LF lines of 80", values_in_lines},
       {"every byte value but CR and LF, one line of 254", values},
       {"every byte value but CR and LF, one line of 508", values + values},
-      {"a ^Z byte is text like any other", "a\x1A" "b\n"},
+      {"a ^Z byte is text like any other",
+       "a\x1A"
+       "b\n"},
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -406,7 +436,8 @@ TEST(Codec, MatchesTheModelOnRandomTexts) {
         if (bytes == 0) {
           c = static_cast<char>('a' + pick(6));
         } else if (bytes == 1) {
-          do c = static_cast<char>(pick(256)); while (c == '\r' || c == '\n');
+          do c = static_cast<char>(pick(256));
+          while (c == '\r' || c == '\n');
         } else {
           static constexpr char kOdd[] = {'~', '~', '~', '\0', '\0', '\xEA', 'a', 'b'};
           c = kOdd[pick(sizeof kOdd)];
@@ -535,8 +566,8 @@ TEST(Codec, DecoderLeavesLinesAfterTheLastOneAlone) {
   lines->line[1].Assign("untouched");
   const FrequencyTable table = TableOf("61 EA 00 00 00 00 00 00 00 00 00 00 00 00 00");
   std::string packed = Hex("01 00 00");  // "a", then "aaaa" without a line end
-  EXPECT_EQ(DecodeChapter({reinterpret_cast<const uint8_t*>(packed.data()), packed.size()},
-                          table, *lines),
+  EXPECT_EQ(DecodeChapter({reinterpret_cast<const uint8_t*>(packed.data()), packed.size()}, table,
+                          *lines),
             1);
   EXPECT_EQ(lines->line[0].view(), "a");
   EXPECT_EQ(lines->line[1].view(), "untouched");
@@ -599,12 +630,18 @@ TEST(Codec, ChapterFilesPackAndDecodeToTheirLines) {
       {"LF lines, last one unended", "ABBA\nCAB", abba, {"ABBA", "CAB"}},
       {"the text ends at character 26", "ABBA\r\nCAB\r\n\x1AZZZZZZ", abba, {"ABBA", "CAB"}},
       {"an empty file counts one line end", "", "EA 00 00 00 00 00 00 00 00 00 00 00 00 00 00", {}},
-      {"UTF-8 is counted in CP437", "\xC3\xA9\xC3\xA9\xC3\xA9",  // "ééé" is 82h in CP437
-       "82 EA 00 00 00 00 00 00 00 00 00 00 00 00 00", {"\x82\x82\x82"}},
-      {"other bytes are CP437 already", "\x82\x82\xFF", "82 EA FF 00 00 00 00 00 00 00 00 00 00 00 00",
+      {"UTF-8 is counted in CP437",
+       "\xC3\xA9\xC3\xA9\xC3\xA9",  // "ééé" is 82h in CP437
+       "82 EA 00 00 00 00 00 00 00 00 00 00 00 00 00",
+       {"\x82\x82\x82"}},
+      {"other bytes are CP437 already",
+       "\x82\x82\xFF",
+       "82 EA FF 00 00 00 00 00 00 00 00 00 00 00 00",
        {"\x82\x82\xFF"}},
       {"long lines cut, a 0xEA splitting its line",
-       std::string(85, 'x') + "\r\n" + std::string(80, 'y') + "\r\nab\xEA" "cd\r\n",
+       std::string(85, 'x') + "\r\n" + std::string(80, 'y') +
+           "\r\nab\xEA"
+           "cd\r\n",
        "78 79 EA 61 62 63 64 00 00 00 00 00 00 00 00",
        {std::string(80, 'x'), std::string(80, 'y'), "ab", "cd"}},
   };

@@ -46,7 +46,8 @@ TEST(Names, AMessageWithANameFitsTheMessageBoxKeepingTheNamesEnd) {
     std::string before, name, after, message;
   };
   // 70 characters, the longest hypertext name a book screen holds.
-  const std::string path70 = "/home/author/books/the-lighthouse-keepers-almanac/hypertext/help12.hyp";
+  const std::string path70 =
+      "/home/author/books/the-lighthouse-keepers-almanac/hypertext/help12.hyp";
   const Case kCases[] = {
       {"a short name stays whole", "", "help.hyp", kTooLarge, "help.hyp" + kTooLarge},
       {"a name that just fits stays whole", "", std::string(49, 'n'), kTooLarge,

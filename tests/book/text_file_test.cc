@@ -29,8 +29,15 @@ TEST(TextFile, SplitsLinesAtEveryKindOfLineEnd) {
       {"LF CR: two line ends", "a\n\rb", {"a", "", "b"}},
       {"empty lines", "\r\n\r\nx\r\n", {"", "", "x"}},
       {"a line end alone", "\n", {""}},
-      {"NUL, ^Z and 0xEA are not line ends", std::string("a\0b\x1A" "c\xEA" "d", 7),
-       {std::string_view("a\0b\x1A" "c\xEA" "d", 7)}},
+      {"NUL, ^Z and 0xEA are not line ends",
+       std::string("a\0b\x1A"
+                   "c\xEA"
+                   "d",
+                   7),
+       {std::string_view("a\0b\x1A"
+                         "c\xEA"
+                         "d",
+                         7)}},
   };
   for (const SplitCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -53,11 +60,16 @@ TEST(TextFile, ContentEndsAtCharacter26AndIsCp437) {
     std::string text;
   };
   const ContentCase cases[] = {
-      {"cut at character 26", "ab\x1A" "cd", "ab"},
+      {"cut at character 26",
+       "ab\x1A"
+       "cd",
+       "ab"},
       {"UTF-8 box drawing", "\xE2\x94\x80", "\xC4"},
       {"not UTF-8: CP437 as it stands", "\xC4\xFF", "\xC4\xFF"},
-      {"bytes after the end mark do not decide whether the text is UTF-8", "\xC3\xA9\x1A\xFF", "\x82"},
-      {"a byte-order mark is no part of the text", "\xEF\xBB\xBF^MIntro ^Fa.txt", "^MIntro ^Fa.txt"},
+      {"bytes after the end mark do not decide whether the text is UTF-8", "\xC3\xA9\x1A\xFF",
+       "\x82"},
+      {"a byte-order mark is no part of the text", "\xEF\xBB\xBF^MIntro ^Fa.txt",
+       "^MIntro ^Fa.txt"},
       {"a byte-order mark before CP437 bytes", "\xEF\xBB\xBF\xC4\xFF", "\xC4\xFF"},
   };
   for (const ContentCase& c : cases) {
@@ -82,7 +94,8 @@ TEST(TextFile, ReadsAFileAsCp437UpToItsEndMark) {
       {"CP437 bytes as they are", "\x82\x82\xFF\r\n", "\x82\x82\xFF\r\n"},
       {"a file that is not all UTF-8 is all CP437", "\xC3\xA9\xFF", "\xC3\xA9\xFF"},
       {"UTF-8 up to the end mark, other bytes after it", "\xC3\xA9\x1A\xFF", "\x82"},
-      {"a byte-order mark before a command line", "\xEF\xBB\xBF#Zviewsnap title.snp\r\n", "#Zviewsnap title.snp\r\n"},
+      {"a byte-order mark before a command line", "\xEF\xBB\xBF#Zviewsnap title.snp\r\n",
+       "#Zviewsnap title.snp\r\n"},
       {"a byte-order mark before UTF-8 text", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\r\n", "\x82t\x82\r\n"},
       {"a byte-order mark and nothing else", "\xEF\xBB\xBF", ""},
       {"the same bytes later on are text", "a\xEF\xBB\xBF\r\n", "a?\r\n"},
@@ -102,7 +115,9 @@ TEST(TextFile, CountsWhatTheBookCannotShowAndTheFirstLineThatHoldsIt) {
   };
   const Case cases[] = {
       {"plain ASCII", "one\r\ntwo\r\n", {0, 0}},
-      {"look-alikes and CP437 letters", "caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\x9Cok\xE2\x80\x9D\r\n", {0, 0}},
+      {"look-alikes and CP437 letters",
+       "caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\x9Cok\xE2\x80\x9D\r\n",
+       {0, 0}},
       {"tabs are blanks, not unshown", "one\r\ntwo\tthree\r\n\t\r\n", {0, 0}},
       {"a tab in a CP437 file", "\x82\r\n\r\n\t\xFF\r\n", {0, 0}},
       {"an ellipsis on line 3 of LF lines", "a\nb\nwait\xE2\x80\xA6\n", {1, 3}},
@@ -158,7 +173,9 @@ TEST(TextFile, EveryCodeWrittenAsItsCharacterReadsBackWithItsLinesApart) {
     for (int line = 0; line < 4; ++line) {
       std::string want;
       for (int i = line * 64; i < line * 64 + 64; ++i) {
-        want += c.reserved.find(static_cast<char>(i)) != std::string_view::npos ? '?' : static_cast<char>(i);
+        want += c.reserved.find(static_cast<char>(i)) != std::string_view::npos
+                    ? '?'
+                    : static_cast<char>(i);
       }
       EXPECT_EQ(read.lines[static_cast<size_t>(line)], want) << "line " << line + 1;
     }
@@ -175,13 +192,34 @@ TEST(TextFile, GlyphsOfControlCodesAreCharactersNotLineEndsTabsOrTheEndMark) {
     UnshownCharacters unshown;
   };
   const Case cases[] = {
-      {"a musical note is not a CR", "Music \xE2\x99\xAA plays on\r\nnext\r\n", {"Music \x0D plays on", "next"}, {0, 0}},
-      {"an inverse circle is not an LF", "a\xE2\x97\x99" "b\n", {"a\x0A" "b"}, {0, 0}},
-      {"an arrow is not the end mark", "a \xE2\x86\x92 b\r\nafter\r\n", {"a \x1A b", "after"}, {0, 0}},
+      {"a musical note is not a CR",
+       "Music \xE2\x99\xAA plays on\r\nnext\r\n",
+       {"Music \x0D plays on", "next"},
+       {0, 0}},
+      {"an inverse circle is not an LF",
+       "a\xE2\x97\x99"
+       "b\n",
+       {"a\x0A"
+        "b"},
+       {0, 0}},
+      {"an arrow is not the end mark",
+       "a \xE2\x86\x92 b\r\nafter\r\n",
+       {"a \x1A b", "after"},
+       {0, 0}},
       {"a circle is not a tab", "\xE2\x97\x8Bx", {"\x09x"}, {0, 0}},
       {"a real tab counts a character a column", "\xC3\xA9\tx\r\n", {"\x82       x"}, {0, 0}},
-      {"Omega is not the line end", "Resistance is 5 \xCE\xA9 here\r\n", {"Resistance is 5 ? here"}, {1, 1}},
-      {"a CP437 file's own bytes keep their meanings", "a\xEA" "b\rc\x1A" "d", {"a\xEA" "b", "c"}, {0, 0}},
+      {"Omega is not the line end",
+       "Resistance is 5 \xCE\xA9 here\r\n",
+       {"Resistance is 5 ? here"},
+       {1, 1}},
+      {"a CP437 file's own bytes keep their meanings",
+       "a\xEA"
+       "b\rc\x1A"
+       "d",
+       {"a\xEA"
+        "b",
+        "c"},
+       {0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -194,7 +232,8 @@ TEST(TextFile, GlyphsOfControlCodesAreCharactersNotLineEndsTabsOrTheEndMark) {
   // A text kept whole has its lines end as the file's do: a glyph that would be a CR or an LF
   // there becomes "?" and is counted.
   UnshownCharacters unshown;
-  EXPECT_EQ(TextFileContent("a\xE2\x99\xAA\xE2\x97\x99\xE2\x86\x92\xE2\x97\x8B\r\n", &unshown), "a??\x1A\x09\r\n");
+  EXPECT_EQ(TextFileContent("a\xE2\x99\xAA\xE2\x97\x99\xE2\x86\x92\xE2\x97\x8B\r\n", &unshown),
+            "a??\x1A\x09\r\n");
   EXPECT_EQ(unshown, (UnshownCharacters{2, 1}));
 }
 
@@ -218,7 +257,8 @@ TEST(TextFile, TabsAreBlanksToTheNextMultipleOfEight) {
       {"UTF-8 letters take one column each", "caf\xC3\xA9\tx\r\n", "caf\x82    x\r\n"},
       {"after a byte-order mark", "\xEF\xBB\xBF\tx", std::string(8, ' ') + "x"},
       {"after the end mark nothing is expanded", "a\tb\x1A\tc", "a       b"},
-      {"a line grows past 80 columns", std::string(76, 'a') + "\tb", std::string(80, 'a').replace(76, 4, 4, ' ') + "b"},
+      {"a line grows past 80 columns", std::string(76, 'a') + "\tb",
+       std::string(80, 'a').replace(76, 4, 4, ' ') + "b"},
   };
   for (const TabCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -273,12 +313,20 @@ TEST(TextFile, TheLineReaderGivesTheLinesOfTheWholeFileReader) {
       {"a lone CR at the end of a piece", fill + "\rnext"},
       {"a CR at the very end", fill + "\r"},
       {"a UTF-8 character split between pieces", fill + "\xC3\xA9t\xC3\xA9\n" + fill_lines},
-      {"a UTF-8 text with a byte-order mark", "\xEF\xBB\xBF" "caf\xC3\xA9\r\n" + fill_lines},
-      {"a byte-order mark before ASCII", "\xEF\xBB\xBF" "plain\n"},
-      {"a UTF-8 text made CP437 by a bad byte in its third piece", "caf\xC3\xA9\n" + fill_lines + "\xFF\n"},
-      {"a bad UTF-8 sequence split between pieces", fill + "\xC3" "z\n"},
+      {"a UTF-8 text with a byte-order mark",
+       "\xEF\xBB\xBF"
+       "caf\xC3\xA9\r\n" +
+           fill_lines},
+      {"a byte-order mark before ASCII",
+       "\xEF\xBB\xBF"
+       "plain\n"},
+      {"a UTF-8 text made CP437 by a bad byte in its third piece",
+       "caf\xC3\xA9\n" + fill_lines + "\xFF\n"},
+      {"a bad UTF-8 sequence split between pieces", fill + "\xC3"
+                                                           "z\n"},
       {"a UTF-8 character cut by the file's end", "caf\xC3"},
-      {"the end-of-file mark in a later piece", fill_lines + "\x1A" "after the mark\n"},
+      {"the end-of-file mark in a later piece", fill_lines + "\x1A"
+                                                             "after the mark\n"},
       {"tabs, in CP437 and in UTF-8", "\ta\tb\n\xC3\xA9\tx\n"},
       {"a line longer than a piece", std::string(3 * kPiece, 'w') + "\nend"},
   };
@@ -294,7 +342,8 @@ TEST(TextFile, TheLineReaderGivesTheLinesOfTheWholeFileReader) {
     std::string line;
     while (reader.Next(line)) lines.push_back(line);
     ASSERT_EQ(lines.size(), whole.lines.size());
-    for (size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i], whole.lines[i]) << "line " << i + 1;
+    for (size_t i = 0; i < lines.size(); ++i)
+      ASSERT_EQ(lines[i], whole.lines[i]) << "line " << i + 1;
   }
 }
 

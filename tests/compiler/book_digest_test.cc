@@ -19,8 +19,10 @@ namespace {
 using testing::TempDir;
 
 TEST(Sha256, KnownDigests) {
-  EXPECT_EQ(testing::Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-  EXPECT_EQ(testing::Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(testing::Sha256Hex(""),
+            "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(testing::Sha256Hex("abc"),
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
   // 56 bytes: the length no longer fits in the message's block.
   EXPECT_EQ(testing::Sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
             "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
@@ -49,11 +51,15 @@ TEST(SampleBookBytes, MatchTheirDigests) {
     bool with_hypertext, with_font;
     const char* digest;
   } cases[] = {
-      {"the sample list's book", 4, true, false, "e1c87d335baf478e19e293eca25f8d67574a05bb77f9927539a627bf6bd906d2"},
-      {"with a font as well", 4, true, true, "43ddacffc041589815f20bcf465bbfaaf73a6bee2dc026d7069d2b1f05794e3a"},
-      {"its first chapter alone", 1, false, false, "0ffdf535cfdf6ebefc94accd6f06020946827722744672f77ab4e186c2d2e3f2"},
+      {"the sample list's book", 4, true, false,
+       "e1c87d335baf478e19e293eca25f8d67574a05bb77f9927539a627bf6bd906d2"},
+      {"with a font as well", 4, true, true,
+       "43ddacffc041589815f20bcf465bbfaaf73a6bee2dc026d7069d2b1f05794e3a"},
+      {"its first chapter alone", 1, false, false,
+       "0ffdf535cfdf6ebefc94accd6f06020946827722744672f77ab4e186c2d2e3f2"},
       // Sixty full chapters of 790 lines, well over a megabyte of packed text.
-      {"a book of sixty long chapters", 60, false, true, "7294ba90b9c17191dcc5a57410b629ef18b8ac5fac5b7c3931dfe71926c8ba42"},
+      {"a book of sixty long chapters", 60, false, true,
+       "7294ba90b9c17191dcc5a57410b629ef18b8ac5fac5b7c3931dfe71926c8ba42"},
   };
   // The long chapters: lines of 1 to 80 characters, mostly letters and spaces with some of
   // every other byte value but the line ends and the end-of-file mark, from a fixed generator.
@@ -82,8 +88,10 @@ TEST(SampleBookBytes, MatchTheirDigests) {
     SCOPED_TRACE(c.name);
     BookRequest request;
     request.output_name = dir / "BOOK.EXE";
-    request.chapter_files.assign(list.chapter_files.begin(), list.chapter_files.begin() + c.chapters);
-    request.chapter_entries.assign(list.chapter_entries.begin(), list.chapter_entries.begin() + c.chapters);
+    request.chapter_files.assign(list.chapter_files.begin(),
+                                 list.chapter_files.begin() + c.chapters);
+    request.chapter_entries.assign(list.chapter_entries.begin(),
+                                   list.chapter_entries.begin() + c.chapters);
     request.settings = settings->settings;
     if (c.with_hypertext) request.hypertext_name = hypertext;
     if (c.with_font) request.font_name = font_name;

@@ -23,8 +23,8 @@ TEST(BookWriterProgress, EveryChapterIsReportedInBothSteps) {
     seen.push_back((p.step == ChapterProgress::Step::kPacking ? "pack " : "write ") +
                    std::to_string(p.chapter) + "/" + std::to_string(p.count));
   });
-  EXPECT_EQ(seen, (std::vector<std::string>{"pack 1/3", "pack 2/3", "pack 3/3", "write 1/3", "write 2/3",
-                                            "write 3/3"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"pack 1/3", "pack 2/3", "pack 3/3", "write 1/3",
+                                            "write 2/3", "write 3/3"}));
   // Without a hook the writer runs as before.
   request.output_name = dir / "again.exe";
   CompileBook(request, reader);

@@ -46,7 +46,8 @@ struct Fixture {
   explicit Fixture(size_t reader_length = 300) {
     for (size_t i = 0; i < reader_length; ++i) reader.push_back(static_cast<char>('R' + i % 7));
     source = {dir.Write("kit", std::string(100, 'K') + reader + "TRAIL"), 100, reader_length};
-    for (size_t i = 0; i < book::kFontFileSize; ++i) font_file.push_back(static_cast<char>(i % 251));
+    for (size_t i = 0; i < book::kFontFileSize; ++i)
+      font_file.push_back(static_cast<char>(i % 251));
     dir.Write("ch1.txt", "ABBA\r\nCAB\r\n");
     dir.Write("ch2.txt", "abcdefghijklmnop\n");
     dir.Write("empty.txt", "");
@@ -89,7 +90,9 @@ struct Fixture {
   }
 };
 
-std::string Sealed(const std::string& body) { return body + book::SelfCheckTrailer(book::SelfCheckSum(body)); }
+std::string Sealed(const std::string& body) {
+  return body + book::SelfCheckTrailer(book::SelfCheckSum(body));
+}
 
 struct LayoutCase {
   const char* what;
@@ -114,8 +117,8 @@ TEST(BookWriter, OneChapterBookLayout) {
     std::string expected = f.reader + "\x01" + U32(c.hypertext ? after_chapter : 0) +
                            U32(c.font ? font_at : 0) +
                            Fixture::StoredEntry(0, kTableAbba, data, 5) +  // at R+9
-                           std::string(303, '\0') +                      // R+90 to R+392
-                           Hex(kPackedAbba);                              // at R+393
+                           std::string(303, '\0') +                        // R+90 to R+392
+                           Hex(kPackedAbba);                               // at R+393
     if (c.hypertext) expected += f.hypertext;
     if (c.font) expected += f.font();
     EXPECT_EQ(ReadAll(f.dir / "book.exe"), Sealed(expected)) << c.what;
@@ -134,9 +137,8 @@ TEST(BookWriter, MultiChapterBookLayout) {
     const uint32_t after_table = table + 2 * 81;
     const uint32_t font_at = after_table + (c.hypertext ? f.hypertext.size() : 0);
     std::string expected = f.reader + "\x02" + U32(c.hypertext ? after_table : 0) +
-                           U32(c.font ? font_at : 0) + U32(table) + settings +
-                           Hex(kPackedAbba) + Hex(kPackedAtoP) +
-                           Fixture::StoredEntry(0, kTableAbba, data, 5) +
+                           U32(c.font ? font_at : 0) + U32(table) + settings + Hex(kPackedAbba) +
+                           Hex(kPackedAtoP) + Fixture::StoredEntry(0, kTableAbba, data, 5) +
                            Fixture::StoredEntry(1, kTableAtoP, data + 5, 11);
     if (c.hypertext) expected += f.hypertext;
     if (c.font) expected += f.font();
@@ -192,7 +194,9 @@ TEST(BookWriter, ChapterTextComesBackAsTheReaderSeesIt) {
   Fixture f;
   // UTF-8 text becomes CP437 ("é" is 82h); lines of 81 and more are cut to 80.
   f.dir.Write("long.txt", std::string(80, 'e') + "\r\n" + std::string(81, 'f') + "\r\n" +
-                              std::string(300, 'g') + "\r\ncaf\xC3\xA9\r\n\x1A" "after the end");
+                              std::string(300, 'g') +
+                              "\r\ncaf\xC3\xA9\r\n\x1A"
+                              "after the end");
   CompileBook(f.Request({"long.txt", "ch1.txt"}, false, false), f.source);
   std::vector<std::string> expected = {std::string(80, 'e'), std::string(80, 'f'),
                                        std::string(80, 'g'), "caf\x82"};
@@ -208,8 +212,13 @@ TEST(BookWriter, ByteOrderMarkIsNoPartOfTheChapter) {
   };
   const Case cases[] = {
       // The reader runs a chapter whose first line starts with "#" instead of showing it.
-      {"a command chapter from a Windows editor", "\xEF\xBB\xBF#Zviewsnap title.snp\r\n", {"#Zviewsnap title.snp"}},
-      {"UTF-8 text", "\xEF\xBB\xBF" "caf\xC3\xA9\r\nend\r\n", {"caf\x82", "end"}},
+      {"a command chapter from a Windows editor",
+       "\xEF\xBB\xBF#Zviewsnap title.snp\r\n",
+       {"#Zviewsnap title.snp"}},
+      {"UTF-8 text",
+       "\xEF\xBB\xBF"
+       "caf\xC3\xA9\r\nend\r\n",
+       {"caf\x82", "end"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -229,11 +238,14 @@ TEST(BookWriter, NotesNameEachChapterThatHoldsCharactersItCannotShow) {
   // One a chapter that holds any, in chapter order, naming the chapter's file; tabs are blanks
   // and no note's business.
   ASSERT_EQ(notes.size(), 1u);
-  EXPECT_TRUE(notes[0].ends_with("odd.txt: 2 characters have no screen form (first on line 1).")) << notes[0];
+  EXPECT_TRUE(notes[0].ends_with("odd.txt: 2 characters have no screen form (first on line 1)."))
+      << notes[0];
   // The chapters are compiled all the same: tabs as blanks to the next multiple of 8, the rest
   // as their look-alikes or "?".
-  EXPECT_EQ(ReadChapter(f.dir / "book.exe", f.R(), 1), (std::vector<std::string>{"one", "two     three   four"}));
-  EXPECT_EQ(ReadChapter(f.dir / "book.exe", f.R(), 3), (std::vector<std::string>{"wait?", "see-this ?"}));
+  EXPECT_EQ(ReadChapter(f.dir / "book.exe", f.R(), 1),
+            (std::vector<std::string>{"one", "two     three   four"}));
+  EXPECT_EQ(ReadChapter(f.dir / "book.exe", f.R(), 3),
+            (std::vector<std::string>{"wait?", "see-this ?"}));
   EXPECT_TRUE(CompileBook(f.Request({"ch1.txt", "ch2.txt"}, false, false), f.source).empty());
 }
 
@@ -251,10 +263,12 @@ TEST(BookWriter, EveryCodeWrittenAsItsCharacterComesBackButTheLineEnd) {
     expected.push_back(codes);
   }
   f.dir.Write("codes.txt", file);
-  const std::vector<std::string> notes = CompileBook(f.Request({"codes.txt"}, false, false), f.source);
+  const std::vector<std::string> notes =
+      CompileBook(f.Request({"codes.txt"}, false, false), f.source);
   EXPECT_EQ(ReadChapter(f.dir / "book.exe", f.R(), 0), expected);
   ASSERT_EQ(notes.size(), 1u);
-  EXPECT_TRUE(notes[0].ends_with("codes.txt: 1 character has no screen form (first on line 4).")) << notes[0];
+  EXPECT_TRUE(notes[0].ends_with("codes.txt: 1 character has no screen form (first on line 4)."))
+      << notes[0];
 }
 
 TEST(BookWriter, GlyphsOfLineEndsStayInTheirLineAndNoLineIsDropped) {
@@ -262,15 +276,19 @@ TEST(BookWriter, GlyphsOfLineEndsStayInTheirLineAndNoLineIsDropped) {
   f.dir.Write("signs.txt",
               "Resistance is 5 \xCE\xA9 here\r\nMusic \xE2\x99\xAA plays on\r\n"
               "a \xE2\x86\x92 b \xE2\x97\x99 c \xE2\x97\x8B d\r\nlast\r\n");
-  const std::vector<std::string> notes = CompileBook(f.Request({"signs.txt"}, false, false), f.source);
+  const std::vector<std::string> notes =
+      CompileBook(f.Request({"signs.txt"}, false, false), f.source);
   EXPECT_EQ(ReadChapter(f.dir / "book.exe", f.R(), 0),
-            (std::vector<std::string>{"Resistance is 5 ? here", "Music \x0D plays on", "a \x1A b \x0A c \x09 d", "last"}));
+            (std::vector<std::string>{"Resistance is 5 ? here", "Music \x0D plays on",
+                                      "a \x1A b \x0A c \x09 d", "last"}));
   ASSERT_EQ(notes.size(), 1u);
-  EXPECT_TRUE(notes[0].ends_with("signs.txt: 1 character has no screen form (first on line 1).")) << notes[0];
+  EXPECT_TRUE(notes[0].ends_with("signs.txt: 1 character has no screen form (first on line 1)."))
+      << notes[0];
 
   // 790 lines that each hold an Omega and a musical note: 790 lines, checked and compiled.
   std::string full;
-  for (int i = 1; i <= book::kMaxChapterLines; ++i) full += std::to_string(i) + " \xCE\xA9 \xE2\x99\xAA\r\n";
+  for (int i = 1; i <= book::kMaxChapterLines; ++i)
+    full += std::to_string(i) + " \xCE\xA9 \xE2\x99\xAA\r\n";
   f.dir.Write("full.txt", full);
   BookRequest request = f.Request({"full.txt"}, false, false);
   request.check_chapters = true;
@@ -336,15 +354,21 @@ TEST(BookWriter, RefusesBeforeWritingAnything) {
     std::string ending;
   };
   const RefuseCase cases[] = {
-      {"packed beyond 50,000 bytes", {"ch1.txt", "huge.txt"}, nullptr,
+      {"packed beyond 50,000 bytes",
+       {"ch1.txt", "huge.txt"},
+       nullptr,
        "/huge.txt is too large: it packs to more than 50000 bytes."},
       {"more than 790 lines", {"toolong.txt"}, nullptr, "/toolong.txt is longer than 790 lines."},
       {"no chapters", {}, nullptr, "A book holds 1 to 250 chapters, not 0."},
       {"251 chapters", std::vector<std::string>(251, "ch1.txt"), nullptr,
        "A book holds 1 to 250 chapters, not 251."},
-      {"a chapter that is a directory", {"ch1.txt", "folder"}, nullptr,
+      {"a chapter that is a directory",
+       {"ch1.txt", "folder"},
+       nullptr,
        "/folder is a directory, not a readable text file."},
-      {"an output that is a directory", {"ch1.txt", "ch2.txt"}, "shelf.exe",
+      {"an output that is a directory",
+       {"ch1.txt", "ch2.txt"},
+       "shelf.exe",
        "/shelf.exe is a directory: no book can be written under that name."},
   };
   const std::vector<std::string> before = f.dir.Names();
@@ -416,8 +440,14 @@ TEST(BookWriter, TheFirstChapterThatFailsIsTheOneReported) {
     bool refused;  // else a file error
     size_t reached;
   } cases[] = {
-      {"a missing chapter after good ones", {"ch1.txt", "ch2.txt", "missing.txt", "ch1.txt"}, false, 3},
-      {"a refused chapter before a missing one", {"ch1.txt", "toolong.txt", "missing.txt"}, true, 2},
+      {"a missing chapter after good ones",
+       {"ch1.txt", "ch2.txt", "missing.txt", "ch1.txt"},
+       false,
+       3},
+      {"a refused chapter before a missing one",
+       {"ch1.txt", "toolong.txt", "missing.txt"},
+       true,
+       2},
       {"a missing chapter before a refused one", {"missing.txt", "toolong.txt"}, false, 1},
   };
   for (const Case& c : cases) {
@@ -488,7 +518,8 @@ TEST(BookIndex, RefusesDamagedBooks) {
        "chapter 2 claims 60000 packed bytes, more than 50000"},
       {"a chapter beyond the end", with(table + 66, U32(static_cast<uint32_t>(book.size()))),
        "chapter 1 lies outside the book data"},
-      {"a chapter running into the trailer", with(table + 81 + 66, U32(static_cast<uint32_t>(book.size() - 8))),
+      {"a chapter running into the trailer",
+       with(table + 81 + 66, U32(static_cast<uint32_t>(book.size() - 8))),
        "chapter 2 lies outside the book data"},
       {"hypertext offset far away", with(r + 1, U32(0xFFFFFFFF)),
        "its hypertext lies outside the book data"},
@@ -537,7 +568,8 @@ TEST(BookWriter, PacksEveryKindOfLineEndAsTheCodecDoes) {
       {"lone CRs with CR LF", "one\rtwo\r\n\rfour\r", {"one", "two", "", "four"}},
       {"LF alone mixed with CRs", "one\ntwo\r\n\nfour\r", {"one", "two", "", "four"}},
       {"no lines", "", {}},
-      {"a full line, ~ and a line-end byte", std::string(80, 'x') + "\n~~~~\xEA\n",
+      {"a full line, ~ and a line-end byte",
+       std::string(80, 'x') + "\n~~~~\xEA\n",
        {std::string(80, 'x'), "~~~~", ""}},
   };
   const std::string reader = dir.Write("reader", std::string(50, 'R'));

@@ -38,9 +38,13 @@ TEST(ProgressPacer, DrawsTheFirstAndLastReportsAndAtMostOneAnInterval) {
       {"a clock that stands still (a headless run)", 250, 0, {"pack 1", "write 250"}},
       {"one chapter", 1, 0, {"pack 1", "write 1"}},
       {"reports 10 ms apart: every fourth", 5, 10, {"pack 1", "pack 5", "write 4", "write 5"}},
-      {"reports just under the interval apart: every other", 3, ProgressPacer::kMinInterval - 1,
+      {"reports just under the interval apart: every other",
+       3,
+       ProgressPacer::kMinInterval - 1,
        {"pack 1", "pack 3", "write 2", "write 3"}},
-      {"reports the interval apart: all", 2, ProgressPacer::kMinInterval,
+      {"reports the interval apart: all",
+       2,
+       ProgressPacer::kMinInterval,
        {"pack 1", "pack 2", "write 1", "write 2"}},
   };
   for (const Case& c : cases) {

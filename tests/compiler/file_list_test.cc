@@ -48,7 +48,13 @@ TEST(FileListLine, SwitchesAndColours) {
     Colors colors;
     const char* error;
   } cases[] = {
-      {"^MIntro ^Fa.txt ^PY ^BN 2 3 4 5 6 7 1", "Intro", "a.txt", 1, 0, {{2, 3, 4, 5, 6, 7, 1}}, ""},
+      {"^MIntro ^Fa.txt ^PY ^BN 2 3 4 5 6 7 1",
+       "Intro",
+       "a.txt",
+       1,
+       0,
+       {{2, 3, 4, 5, 6, 7, 1}},
+       ""},
       {"^MIntro ^Fa.txt ^PY ^BN", "Intro", "a.txt", 1, 0, {{14, 1, 15, 0, 7, 0, 7}}, ""},
       {"^MIntro ^Fa.txt ^PY ^BN 2", "Intro", "a.txt", 1, 0, {{2, 1, 15, 0, 7, 0, 7}}, ""},
       {"^MIntro ^Fa.txt ^PY ^BN ", "Intro", "a.txt", 1, 0, {{0, 1, 15, 0, 7, 0, 7}}, ""},
@@ -56,7 +62,13 @@ TEST(FileListLine, SwitchesAndColours) {
       {"^MIntro ^Fa.txt ^PY ^BN x 300 -1", "Intro", "a.txt", 1, 0, {{0, 44, 255, 0, 7, 0, 7}}, ""},
       {"^MIntro ^Fa.txt ^XY ^QN", "Intro", "a.txt", 1, 0, {{14, 1, 15, 0, 7, 0, 7}}, ""},
       {"^MIntro ^Fa.txt ^Pn ^By", "Intro", "a.txt", 0, 1, {{14, 1, 15, 0, 7, 0, 7}}, ""},
-      {"^MIntro ^Fa.txt ^P", "Intro", "a.txt", 1, 0, {{0}}, "The  ^BY or ^BN Bookmark switch is missing"},
+      {"^MIntro ^Fa.txt ^P",
+       "Intro",
+       "a.txt",
+       1,
+       0,
+       {{0}},
+       "The  ^BY or ^BN Bookmark switch is missing"},
       {"junk ^MTwo  words ^Fdir/b.txt   ^PN ^BY",
        "Two  words",
        "dir/b.txt",
@@ -72,7 +84,13 @@ TEST(FileListLine, SwitchesAndColours) {
       {"^MIntro a.txt", "", "", 0, 0, {{0}}, "The  ^F file switch is missing"},
       {"^MIntro ^fa.txt ^PY ^BN", "", "", 0, 0, {{0}}, "The  ^F file switch is missing"},
       {"^MIntro ^Fa.txt", "", "", 0, 0, {{0}}, "The  ^PY or ^PN print switch is missing"},
-      {"^MIntro ^Fa.txt ^PY", "", "a.txt", 1, 0, {{0}}, "The  ^BY or ^BN Bookmark switch is missing"},
+      {"^MIntro ^Fa.txt ^PY",
+       "",
+       "a.txt",
+       1,
+       0,
+       {{0}},
+       "The  ^BY or ^BN Bookmark switch is missing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -120,7 +138,8 @@ TEST(FileListLine, WrittenLinesReadBackTheSame) {
 std::vector<std::string> Lines(int count) {
   std::vector<std::string> lines;
   for (int i = 1; i <= count; ++i) {
-    lines.push_back("^MChapter " + std::to_string(i) + " ^Fch" + std::to_string(i) + ".txt ^PY ^BN");
+    lines.push_back("^MChapter " + std::to_string(i) + " ^Fch" + std::to_string(i) +
+                    ".txt ^PY ^BN");
   }
   return lines;
 }
@@ -141,7 +160,8 @@ TEST(FileListText, WholeLists) {
       {"250 lines compile", Join(Lines(250)), 250, ""},
       {"251 lines stop at the 251st", Join(Lines(251)), 0, "File List has more than 250 files."},
       {"the 251st line is not parsed", Join(after_251), 0, "File List has more than 250 files."},
-      {"one line", Join(Lines(1)), 0, "File List only has one Chapter. Please use Single Chapter option."},
+      {"one line", Join(Lines(1)), 0,
+       "File List only has one Chapter. Please use Single Chapter option."},
       {"empty list", "", 0, "File List only has one Chapter. Please use Single Chapter option."},
       {"two lines", Join(Lines(2)), 2, ""},
       {"last line without a line end", Join(Lines(2)) + "^MThree ^Fc.txt ^PY ^BN", 3, ""},
@@ -152,7 +172,8 @@ TEST(FileListText, WholeLists) {
        "Wild cards are not supported."},
       {"lower-case m", Join({"^mIntro ^Fa.txt ^PY ^BN", "^MTwo ^Fb.txt ^PY ^BN"}), 0,
        "The ^M menu switch is missing"},
-      {"unchecked switch letters", Join({"^MChapter 1 ^Fch1.txt ^XY ^QN", "^MTwo ^Fb.txt ^PN ^BY"}), 2, ""},
+      {"unchecked switch letters", Join({"^MChapter 1 ^Fch1.txt ^XY ^QN", "^MTwo ^Fb.txt ^PN ^BY"}),
+       2, ""},
       {"end-of-file mark", book::TextFileContent(Join(Lines(2)) + "\x1A" + "garbage"), 2, ""},
   };
   for (const Case& c : cases) {
@@ -175,10 +196,10 @@ TEST(FileListFile, NamesAreFoundAsDosWroteThem) {
   std::string sub = dir / "sub";
   std::filesystem::create_directory(sub);
   dir.Write("sub/Ch3.Txt", "three\r\n");
-  const std::string list =
-      dir.Write("book.ebl", Join({"^MOne ^F" + dir.path() + "/ch1.txt ^PY ^BN",  // case-blind
-                                  "^MTwo ^FC:\\BOOKS\\CH2.TXT ^PN ^BN",  // a DOS path: found beside the list
-                                  "^MThree ^Fsub\\ch3.txt ^PY ^BY"}));   // relative to the list
+  const std::string list = dir.Write(
+      "book.ebl", Join({"^MOne ^F" + dir.path() + "/ch1.txt ^PY ^BN",  // case-blind
+                        "^MTwo ^FC:\\BOOKS\\CH2.TXT ^PN ^BN",  // a DOS path: found beside the list
+                        "^MThree ^Fsub\\ch3.txt ^PY ^BY"}));   // relative to the list
   FileList read = ReadFileListFile(list);
   ASSERT_EQ(read.error, "");
   ASSERT_EQ(read.chapter_files.size(), 3u);
@@ -190,14 +211,17 @@ TEST(FileListFile, NamesAreFoundAsDosWroteThem) {
   // A directory is no chapter, as the list names it or beside the list; a file of its name
   // beside the list is taken before it.
   dir.Write("bad.ebl", Join({"^MOne ^Fch1.txt ^PY ^BN", "^MTwo ^Fsub ^PY ^BN"}));
-  EXPECT_EQ(ReadFileListFile(dir / "bad.ebl").error, "sub is a directory, not a readable text file.");
+  EXPECT_EQ(ReadFileListFile(dir / "bad.ebl").error,
+            "sub is a directory, not a readable text file.");
   std::filesystem::create_directory(sub + "/deeper");
   dir.Write("sub/bad.ebl", Join({"^MOne ^F../ch1.txt ^PY ^BN", "^MTwo ^Fdeeper ^PY ^BN"}));
-  EXPECT_EQ(ReadFileListFile(dir / "sub/bad.ebl").error, "deeper is a directory, not a readable text file.");
+  EXPECT_EQ(ReadFileListFile(dir / "sub/bad.ebl").error,
+            "deeper is a directory, not a readable text file.");
   {
     testing::TempDir elsewhere(true);
     std::filesystem::create_directory(elsewhere / "sub");
-    EXPECT_EQ(ReadFileListFile(dir / "bad.ebl").error, "sub is a directory, not a readable text file.");
+    EXPECT_EQ(ReadFileListFile(dir / "bad.ebl").error,
+              "sub is a directory, not a readable text file.");
     std::filesystem::create_directory(elsewhere / "ch3.txt");
     dir.Write("beside.ebl", Join({"^MOne ^Fch1.txt ^PY ^BN", "^MThree ^Fch3.txt ^PY ^BN"}));
     dir.Write("ch3.txt", "three\r\n");
@@ -216,9 +240,9 @@ TEST(FileListFile, WrittenAsUtf8WithCrLfAndReplaced) {
   const std::string list = dir / "book.EBL";
   dir.Write("book.EBL", "old list");
   WriteFileListFile(list, {"a.txt", "b.txt"}, {e, e});
-  EXPECT_EQ(
-      testing::ReadAll(list),
-      "^MCaf\xC3\xA9 ^Fa.txt ^PY ^BN 14 1 15 0 7 0 7\r\n^MCaf\xC3\xA9 ^Fb.txt ^PY ^BN 14 1 15 0 7 0 7\r\n");
+  EXPECT_EQ(testing::ReadAll(list),
+            "^MCaf\xC3\xA9 ^Fa.txt ^PY ^BN 14 1 15 0 7 0 7\r\n^MCaf\xC3\xA9 ^Fb.txt ^PY ^BN 14 1 "
+            "15 0 7 0 7\r\n");
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"book.EBL"}) << "no temporary file is left";
   dir.Write("a.txt", "");
   dir.Write("b.txt", "");
@@ -231,8 +255,8 @@ TEST(FileListFile, WrittenAsUtf8WithCrLfAndReplaced) {
 // chapters whose names are UTF-8 on disk, whatever their case, even a name CP437 cannot show.
 TEST(FileListFile, NamesBeyondAsciiFindTheirUtf8Files) {
   TempDir dir;
-  dir.Write("caf\xC3\xA9.txt", "one\r\n");                  // café.txt
-  dir.Write("\xC3\x84rger.txt", "two\r\n");                 // Ärger.txt
+  dir.Write("caf\xC3\xA9.txt", "one\r\n");                 // café.txt
+  dir.Write("\xC3\x84rger.txt", "two\r\n");                // Ärger.txt
   dir.Write("\xE6\x97\xA5\xE6\x9C\xAC.txt", "three\r\n");  // 日本.txt
   const std::vector<std::string> want = {dir / "caf\xC3\xA9.txt", dir / "\xC3\x84rger.txt",
                                          dir / "\xE6\x97\xA5\xE6\x9C\xAC.txt"};
@@ -240,8 +264,10 @@ TEST(FileListFile, NamesBeyondAsciiFindTheirUtf8Files) {
     const char* what;
     std::string text;
   } cases[] = {
-      {"UTF-8", Join({"^MOne ^Fcaf\xC3\xA9.txt ^PY ^BN", "^MTwo ^F\xC3\xA4RGER.TXT ^PY ^BN", "^MThree ^F\xE6\x97\xA5\xE6\x9C\xAC.txt ^PY ^BN"})},
-      {"CP437", Join({"^MOne ^Fcaf\x82.txt ^PY ^BN", "^MTwo ^F\x8ERGER.TXT ^PY ^BN", "^MThree ^F??.txt ^PY ^BN"})},
+      {"UTF-8", Join({"^MOne ^Fcaf\xC3\xA9.txt ^PY ^BN", "^MTwo ^F\xC3\xA4RGER.TXT ^PY ^BN",
+                      "^MThree ^F\xE6\x97\xA5\xE6\x9C\xAC.txt ^PY ^BN"})},
+      {"CP437", Join({"^MOne ^Fcaf\x82.txt ^PY ^BN", "^MTwo ^F\x8ERGER.TXT ^PY ^BN",
+                      "^MThree ^F??.txt ^PY ^BN"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -277,7 +303,8 @@ TEST(ListSettings, RoundTripAndLayout) {
   std::optional<ListSettings> back = ParseListSettings(bytes);
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ(*back, list);
-  EXPECT_TRUE(ParseListSettings(bytes + "more").has_value()) << "bytes after the block are not read";
+  EXPECT_TRUE(ParseListSettings(bytes + "more").has_value())
+      << "bytes after the block are not read";
   EXPECT_FALSE(ParseListSettings(bytes.substr(0, 592)).has_value());
 
   list.names.output_name = std::string(70, 'o');
@@ -329,21 +356,27 @@ TEST(SampleBook, ListAndSettingsCompile) {
   const std::string hypertext = platform::ResolveName(examples + settings->names.hypertext_name);
   EXPECT_EQ(CheckHypertextFile(hypertext), "");
   TempDir dir;
-  dir.Write("lighthouse.HYS", testing::ReadAll(std::string(TW_SOURCE_DIR) + "/docs/samples/lighthouse.HYS"));
+  dir.Write("lighthouse.HYS",
+            testing::ReadAll(std::string(TW_SOURCE_DIR) + "/docs/samples/lighthouse.HYS"));
   ASSERT_TRUE(hypertext::CompileHypertext(dir / "lighthouse.HYS", 0, 3).ok());
   EXPECT_EQ(testing::ReadAll(dir / "lighthouse.HYP"), testing::ReadAll(hypertext))
       << "examples/lighthouse.HYP is not what docs/samples/lighthouse.HYS compiles to";
 
-  BookRequest request{dir / "LIGHTHOUSE.EXE", list.chapter_files, list.chapter_entries, settings->settings,
-                      hypertext, "", false};
+  BookRequest request{dir / "LIGHTHOUSE.EXE",
+                      list.chapter_files,
+                      list.chapter_entries,
+                      settings->settings,
+                      hypertext,
+                      "",
+                      false};
   CompileBook(request, ReaderSource{dir.Write("reader", "READER"), 0, 6});
   book::BookIndexResult book = book::LoadBookIndex(dir / "LIGHTHOUSE.EXE", 6);
   ASSERT_TRUE(book.ok()) << book.error;
   EXPECT_EQ(book.index.chapter_count, 4);
   EXPECT_EQ(book.index.settings, settings->settings);
   platform::File file(dir / "LIGHTHOUSE.EXE", platform::File::Mode::kRead);
-  hypertext::IndexResult index =
-      hypertext::ReadHypertextIndex(file, book.index.hypertext_offset, file.Size() - book.index.hypertext_offset, "");
+  hypertext::IndexResult index = hypertext::ReadHypertextIndex(
+      file, book.index.hypertext_offset, file.Size() - book.index.hypertext_offset, "");
   ASSERT_TRUE(index.ok()) << index.error;
   for (const char* word : {"almanac", "keeper's mark", "North Point", "lamp"}) {
     EXPECT_NE(hypertext::FindButton(index.index, word), 0) << word << " has a definition";

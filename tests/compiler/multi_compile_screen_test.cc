@@ -88,7 +88,8 @@ TEST_F(MultiCompileTest, CreatedListCompilesToTheSameBook) {
       "y"
       "list<Enter>");  // save the file list
   EXPECT_NE(Shown(11).find("Compiling and Compressing Files. Please wait..."), std::string::npos);
-  EXPECT_NE(Shown(12).find(" Writing chapter 3 of 3 "), std::string::npos) << "the window shows progress";
+  EXPECT_NE(Shown(12).find(" Writing chapter 3 of 3 "), std::string::npos)
+      << "the window shows progress";
   EXPECT_EQ(ReadAll(dir_ / "list.EBL"),
             "^MThe Lamp ^Fch1.txt ^PN ^BY 2 1 15 0 7 0 7\r\n"
             "^MThe Storm ^Fch2.txt ^PN ^BY 2 3 15 0 7 0 7\r\n"
@@ -110,7 +111,9 @@ TEST_F(MultiCompileTest, CreatedListCompilesToTheSameBook) {
   book::BookIndex again = Index("book.EXE");
   ASSERT_EQ(again.chapter_count, 3);
   for (size_t k = 0; k < 3; ++k) {
-    EXPECT_EQ(book::SerialiseChapterEntry(again.entries[k]), book::SerialiseChapterEntry(first.entries[k])) << k;
+    EXPECT_EQ(book::SerialiseChapterEntry(again.entries[k]),
+              book::SerialiseChapterEntry(first.entries[k]))
+        << k;
   }
   EXPECT_EQ(again.settings, first.settings);
   EXPECT_EQ(ReadAll(dir_ / "book.EXE"), first_book) << "the two books are the same file";
@@ -136,17 +139,28 @@ TEST_F(MultiCompileTest, MenuPicksTypedOutsideAsciiReachTheBookAndTheList) {
 // the list made names the chapters so that compiling it finds them again.
 TEST_F(MultiCompileTest, NamesTypedOutsideAsciiAreUtf8OnDisk) {
   dir_.Write("\xC3\xA9t\xC3\xA9.txt", "Summer\r\n");  // été.txt
-  dir_.Write("\xC3\x96l.txt", "Oil\r\n");                // Öl.txt
-  CreateNew("B\xC3\xBC" "cher<F10><Enter>" + Chapter("\xC3\xA9t\xC3\xA9.txt", "One") + "y" +
-            Chapter("\xC3\xB6L.TXT", "Two") + "ny" + "L\xC3\xB6sung<Enter>");
-  EXPECT_EQ(Index("B\xC3\xBC" "cher.EXE").chapter_count, 2);
+  dir_.Write("\xC3\x96l.txt", "Oil\r\n");             // Öl.txt
+  CreateNew(
+      "B\xC3\xBC"
+      "cher<F10><Enter>" +
+      Chapter("\xC3\xA9t\xC3\xA9.txt", "One") + "y" + Chapter("\xC3\xB6L.TXT", "Two") + "ny" +
+      "L\xC3\xB6sung<Enter>");
+  EXPECT_EQ(Index("B\xC3\xBC"
+                  "cher.EXE")
+                .chapter_count,
+            2);
   EXPECT_EQ(ReadAll(dir_ / "L\xC3\xB6sung.EBL"),
             "^MOne ^F\xC3\xA9t\xC3\xA9.txt ^PY ^BN 14 1 15 0 7 0 7\r\n"
             "^MTwo ^F\xC3\xB6L.TXT ^PY ^BN 14 1 15 0 7 0 7\r\n");
   EXPECT_TRUE(std::filesystem::exists(dir_ / "L\xC3\xB6sung.EBM"));
-  std::filesystem::remove(dir_ / "B\xC3\xBC" "cher.EXE");
+  std::filesystem::remove(dir_ /
+                          "B\xC3\xBC"
+                          "cher.EXE");
   CompileList("L\xC3\x96SUNG<Enter><F10><Enter>");
-  EXPECT_EQ(Index("B\xC3\xBC" "cher.EXE").chapter_count, 2);
+  EXPECT_EQ(Index("B\xC3\xBC"
+                  "cher.EXE")
+                .chapter_count,
+            2);
 }
 
 TEST_F(MultiCompileTest, BookScreenStartsFromTheListSettings) {
@@ -206,7 +220,8 @@ TEST_F(MultiCompileTest, DamagedSettingsFileIsReportedAndLeftAlone) {
 TEST_F(MultiCompileTest, OutOfRangeColourIsRefusedUntilCorrected) {
   book::BookSettings settings = DefaultBookSettings();
   RunUntilWaiting("<Tab>16<F10>", [&] { RunScreenForm(settings); });
-  EXPECT_EQ(pc_.Row(25), "       Error value must be in the range 0 to 7 - press any key & correct        ");
+  EXPECT_EQ(pc_.Row(25),
+            "       Error value must be in the range 0 to 7 - press any key & correct        ");
   EXPECT_EQ(pc_.console().beeps(), 1);
 }
 
@@ -246,7 +261,8 @@ TEST_F(MultiCompileTest, FileListStops) {
     const char* keys;
     const char* message;
   } cases[] = {
-      {"one<Enter>book<F10><Enter> ", "File List only has one Chapter. Please use Single Chapter option."},
+      {"one<Enter>book<F10><Enter> ",
+       "File List only has one Chapter. Please use Single Chapter option."},
       {"gap<Enter>book<F10><Enter> ", "No FILELIST switches found"},
       {"lost<Enter>book<F10><Enter> ", "The file gone.txt was not found."},
       {"wide<Enter>book<F10><Enter> ", "A line in long.txt is longer than 80 characters."},
@@ -268,17 +284,20 @@ TEST_F(MultiCompileTest, FileListStops) {
 TEST_F(MultiCompileTest, BothCompilesTellOfCharactersWithNoScreenFormOnceAChapter) {
   dir_.Write("tabbed.txt", "The Tide\r\n\tin\r\n\tout \xE2\x98\x83\r\n");
   dir_.Write("quoted.txt", "She said \xE2\x80\x9Cwait\xE2\x80\x9D\xE2\x80\xA6\r\n");
-  dir_.Write("notes.EBL", "^MTabbed ^Ftabbed.txt ^PY ^BN\r\n^MPlain ^Fch2.txt ^PY ^BN\r\n"
-                          "^MQuoted ^Fquoted.txt ^PY ^BN\r\n");
+  dir_.Write("notes.EBL",
+             "^MTabbed ^Ftabbed.txt ^PY ^BN\r\n^MPlain ^Fch2.txt ^PY ^BN\r\n"
+             "^MQuoted ^Fquoted.txt ^PY ^BN\r\n");
   // The tabs are blanks: only the snowman counts.
-  const std::vector<std::string> notes = {"tabbed.txt: 1 character has no screen form (first on line 3).",
-                                          "quoted.txt: 1 character has no screen form (first on line 1)."};
+  const std::vector<std::string> notes = {
+      "tabbed.txt: 1 character has no screen form (first on line 3).",
+      "quoted.txt: 1 character has no screen form (first on line 1)."};
   struct Case {
     const char* what;
     std::string keys;  // up to the end of the compile
     std::function<void()> run;
   } cases[] = {
-      {"a file list", "notes<Enter>" + std::string(kBookAndConfig), [&] { CompileFileList(Reader()); }},
+      {"a file list", "notes<Enter>" + std::string(kBookAndConfig),
+       [&] { CompileFileList(Reader()); }},
       {"a new e-book",
        kBookAndConfig + Chapter("tabbed.txt", "Tabbed") + "y" + Chapter("ch2.txt", "Plain") + "y" +
            Chapter("quoted.txt", "Quoted") + "nn",
@@ -298,14 +317,16 @@ TEST_F(MultiCompileTest, BothCompilesTellOfCharactersWithNoScreenFormOnceAChapte
     }
     pc_.Type(keys);
     c.run();
-    EXPECT_EQ(pc_.console().Pending(), 0u) << "one note for each of the two chapters, none for the plain one";
+    EXPECT_EQ(pc_.console().Pending(), 0u)
+        << "one note for each of the two chapters, none for the plain one";
     EXPECT_EQ(Index("book.EXE").chapter_count, 3);
     std::filesystem::remove(dir_ / "book.EXE");
   }
 }
 
 TEST_F(MultiCompileTest, ChapterLoopBranches) {
-  const std::string two = kBookAndConfig + Chapter("ch1.txt", "One") + "y" + Chapter("ch2.txt", "Two") + "y";
+  const std::string two =
+      kBookAndConfig + Chapter("ch1.txt", "One") + "y" + Chapter("ch2.txt", "Two") + "y";
   struct Case {
     const char* what;
     std::string keys;        // up to the question or message to look at
@@ -313,8 +334,10 @@ TEST_F(MultiCompileTest, ChapterLoopBranches) {
     std::string rest;        // the keys that finish the action
     int chapters;            // in the book written, 0 for none
   } cases[] = {
-      {"Escape on the first chapter cancels at once", kBookAndConfig + std::string("<Esc>"), "", "", 0},
-      {"Escape with two chapters asks, yes aborts", two + "<Esc>", " Abort Entry ?  (Y/N) ", "y", 0},
+      {"Escape on the first chapter cancels at once", kBookAndConfig + std::string("<Esc>"), "", "",
+       0},
+      {"Escape with two chapters asks, yes aborts", two + "<Esc>", " Abort Entry ?  (Y/N) ", "y",
+       0},
       {"Escape then no goes on with the screen's values", two + "ch3.txt<Enter>Three<Esc>",
        " Abort Entry ?  (Y/N) ", "nnn", 3},
       {"an empty name asks to compile the current entries", two + "<F10>",
@@ -380,7 +403,8 @@ TEST_F(MultiCompileTest, ADirectoryUnderTheBooksNameBringsTheBookScreenBackAsTyp
     pc_.Type(c.before + kBookScreen + "k" + "book<F10>" + c.after);
     c.action();
     EXPECT_EQ(pc_.console().Pending(), 0u);
-    EXPECT_EQ(Index("book.EXE").settings.title_line1, "The Lighthouse") << "the title typed was lost";
+    EXPECT_EQ(Index("book.EXE").settings.title_line1, "The Lighthouse")
+        << "the title typed was lost";
     std::filesystem::remove(dir_ / "book.EXE");
   }
 }
@@ -405,7 +429,8 @@ TEST_F(MultiCompileTest, FullBookGoesOnToCompile) {
   for (int k = 1; k < 250; ++k) keys += Chapter("ch1.txt", "C" + std::to_string(k)) + "y";
   keys += Chapter("ch2.txt", "Last");
   RunUntilWaiting(keys, [&] { CreateNewEBook(Reader()); });
-  EXPECT_EQ(pc_.Row(19, 2, 79).find("The E-Book is full: 250 chapters is the most it can hold."), 10u);
+  EXPECT_EQ(pc_.Row(19, 2, 79).find("The E-Book is full: 250 chapters is the most it can hold."),
+            10u);
 
   pc_.console().FlushInput();
   CloseWindows();
@@ -455,7 +480,8 @@ TEST_F(MultiCompileTest, HelpOnEveryKindOfField) {
          book::BookSettings s;
          RunScreenForm(s);
        },
-       "<Up><Up><Up><Up><Up><Up><Up><Up><Up><Up><F1>", 8, 13, "  3 = Title Box covers full screen width."},
+       "<Up><Up><Up><Up><Up><Up><Up><Up><Up><Up><F1>", 8, 13,
+       "  3 = Title Box covers full screen width."},
       {"menu row",
        [] {
          book::BookSettings s;
@@ -468,8 +494,8 @@ TEST_F(MultiCompileTest, HelpOnEveryKindOfField) {
          RunMenuForm(s);
        },
        "<Tab><Tab><F1>", 20, 9, "There are 5 types of Menu box available."},
-      {"chapter menu pick", [this] { CreateNewEBook(Reader()); }, std::string(kBookAndConfig) + "<Tab><F1>",
-       19, 13, "highlighted and act as a \"Hot Key\"."},
+      {"chapter menu pick", [this] { CreateNewEBook(Reader()); },
+       std::string(kBookAndConfig) + "<Tab><F1>", 19, 13, "highlighted and act as a \"Hot Key\"."},
       {"chapter bookmark", [this] { CreateNewEBook(Reader()); },
        std::string(kBookAndConfig) + "<Up><Up><Up><Up><Up><Up><Up><Up><F1>", 11, 12,
        "Enter Y to enable the BookMark feature in this Text file."},

@@ -62,11 +62,14 @@ TEST_F(SingleCompileTest, CompilesWithTheExtensionAndTheChosenValues) {
     const char* print;
     int want_print;
     const char* file;
-  } cases[] = {{"book", "Y", 1, "book.EXE"}, {"BOOK.TXT", "N", 0, "BOOK.EXE"}, {"other.txt", "x", 0, "other.EXE"}};
+  } cases[] = {{"book", "Y", 1, "book.EXE"},
+               {"BOOK.TXT", "N", 0, "BOOK.EXE"},
+               {"other.txt", "x", 0, "other.EXE"}};
   for (const auto& c : cases) {
     names_ = {};
     // Output, text, printing, bookmark Y, text colours 2 on 3.
-    Compile(std::string(c.output) + "<Enter>chapter.txt<Enter>" + c.print + "<Enter>Y<Enter>2<Enter>3<F10>");
+    Compile(std::string(c.output) + "<Enter>chapter.txt<Enter>" + c.print +
+            "<Enter>Y<Enter>2<Enter>3<F10>");
     std::string expected = c.file;
     ASSERT_TRUE(platform::FileExists(expected)) << c.output << "\n" << pc_.Dump();
     book::BookIndex index = Index(expected);
@@ -88,8 +91,8 @@ TEST_F(SingleCompileTest, RefusalsWriteNothing) {
     const char* keys;
     const char* message;  // on row 19, or "" for none
   } cases[] = {
-      {"book<Enter><F10>", ""},                                   // no text file: stop quietly
-      {"<Enter>chapter.txt<F10>", ""},                            // no output name
+      {"book<Enter><F10>", ""},         // no text file: stop quietly
+      {"<Enter>chapter.txt<F10>", ""},  // no output name
       {"book<Enter>missing.txt<F10>k", "The file missing.txt was not found."},
       {"book<Enter>ch*.txt<F10>k", "Wild cards are not supported."},
       {"book<Enter>long.txt<F10>k", "A line in "},
@@ -159,9 +162,11 @@ TEST_F(SingleCompileTest, ADirectoryInPlaceOfAFileIsReportedAndTheFormComesBackA
        "folder is a directory, not a readable text file.", "<Enter>chapter.txt<F10>"},
       {"the output", "shelf.EXE", "shelf<Enter>chapter.txt" + kAnswers + "<F10>",
        "shelf.EXE is a directory: no book can be written under that name.", "book<F10>"},
-      {"the hypertext file", "help.hyp", "book<Enter>chapter.txt" + kAnswers + kToField12 + "help<F10>",
+      {"the hypertext file", "help.hyp",
+       "book<Enter>chapter.txt" + kAnswers + kToField12 + "help<F10>",
        "help.hyp is not a compiled HyperText file.", "<Up><Up><Alt-D><F10>"},
-      {"the font file", "font.com", "book<Enter>chapter.txt" + kAnswers + kToField12 + "<Enter>font<F10>",
+      {"the font file", "font.com",
+       "book<Enter>chapter.txt" + kAnswers + kToField12 + "<Enter>font<F10>",
        "font.com is not a Font file.", "<Up><Alt-D><F10>"},
   };
   for (const Case& c : kCases) {
@@ -179,7 +184,8 @@ TEST_F(SingleCompileTest, ADirectoryInPlaceOfAFileIsReportedAndTheFormComesBackA
     ASSERT_TRUE(platform::FileExists("book.EXE")) << pc_.Dump();
     book::BookIndex index = Index("book.EXE");
     ASSERT_EQ(index.chapter_count, 1);
-    EXPECT_EQ(index.entries[0].book_mark_enabled, 1) << "the answers typed before the message were lost";
+    EXPECT_EQ(index.entries[0].book_mark_enabled, 1)
+        << "the answers typed before the message were lost";
     EXPECT_EQ(index.entries[0].text_foreground, 2);
     EXPECT_EQ(index.entries[0].text_background, 3);
     std::filesystem::remove("book.EXE");
@@ -207,8 +213,9 @@ TEST_F(SingleCompileTest, APickedPathMustFitTheFieldItIsShownIn) {
     if (c.field != nullptr) {
       EXPECT_EQ(Shown(7, 36, 79), toolkit::PadRight(directory + c.field, 44)) << pc_.Dump();
     } else {
-      EXPECT_NE(Shown(19, 1, 80).find("The path of that file is longer than the field's 44 characters."),
-                std::string::npos)
+      EXPECT_NE(
+          Shown(19, 1, 80).find("The path of that file is longer than the field's 44 characters."),
+          std::string::npos)
           << pc_.Dump();
     }
     while (toolkit::WindowCount() > 0) toolkit::RemoveWindow();
@@ -226,15 +233,19 @@ TEST_F(SingleCompileTest, APickedPathMustFitTheFieldItIsShownIn) {
 // whatever its case, the book written under its UTF-8 name, a picked chapter whose name CP437
 // cannot show read all the same.
 TEST_F(SingleCompileTest, NamesBeyondAsciiAreUtf8OnDisk) {
-  std::filesystem::create_directory("\xC3\x96");                            // Ö/
+  std::filesystem::create_directory("\xC3\x96");                        // Ö/
   dir_.Write("\xC3\x96/\xE6\x97\xA5\xE6\x9C\xAC.txt", "Far east\r\n");  // Ö/日本.txt
-  dir_.Write("Kapitel-\xC3\xA4.txt", "Ein Kapitel\r\n");                   // Kapitel-ä.txt
+  dir_.Write("Kapitel-\xC3\xA4.txt", "Ein Kapitel\r\n");                // Kapitel-ä.txt
   struct Case {
     const char* keys;
     const char* book;  // the file written, in the disk's bytes
   } cases[] = {
-      {"B\xC3\xBC" "cher<Enter>Kapitel-\xC3\xA4.txt<F10>", "B\xC3\xBC" "cher.EXE"},  // Bücher, Kapitel-ä.txt
-      {"\xC3\xA9t\xC3\xA9<Enter>KAPITEL-\xC3\x84.TXT<F10>", "\xC3\xA9t\xC3\xA9.EXE"},  // été, KAPITEL-Ä.TXT
+      {"B\xC3\xBC"
+       "cher<Enter>Kapitel-\xC3\xA4.txt<F10>",
+       "B\xC3\xBC"
+       "cher.EXE"},  // Bücher, Kapitel-ä.txt
+      {"\xC3\xA9t\xC3\xA9<Enter>KAPITEL-\xC3\x84.TXT<F10>",
+       "\xC3\xA9t\xC3\xA9.EXE"},                                     // été, KAPITEL-Ä.TXT
       {"far<Enter><F1><Down><Enter><Down><Enter><F10>", "far.EXE"},  // F1: the picker, Ö, 日本.txt
   };
   for (const Case& c : cases) {
@@ -245,8 +256,11 @@ TEST_F(SingleCompileTest, NamesBeyondAsciiAreUtf8OnDisk) {
     EXPECT_EQ(Index(c.book).chapter_count, 1);
     EXPECT_EQ(pc_.console().Pending(), 0u);
   }
-  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"B\xC3\xBC" "cher.EXE", "Kapitel-\xC3\xA4.txt", "chapter.txt", "far.EXE",
-                                                    "reader.bin", "\xC3\x96", "\xC3\xA9t\xC3\xA9.EXE"}));
+  EXPECT_EQ(dir_.Names(),
+            (std::vector<std::string>{"B\xC3\xBC"
+                                      "cher.EXE",
+                                      "Kapitel-\xC3\xA4.txt", "chapter.txt", "far.EXE",
+                                      "reader.bin", "\xC3\x96", "\xC3\xA9t\xC3\xA9.EXE"}));
 }
 
 TEST_F(SingleCompileTest, F1Helps) {
@@ -257,7 +271,8 @@ TEST_F(SingleCompileTest, F1Helps) {
   } cases[] = {
       {"<F1>", 12, 16, "The extension .EXE will be added automatically."},
       {"<Enter><Enter><F1>", 12, 11, "Enter Y if the reader is allowed to print this Text file."},
-      {"<Enter><Enter><Enter><F1>", 12, 11, "Enter Y to enable the BookMark feature in this Text file."},
+      {"<Enter><Enter><Enter><F1>", 12, 11,
+       "Enter Y to enable the BookMark feature in this Text file."},
   };
   for (const auto& c : cases) {
     EXPECT_THROW(Compile(c.keys), platform::ScriptExhausted);

@@ -43,24 +43,31 @@ TEST(SourceChecks, ChapterText) {
       {"791 lines, the 791st too long", Lines(790, 10) + Lines(1, 81), too_long_line},
       {"lines after the end-of-file mark do not count", Lines(790, 10) + "\x1A" + Lines(5, 90), ""},
       // 80 characters of two-byte UTF-8 are 80 CP437 characters.
-      {"characters count after conversion", Lines(1, 0) + std::string("\xC3\xA9") + [] {
-         std::string s;
-         for (int i = 0; i < 79; ++i) s += "\xC3\xA9";
-         return s;
-       }() + "\r\n", ""},
+      {"characters count after conversion",
+       Lines(1, 0) + std::string("\xC3\xA9") +
+           [] {
+             std::string s;
+             for (int i = 0; i < 79; ++i) s += "\xC3\xA9";
+             return s;
+           }() +
+           "\r\n",
+       ""},
       {"a byte-order mark is no character of the first line", "\xEF\xBB\xBF" + Lines(1, 80), ""},
       // A tab is blanks to the next multiple of 8: the line is as long as it shows.
-      {"a line that reaches 80 with a tab's blanks", std::string(70, 'w') + "\t" + std::string(8, 'w') + "\r\n", ""},
+      {"a line that reaches 80 with a tab's blanks",
+       std::string(70, 'w') + "\t" + std::string(8, 'w') + "\r\n", ""},
       {"a line of 79 that grows to 81 with a tab's blanks",
        std::string(70, 'w') + "\t" + std::string(9, 'w') + "\r\n", too_long_line},
       {"ten tabs are a line of 80", std::string(10, '\t') + "\r\n", ""},
       {"a tab after 80 blanks' worth", std::string(10, '\t') + "\tw\r\n", too_long_line},
       // The signs that share a code with a line end are characters of their line.
-      {"790 lines with a musical note, an inverse circle and Omega", [] {
+      {"790 lines with a musical note, an inverse circle and Omega",
+       [] {
          std::string s;
          for (int i = 0; i < 790; ++i) s += "a \xE2\x99\xAA b \xE2\x97\x99 c \xCE\xA9\r\n";
          return s;
-       }(), ""},
+       }(),
+       ""},
       {"an arrow is no end-of-file mark", Lines(790, 10) + "\xE2\x86\x92\r\n", too_many_lines},
   };
   for (const TextCase& c : cases) {
@@ -79,19 +86,37 @@ TEST(SourceChecks, NoteOnCharactersWithNoScreenForm) {
   };
   const Case cases[] = {
       {"nothing to tell", "ch1.txt", {0, 0}, ""},
-      {"one character", "ch1.txt", {1, 12}, "ch1.txt: 1 character has no screen form (first on line 12)."},
-      {"several characters", "ch1.txt", {3, 12}, "ch1.txt: 3 characters have no screen form (first on line 12)."},
-      {"on the last line a chapter may have", "a.txt", {2, 790},
-       "a.txt: 2 characters have no screen form (first on line 790)."},
-      {"the blanks after a list's file name are dropped", "ch1.txt  ", {1, 1},
-       "ch1.txt: 1 character has no screen form (first on line 1)."},
-      {"a path that fits is kept", "C:\\BOOKS\\CH1.TXT", {1, 1},
-       "C:\\BOOKS\\CH1.TXT: 1 character has no screen form (first on line 1)."},
-      {"a path too long for the line gives the file's own name", long_dir + "ch1.txt", {3, 12},
+      {"one character",
+       "ch1.txt",
+       {1, 12},
+       "ch1.txt: 1 character has no screen form (first on line 12)."},
+      {"several characters",
+       "ch1.txt",
+       {3, 12},
        "ch1.txt: 3 characters have no screen form (first on line 12)."},
-      {"a DOS path too long likewise", "C:\\" + std::string(40, 'D') + "\\CH1.TXT", {3, 12},
+      {"on the last line a chapter may have",
+       "a.txt",
+       {2, 790},
+       "a.txt: 2 characters have no screen form (first on line 790)."},
+      {"the blanks after a list's file name are dropped",
+       "ch1.txt  ",
+       {1, 1},
+       "ch1.txt: 1 character has no screen form (first on line 1)."},
+      {"a path that fits is kept",
+       "C:\\BOOKS\\CH1.TXT",
+       {1, 1},
+       "C:\\BOOKS\\CH1.TXT: 1 character has no screen form (first on line 1)."},
+      {"a path too long for the line gives the file's own name",
+       long_dir + "ch1.txt",
+       {3, 12},
+       "ch1.txt: 3 characters have no screen form (first on line 12)."},
+      {"a DOS path too long likewise",
+       "C:\\" + std::string(40, 'D') + "\\CH1.TXT",
+       {3, 12},
        "CH1.TXT: 3 characters have no screen form (first on line 12)."},
-      {"a file name too long alone is cut at the front", std::string(50, 'n') + ".txt", {5, 4},
+      {"a file name too long alone is cut at the front",
+       std::string(50, 'n') + ".txt",
+       {5, 4},
        "...nnnnnnnnnnnnnnnnnnnn.txt: 5 characters have no screen form (first on line 4)."},
   };
   for (const Case& c : cases) {
@@ -120,7 +145,8 @@ TEST(SourceChecks, HypertextFile) {
   const std::string book = dir / "book.hyp";
   const HypertextCase cases[] = {
       {"a compiled file", "book.hyp", compiled, book, ""},
-      {"exactly 64000 bytes", "book.hyp", compiled + std::string(64000 - compiled.size(), '\0'), book, ""},
+      {"exactly 64000 bytes", "book.hyp", compiled + std::string(64000 - compiled.size(), '\0'),
+       book, ""},
       {"64001 bytes", "book.hyp", signature + std::string(64001 - 4, '\0'), book,
        book + " is too large to be appended."},
       {"26 bytes", "book.hyp", signature + std::string(22, '\0'), book,
@@ -132,7 +158,8 @@ TEST(SourceChecks, HypertextFile) {
       {"an entry count of 0", "book.hyp", no_entries, book, book + " is not a Hypertext file."},
       {"an index cut short", "book.hyp", compiled.substr(0, compiled.size() - 1), book,
        book + " is not a Hypertext file."},
-      {"missing", "", "", dir / "none.hyp", "HyperText File " + dir / "none.hyp" + " was not found"},
+      {"missing", "", "", dir / "none.hyp",
+       "HyperText File " + dir / "none.hyp" + " was not found"},
       {"a wild card", "", "", dir / "*.hyp", "Wild cards are not supported."},
       {"a name that cannot be made", "", "", dir / "no/such/dir.hyp",
        "Illegal file name " + dir / "no/such/dir.hyp"},

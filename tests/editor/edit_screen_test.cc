@@ -1,8 +1,8 @@
-#include <ctime>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <ctime>
 
 #include <string>
 #include <vector>
@@ -76,10 +76,12 @@ TEST_F(EditScreenTest, FunctionKeysActAsTheirCommands) {
   } cases[] = {
       {"<End><F3><Enter>x<F10>", "<End><Ctrl-Q>i<Enter>x<F10>", "  ab\r\n  x\r\n"},
       {"<End><F3><F3><Enter>x<F10>", "<End><Ctrl-Q>i<Ctrl-Q>i<Enter>x<F10>", "  ab\r\nx\r\n"},
-      {"<Home><F7><Right><Right><Right><F8><F5><F10>", "<Home><Ctrl-K>b<Right><Right><Right><Ctrl-K>k<Ctrl-K>c<F10>",
-       "  a  ab\r\n"},
-      {"<Home><F7><Right><F8><End><F6><F10>", "<Home><Ctrl-K>b<Right><Ctrl-K>k<End><Ctrl-K>v<F10>", " ab \r\n"},
-      {"<Home><F7><Right><F8><F4><F5><F10>", "<Home><Ctrl-K>b<Right><Ctrl-K>k<Ctrl-K>h<Ctrl-K>c<F10>", "  ab\r\n"},
+      {"<Home><F7><Right><Right><Right><F8><F5><F10>",
+       "<Home><Ctrl-K>b<Right><Right><Right><Ctrl-K>k<Ctrl-K>c<F10>", "  a  ab\r\n"},
+      {"<Home><F7><Right><F8><End><F6><F10>", "<Home><Ctrl-K>b<Right><Ctrl-K>k<End><Ctrl-K>v<F10>",
+       " ab \r\n"},
+      {"<Home><F7><Right><F8><F4><F5><F10>",
+       "<Home><Ctrl-K>b<Right><Ctrl-K>k<Ctrl-K>h<Ctrl-K>c<F10>", "  ab\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.function_keys);
@@ -133,8 +135,9 @@ TEST_F(EditScreenTest, TheFrameAndTheStatusLine) {
     EXPECT_EQ(pc_.Fg(col, 1), fg);
     EXPECT_EQ(pc_.Bg(col, 1), bg);
   }
-  EXPECT_EQ(pc_.Row(25), "  F2-Save F3-Indent F4-HideBlk F5-Copy F6-Move F7-Beg F8-End F9-Abort F10-Quit  ");
-  const std::vector<std::pair<int, int>> names = {{3, 2}, {11, 2}, {21, 2}, {32, 2}, {40, 2},
+  EXPECT_EQ(pc_.Row(25),
+            "  F2-Save F3-Indent F4-HideBlk F5-Copy F6-Move F7-Beg F8-End F9-Abort F10-Quit  ");
+  const std::vector<std::pair<int, int>> names = {{3, 2},  {11, 2}, {21, 2}, {32, 2}, {40, 2},
                                                   {48, 2}, {55, 2}, {62, 2}, {71, 3}};
   for (int col = 1; col <= 80; ++col) {
     bool is_name = false;
@@ -204,7 +207,9 @@ TEST_F(EditScreenTest, LoadRefusalsAndNewFiles) {
 }
 
 TEST_F(EditScreenTest, TheTextEndsAtAnEndOfFileMarkNearItsEnd) {
-  dir_.Write("z.txt", "kept\r\n\x1A" "dropped\r\n");
+  dir_.Write("z.txt",
+             "kept\r\n\x1A"
+             "dropped\r\n");
   Edit("z.txt", "<F10>");
   EXPECT_EQ(ReadAll(dir_ / "z.txt"), "kept\r\n");
 }
@@ -235,7 +240,8 @@ TEST_F(EditScreenTest, AFailedSaveSaysSoAndLeavesTheFileAsItWas) {
     for (const char* leave : {"<F2>", "<F10>", "<Ctrl-K>d"}) {
       SCOPED_TRACE(leave);
       EditUntilIdle("ch.txt", std::string("changed ") + leave);
-      EXPECT_NE(Shown().Text(19).find("Error - Unable to save file."), std::string::npos) << Shown().Text(19);
+      EXPECT_NE(Shown().Text(19).find("Error - Unable to save file."), std::string::npos)
+          << Shown().Text(19);
       EXPECT_EQ(Shown().Attr(40, 19), platform::MakeAttr(14, 4));
     }
   });
@@ -248,7 +254,8 @@ TEST_F(EditScreenTest, AFailedSaveSaysSoAndLeavesTheFileAsItWas) {
   ::chmod(dir_.path().c_str(), 0777);
   AsOrdinaryUser([&] {
     EditUntilIdle("ch.txt", "changed <F10>");
-    EXPECT_NE(Shown().Text(19).find("Error - Unable to save file."), std::string::npos) << Shown().Text(19);
+    EXPECT_NE(Shown().Text(19).find("Error - Unable to save file."), std::string::npos)
+        << Shown().Text(19);
     pc_.Type("changed <F10>x<F9>");
     EditTextFile("ch.txt");
     EXPECT_EQ(pc_.console().Pending(), 0u);
@@ -265,11 +272,12 @@ TEST_F(EditScreenTest, AFailedSaveSaysSoAndLeavesTheFileAsItWas) {
 TEST_F(EditScreenTest, LeavingWithAFailedSaveKeepsTheText) {
   struct Case {
     const char* leave;
-    const char* then;  // after the key that closes the message
+    const char* then;       // after the key that closes the message
     const char* saved;      // what the chapter holds at the end
     const char* elsewhere;  // what other.txt holds at the end (nullptr: no such file)
   } cases[] = {
-      {"<F10>", "<Ctrl-Q>r<F7><Ctrl-Q>c<F8><Ctrl-K>wother.txt<Enter><F9>", "original\r\n", "changed original\r\n"},
+      {"<F10>", "<Ctrl-Q>r<F7><Ctrl-Q>c<F8><Ctrl-K>wother.txt<Enter><F9>", "original\r\n",
+       "changed original\r\n"},
       {"<Ctrl-K>d", "<Ctrl-Q>r<F7><Ctrl-Q>c<F8><Ctrl-K>wother.txt<Enter><F9>", "original\r\n",
        "changed original\r\n"},
       {"<F10>", "more <F9>", "original\r\n", nullptr},
@@ -324,7 +332,9 @@ TEST_F(EditScreenTest, TheClockIsDrawnOnTheFirstStatusCallThenEvery2501st) {
   EXPECT_EQ(clock[0], ' ');
   EXPECT_EQ(clock[3], ':');
   EXPECT_EQ(clock[6], ' ');
-  for (int i : {1, 2, 4, 5}) EXPECT_TRUE(clock[static_cast<size_t>(i)] >= '0' && clock[static_cast<size_t>(i)] <= '9') << clock;
+  for (int i : {1, 2, 4, 5})
+    EXPECT_TRUE(clock[static_cast<size_t>(i)] >= '0' && clock[static_cast<size_t>(i)] <= '9')
+        << clock;
   EXPECT_EQ(ClockCalls(), 1) << "2499, 2500 (drawn, back to 0), 1";
   for (int col = 65; col <= 71; ++col) EXPECT_EQ(pc_.Attr(col, 1), platform::MakeAttr(14, 1));
 
@@ -402,7 +412,8 @@ TEST_F(EditScreenTest, SearchQuestionsAreAskedOnTheStatusLine) {
   EXPECT_EQ(Shown().Text(3, 1, 26), "the lightX and the light  ");
   for (int col = 1; col <= 24; ++col) {
     const bool asked = col >= 20 && col <= 24;
-    EXPECT_EQ(Shown().Attr(col, 3), asked ? platform::MakeAttr(14, 4) : platform::MakeAttr(15, 1)) << col;
+    EXPECT_EQ(Shown().Attr(col, 3), asked ? platform::MakeAttr(14, 4) : platform::MakeAttr(15, 1))
+        << col;
   }
   // Escape abandons the question and the text stays as it was.
   Edit("ch.txt", "<Ctrl-Q>alight<Esc>Y<F10>");
@@ -475,7 +486,8 @@ TEST_F(EditScreenTest, CtrlCIsAKeyInEveryScreenTheEditorOpens) {
 // A message of the editor's own before the text is shown takes Ctrl-C as a key too.
 TEST_F(EditScreenTest, CtrlCClosesALoadRefusal) {
   Edit("nodir/x.txt", "<Ctrl-C>");
-  EXPECT_NE(Shown().Text(19).find("Illegal file name nodir/x.txt"), std::string::npos) << Shown().Text(19);
+  EXPECT_NE(Shown().Text(19).find("Illegal file name nodir/x.txt"), std::string::npos)
+      << Shown().Text(19);
 }
 
 TEST_F(EditScreenTest, TheMenuItemAsksForTheNameAndChecksIt) {
@@ -484,15 +496,16 @@ TEST_F(EditScreenTest, TheMenuItemAsksForTheNameAndChecksIt) {
   EXPECT_EQ(ReadAll(dir_ / "story.txt"), "Once");
   pc_.Type("<Esc>");
   CreateEditChapter();
-  EXPECT_NE(Shown().Text(2).find("* * *  EDIT  A  TEXT  FILE  * * *"), std::string::npos) << Shown().Text(2);
-  EXPECT_NE(Shown().Text(15).find("Enter name of TEXT file."), std::string::npos) << Shown().Text(15);
+  EXPECT_NE(Shown().Text(2).find("* * *  EDIT  A  TEXT  FILE  * * *"), std::string::npos)
+      << Shown().Text(2);
+  EXPECT_NE(Shown().Text(15).find("Enter name of TEXT file."), std::string::npos)
+      << Shown().Text(15);
   pc_.Type("*.txt<Enter>x");
   CreateEditChapter();
   EXPECT_NE(Shown().Text(19).find("Wild cards are not supported."), std::string::npos);
   EXPECT_EQ(pc_.console().Pending(), 0u);
   EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"story.txt"}));
 }
-
 
 // Names typed with letters outside ASCII reach the disk in UTF-8, whatever their case, and a
 // name a DOS copy of the kit wrote in CP437 bytes is still the file it was.
@@ -503,11 +516,12 @@ TEST_F(EditScreenTest, NamesBeyondAsciiAreUtf8OnDisk) {
     const char* after;   // the one file there afterwards
     const char* text;
   } cases[] = {
-      {"", "\xC3\xA9t\xC3\xA9.txt", "\xC3\xA9t\xC3\xA9.txt", "X"},                   // été.txt made
-      {"caf\xC3\xA9.txt", "caf\xC3\xA9.txt", "caf\xC3\xA9.txt", "Xold"},                  // café.txt opened
-      {"\xC3\x84pfel.txt", "\xC3\xA4PFEL.TXT", "\xC3\x84pfel.txt", "Xold"},               // äPFEL.TXT finds Äpfel.txt
-      {"\xC3\x96l.txt", "\xC3\xB6L.txt", "\xC3\x96l.txt", "Xold"},                        // öL.txt finds Öl.txt
-      {"\x94l.txt", "\xC3\xB6l.txt", "\x94l.txt", "Xold"},                                  // a CP437-named öl.txt
+      {"", "\xC3\xA9t\xC3\xA9.txt", "\xC3\xA9t\xC3\xA9.txt", "X"},        // été.txt made
+      {"caf\xC3\xA9.txt", "caf\xC3\xA9.txt", "caf\xC3\xA9.txt", "Xold"},  // café.txt opened
+      {"\xC3\x84pfel.txt", "\xC3\xA4PFEL.TXT", "\xC3\x84pfel.txt",
+       "Xold"},                                                     // äPFEL.TXT finds Äpfel.txt
+      {"\xC3\x96l.txt", "\xC3\xB6L.txt", "\xC3\x96l.txt", "Xold"},  // öL.txt finds Öl.txt
+      {"\x94l.txt", "\xC3\xB6l.txt", "\x94l.txt", "Xold"},          // a CP437-named öl.txt
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -523,18 +537,19 @@ TEST_F(EditScreenTest, NamesBeyondAsciiAreUtf8OnDisk) {
 // The editor's own prompts take names the same way: a block written to Ö.txt and read back.
 TEST_F(EditScreenTest, BlockFilesBeyondAsciiAreUtf8OnDisk) {
   dir_.Write("ch.txt", "abc");
-  Edit("ch.txt", "<Ctrl-K>b<Right><Ctrl-K>k<Ctrl-K>w\xC3\x96.txt<Enter><End><Ctrl-K>r\xC3\xB6.TXT<Enter><F10>");
+  Edit("ch.txt",
+       "<Ctrl-K>b<Right><Ctrl-K>k<Ctrl-K>w\xC3\x96.txt<Enter><End><Ctrl-K>r\xC3\xB6.TXT<Enter><"
+       "F10>");
   EXPECT_EQ(ReadAll(dir_ / "\xC3\x96.txt"), "a");
   EXPECT_EQ(ReadAll(dir_ / "ch.txt"), "abca");
 }
-
 
 // A name CP437 cannot show is "??.txt" in the picker and in the kit, and still the file opened
 // and saved.
 TEST_F(EditScreenTest, APickedNameCp437CannotShowOpensItsFile) {
   dir_.Write("\xE6\x97\xA5\xE6\x9C\xAC.txt", "old");  // 日本.txt
   dir_.Write("\xE4\xB8\xAD\xE6\x96\x87.txt", "two");  // 中文.txt, shown alike
-  pc_.Type("<Enter><End><Enter>X<F10>");                   // the picker: .. 中文 日本
+  pc_.Type("<Enter><End><Enter>X<F10>");              // the picker: .. 中文 日本
   CreateEditChapter();
   EXPECT_EQ(ReadAll(dir_ / "\xE6\x97\xA5\xE6\x9C\xAC.txt"), "Xold");
   EXPECT_EQ(ReadAll(dir_ / "\xE4\xB8\xAD\xE6\x96\x87.txt"), "two");

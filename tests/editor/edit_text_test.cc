@@ -95,7 +95,8 @@ struct CommandCase {
 };
 
 int TopLine(const EditText& t) {
-  return static_cast<int>(std::count(t.text().begin(), t.text().begin() + static_cast<long>(t.top()), '\n'));
+  return static_cast<int>(
+      std::count(t.text().begin(), t.text().begin() + static_cast<long>(t.top()), '\n'));
 }
 
 void RunCases(const std::vector<CommandCase>& cases, int rows = 22) {
@@ -135,7 +136,8 @@ TEST(EditTextCommands, Movement) {
       {"word right over the line end", "one two|\n  next", "<Ctrl-F>", "one two\n  |next"},
       {"line up", "abc\nd|ef", "<Ctrl-E>", "a|bc\ndef"},
       {"line up", "abc\nd|ef", "<Up>", "a|bc\ndef"},
-      {"line up keeps the column past a short line", "abcdef\nab\nabc|def", "<Up><Up>", "abc|def\nab\nabcdef"},
+      {"line up keeps the column past a short line", "abcdef\nab\nabc|def", "<Up><Up>",
+       "abc|def\nab\nabcdef"},
       {"line up on the first line", "a|bc", "<Up>", "a|bc"},
       {"line down", "a|bc\ndef", "<Ctrl-X>", "abc\nd|ef"},
       {"line down to a short line", "abc|def\nab", "<Down>", "abcdef\nab|"},
@@ -148,10 +150,15 @@ TEST(EditTextCommands, Movement) {
       {"end of line", "a|b\ncd", "<Ctrl-Q>d", "ab|\ncd"},
       {"end of line", "a|b\ncd", "<End>", "ab|\ncd"},
       {"previous position", "ab|c\ndef", "<Ctrl-Q>c<Ctrl-Q>p", "ab|c\ndef"},
-      {"previous position twice comes back", "ab|c\ndef", "<Ctrl-Q>c<Ctrl-Q>p<Ctrl-Q>p", "abc\ndef|"},
+      {"previous position twice comes back", "ab|c\ndef", "<Ctrl-Q>c<Ctrl-Q>p<Ctrl-Q>p",
+       "abc\ndef|"},
       {"previous position after the line was deleted", "ab|c\ndef", "<Ctrl-Y><Ctrl-Q>p", "|def"},
-      {"previous position never inside a character", "H|A\n\xE2\x96\x88" "a\n", "<Ctrl-Y><Ctrl-Q>p",
-       "|\xE2\x96\x88" "a\n"},
+      {"previous position never inside a character",
+       "H|A\n\xE2\x96\x88"
+       "a\n",
+       "<Ctrl-Y><Ctrl-Q>p",
+       "|\xE2\x96\x88"
+       "a\n"},
       {"set and jump to marker 1", "a|bcdef", "<Ctrl-K>1<End><Ctrl-Q>1", "a|bcdef"},
       {"markers 0 to 3 are four", "|abcd", "<Ctrl-K>0<Right><Ctrl-K>3<Right><Ctrl-Q>0", "|abcd"},
       {"marker 3", "|abcd", "<Ctrl-K>0<Right><Ctrl-K>3<Right><Ctrl-Q>3", "a|bcd"},
@@ -164,7 +171,13 @@ TEST(EditTextCommands, WindowMovementOnAThreeRowWindow) {
   RunCases(
       {
           {"scroll down", "|1\n2\n3\n4\n5", "<Ctrl-Z>", "1\n|2\n3\n4\n5", {}, {}, 1},
-          {"scroll down keeps a cursor that stays shown", "1\n|2\n3\n4\n5", "<Ctrl-Z>", "1\n|2\n3\n4\n5", {}, {}, 1},
+          {"scroll down keeps a cursor that stays shown",
+           "1\n|2\n3\n4\n5",
+           "<Ctrl-Z>",
+           "1\n|2\n3\n4\n5",
+           {},
+           {},
+           1},
           {"scroll up", "|1\n2\n3\n4\n5", "<Ctrl-Q>c<Ctrl-W>", "1\n2\n3\n4|\n5", {}, {}, 1},
           {"scroll up at the top", "|1\n2\n3", "<Ctrl-W>", "|1\n2\n3", {}, {}, 0},
           {"page down", "|1\n2\n3\n4\n5\n6", "<Ctrl-C>", "1\n2\n|3\n4\n5\n6", {}, {}, 2},
@@ -175,7 +188,13 @@ TEST(EditTextCommands, WindowMovementOnAThreeRowWindow) {
           {"top of screen", "1\n2\n3\n4\n5|", "<CtrlHome>", "1\n2\n3|\n4\n5", {}, {}, 2},
           {"bottom of screen", "|1\n2\n3\n4\n5", "<Ctrl-Q>x", "1\n2\n|3\n4\n5", {}, {}, 0},
           {"bottom of screen", "|1\n2\n3\n4\n5", "<CtrlEnd>", "1\n2\n|3\n4\n5", {}, {}, 0},
-          {"the window follows the cursor down", "|1\n2\n3\n4\n5", "<Down><Down><Down>", "1\n2\n3\n|4\n5", {}, {}, 1},
+          {"the window follows the cursor down",
+           "|1\n2\n3\n4\n5",
+           "<Down><Down><Down>",
+           "1\n2\n3\n|4\n5",
+           {},
+           {},
+           1},
       },
       3);
 }
@@ -187,10 +206,12 @@ TEST(EditTextCommands, TheWindowShowsTheCursorColumnAtAnyWidth) {
     EditText t(kBufferSize, 22, columns);
     ASSERT_TRUE(t.SetFileBytes(""));
     std::string hidden;  // the first place the cursor was outside the window
-    for (int key : platform::ParseKeyScript(std::string(100, 'x') + "<Ctrl-S><Ctrl-S><Ctrl-Q>s<Ctrl-Q>d")) {
+    for (int key :
+         platform::ParseKeyScript(std::string(100, 'x') + "<Ctrl-S><Ctrl-S><Ctrl-Q>s<Ctrl-Q>d")) {
       t.Key(key, host);
       if (hidden.empty() && (t.Column() < t.left() || t.Column() >= t.left() + t.columns())) {
-        hidden = "column " + std::to_string(t.Column()) + ", window from " + std::to_string(t.left());
+        hidden =
+            "column " + std::to_string(t.Column()) + ", window from " + std::to_string(t.left());
       }
     }
     EXPECT_EQ(hidden, "");
@@ -234,11 +255,27 @@ TEST(EditTextCommands, FindAndReplace) {
   RunCases({
       {"find", "|the lamp and lamp", "<Ctrl-Q>f", "the lamp| and lamp", {"lamp", ""}},
       {"find next", "|the lamp and lamp", "<Ctrl-Q>f<Ctrl-Q>l", "the lamp and lamp|", {"lamp", ""}},
-      {"find next with Ctrl-L", "|the lamp and lamp", "<Ctrl-Q>f<Ctrl-L>", "the lamp and lamp|", {"lamp", ""}},
-      {"find from the cursor on", "the lamp |and lamp", "<Ctrl-Q>f", "the lamp and lamp|", {"lamp", ""}},
-      {"find G: from the start", "the lamp |and lamp", "<Ctrl-Q>f", "the lamp| and lamp", {"lamp", "g"}},
+      {"find next with Ctrl-L",
+       "|the lamp and lamp",
+       "<Ctrl-Q>f<Ctrl-L>",
+       "the lamp and lamp|",
+       {"lamp", ""}},
+      {"find from the cursor on",
+       "the lamp |and lamp",
+       "<Ctrl-Q>f",
+       "the lamp and lamp|",
+       {"lamp", ""}},
+      {"find G: from the start",
+       "the lamp |and lamp",
+       "<Ctrl-Q>f",
+       "the lamp| and lamp",
+       {"lamp", "g"}},
       {"find B: backwards", "the lamp and lamp|", "<Ctrl-Q>f", "the lamp and |lamp", {"lamp", "B"}},
-      {"find B next", "the lamp and lamp|", "<Ctrl-Q>f<Ctrl-Q>l", "the |lamp and lamp", {"lamp", "B"}},
+      {"find B next",
+       "the lamp and lamp|",
+       "<Ctrl-Q>f<Ctrl-Q>l",
+       "the |lamp and lamp",
+       {"lamp", "B"}},
       {"find is exact about case", "|Lamp lamp", "<Ctrl-Q>f", "Lamp lamp|", {"lamp", ""}},
       {"find U: case ignored", "|the LAMP", "<Ctrl-Q>f", "the LAMP|", {"lamp", "U"}},
       {"find W: whole words", "|lampshade lamp", "<Ctrl-Q>f", "lampshade lamp|", {"lamp", "W"}},
@@ -246,25 +283,59 @@ TEST(EditTextCommands, FindAndReplace) {
       {"find over a line end", "|ab\ncd", "<Ctrl-Q>f", "ab\nc|d", {"b\nc", ""}},
       {"find not found", "|abc", "<Ctrl-Q>f", "|abc", {"zz", ""}},
       {"find abandoned", "|abc", "<Ctrl-Q>f", "|abc", {}},
-      {"replace GN: replace all", "a cat, a cat|, cat", "<Ctrl-Q>a", "a dog, a dog, dog|", {"cat", "dog", "GN"}},
-      {"replace N: the next one", "|a cat, a cat", "<Ctrl-Q>a", "a dog|, a cat", {"cat", "dog", "n"}},
-      {"replace asks: yes", "|a cat, a cat", "<Ctrl-Q>a", "a dog|, a cat", {"cat", "dog", ""}, {'y'}},
-      {"replace asks: no", "|a cat, a cat", "<Ctrl-Q>a", "a cat|, a cat", {"cat", "dog", ""}, {'n'}},
-      {"replace G asks each: no, yes", "|cat cat cat", "<Ctrl-Q>a", "cat dog cat|", {"cat", "dog", "g"}, {'N', 'Y', 27}},
-      {"replace G: A replaces the rest", "|cat cat cat", "<Ctrl-Q>a", "cat dog dog|", {"cat", "dog", "g"}, {'n', 'a'}},
+      {"replace GN: replace all",
+       "a cat, a cat|, cat",
+       "<Ctrl-Q>a",
+       "a dog, a dog, dog|",
+       {"cat", "dog", "GN"}},
+      {"replace N: the next one",
+       "|a cat, a cat",
+       "<Ctrl-Q>a",
+       "a dog|, a cat",
+       {"cat", "dog", "n"}},
+      {"replace asks: yes",
+       "|a cat, a cat",
+       "<Ctrl-Q>a",
+       "a dog|, a cat",
+       {"cat", "dog", ""},
+       {'y'}},
+      {"replace asks: no",
+       "|a cat, a cat",
+       "<Ctrl-Q>a",
+       "a cat|, a cat",
+       {"cat", "dog", ""},
+       {'n'}},
+      {"replace G asks each: no, yes",
+       "|cat cat cat",
+       "<Ctrl-Q>a",
+       "cat dog cat|",
+       {"cat", "dog", "g"},
+       {'N', 'Y', 27}},
+      {"replace G: A replaces the rest",
+       "|cat cat cat",
+       "<Ctrl-Q>a",
+       "cat dog dog|",
+       {"cat", "dog", "g"},
+       {'n', 'a'}},
       {"replace with a longer text", "|aa", "<Ctrl-Q>a", "aaaa|", {"a", "aa", "GN"}},
       {"replace with nothing", "|a-b-c", "<Ctrl-Q>a", "ab|c", {"-", "", "gn"}},
       {"replace UW", "|Cat cats CAT", "<Ctrl-Q>a", "dog cats dog|", {"cat", "dog", "gnuw"}},
       {"replace B backwards", "cat cat|", "<Ctrl-Q>a", "cat |dog", {"cat", "dog", "bn"}},
-      {"find next repeats the replace", "|cat cat", "<Ctrl-Q>a<Ctrl-Q>l", "dog dog|", {"cat", "dog", "n"}},
+      {"find next repeats the replace",
+       "|cat cat",
+       "<Ctrl-Q>a<Ctrl-Q>l",
+       "dog dog|",
+       {"cat", "dog", "n"}},
   });
 }
 
 TEST(EditTextCommands, Blocks) {
   RunCases({
       {"mark block", "ab|cdef", "<Ctrl-K>b<Right><Right><Ctrl-K>k", "ab{cd}|ef"},
-      {"mark block, the keys in the other case", "ab|cdef", "<Ctrl-K>B<Right><Right><Ctrl-K><Ctrl-K>", "ab{cd}|ef"},
-      {"an end before the beginning shows no block", "ab|cdef", "<Ctrl-K>b<Left><Ctrl-K>k", "a|bcdef"},
+      {"mark block, the keys in the other case", "ab|cdef",
+       "<Ctrl-K>B<Right><Right><Ctrl-K><Ctrl-K>", "ab{cd}|ef"},
+      {"an end before the beginning shows no block", "ab|cdef", "<Ctrl-K>b<Left><Ctrl-K>k",
+       "a|bcdef"},
       {"copy block", "{ab}cd|", "<Ctrl-K>c", "abcd{|ab}"},
       {"copy block over lines", "{a\nb\n}|c", "<Ctrl-K>c", "a\nb\n{|a\nb\n}c"},
       {"copy without a block", "ab|c", "<Ctrl-K>c", "ab|c"},
@@ -384,18 +455,27 @@ TEST(EditTextCharacters, TypedTypographyIsKeptInUtf8AndBecomesItsLookAlikeInCp43
   ScriptHost host;
   // Curly quotes, dashes and a character with no look-alike either (the euro sign), then an e
   // acute, which CP437 has.
-  const int typed[] = {keys::UnicodeKey(0x201C), 'a', keys::UnicodeKey(0x201D), keys::UnicodeKey(0x2018),
-                       keys::UnicodeKey(0x2019), keys::UnicodeKey(0x2013), keys::UnicodeKey(0x2014),
-                       keys::UnicodeKey(0x20AC), keys::TypedKey(0x82)};
+  const int typed[] = {keys::UnicodeKey(0x201C), 'a',
+                       keys::UnicodeKey(0x201D), keys::UnicodeKey(0x2018),
+                       keys::UnicodeKey(0x2019), keys::UnicodeKey(0x2013),
+                       keys::UnicodeKey(0x2014), keys::UnicodeKey(0x20AC),
+                       keys::TypedKey(0x82)};
   struct Case {
     const char* file;
     const char* saved;
     int column;  // where the cursor ends: one column a character
   } cases[] = {
       // A UTF-8 text (plain ASCII is one) keeps them as typed, like such characters in the file.
-      {"x\r\n", "\xE2\x80\x9C" "a" "\xE2\x80\x9D\xE2\x80\x98\xE2\x80\x99\xE2\x80\x93\xE2\x80\x94\xE2\x82\xAC\xC3\xA9x\r\n", 9},
+      {"x\r\n",
+       "\xE2\x80\x9C"
+       "a"
+       "\xE2\x80\x9D\xE2\x80\x98\xE2\x80\x99\xE2\x80\x93\xE2\x80\x94\xE2\x82\xAC\xC3\xA9x\r\n",
+       9},
       {"\xE2\x80\x94x\r\n",
-       "\xE2\x80\x94\xE2\x80\x9C" "a" "\xE2\x80\x9D\xE2\x80\x98\xE2\x80\x99\xE2\x80\x93\xE2\x80\x94\xE2\x82\xAC\xC3\xA9x\r\n", 10},
+       "\xE2\x80\x94\xE2\x80\x9C"
+       "a"
+       "\xE2\x80\x9D\xE2\x80\x98\xE2\x80\x99\xE2\x80\x93\xE2\x80\x94\xE2\x82\xAC\xC3\xA9x\r\n",
+       10},
       // A CP437 text takes their plain look-alikes, "?" for one without.
       {"\x82x\r\n", "\x82\"a\"''--?\x82x\r\n", 10},
   };
@@ -412,10 +492,15 @@ TEST(EditTextCharacters, TypedTypographyIsKeptInUtf8AndBecomesItsLookAlikeInCp43
   }
   // Overtyping replaces one character by one, whatever their sizes.
   EditText u;
-  SetMarked(u, "a|\xC3\xA9" "b", host);
+  SetMarked(u,
+            "a|\xC3\xA9"
+            "b",
+            host);
   u.Key(keys::kIns, host);
   u.Key(keys::UnicodeKey(0x2014), host);
-  EXPECT_EQ(u.text(), "a\xE2\x80\x94" "b");
+  EXPECT_EQ(u.text(),
+            "a\xE2\x80\x94"
+            "b");
   u.Key(keys::UnicodeKey(0x2019), host);
   EXPECT_EQ(u.text(), "a\xE2\x80\x94\xE2\x80\x99");
   // Ctrl-P and a typed character types it too.
@@ -452,7 +537,8 @@ TEST(EditTextCharacters, EveryCodeAndTypedGlyphsSurviveASaveAndReload) {
   } cases[] = {
       {"a UTF-8 text keeps them as characters", "x\r\n",
        "\xE2\x99\xAA\xCE\xA9\xE2\x86\x92\xE2\x97\x99\xE2\x97\x8B\xE2\x98\xBAx\r\n"},
-      {"a CP437 text holds the codes that mean nothing in a text file", "\x82x\r\n", "\x82?\xEA???\x01x\r\n"},
+      {"a CP437 text holds the codes that mean nothing in a text file", "\x82x\r\n",
+       "\x82?\xEA???\x01x\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -546,14 +632,15 @@ TEST(EditTextBuffer, TypedCrAndTheFilesLineEndsSurviveASaveAndReload) {
   struct Case {
     const char* what;
     std::string file;
-    size_t cursor;       // where Ctrl-P Ctrl-M is typed
-    std::string saved;   // after it
-    std::string text;    // on reload
-    std::string grown;   // the reloaded text with a line end typed at its end, saved
+    size_t cursor;      // where Ctrl-P Ctrl-M is typed
+    std::string saved;  // after it
+    std::string text;   // on reload
+    std::string grown;  // the reloaded text with a line end typed at its end, saved
   } cases[] = {
       {"LF alone, before the first line end", "one\ntwo\n", 3, "one\r\ntwo\n", "one\r\ntwo\n",
        "one\r\ntwo\n\n"},
-      {"LF alone, before the last line end", "one\ntwo\n", 7, "one\ntwo\r\n", "one\ntwo\r\n", "one\ntwo\r\n\n"},
+      {"LF alone, before the last line end", "one\ntwo\n", 7, "one\ntwo\r\n", "one\ntwo\r\n",
+       "one\ntwo\r\n\n"},
       {"CR LF", "one\r\ntwo\r\n", 3, "one\r\r\ntwo\r\n", "one\r\ntwo\n", "one\r\r\ntwo\r\n\r\n"},
       {"mixed line ends are kept as they are", "one\r\ntwo\nsix\n", 8, "one\r\ntwo\r\nsix\n",
        "one\r\ntwo\r\nsix\n", "one\r\ntwo\r\nsix\n\n"},
@@ -581,13 +668,17 @@ TEST(EditTextBuffer, TypedCrAndTheFilesLineEndsSurviveASaveAndReload) {
 
 TEST(EditFile, TheTextEndsAtTheFirstEndOfFileMarkOfTheLast512Bytes) {
   const std::string early = "ab\x1A" + std::string(600, 'x');
-  const std::string late = std::string(600, 'x') + "\x1A" "cd\x1A";
+  const std::string late = std::string(600, 'x') +
+                           "\x1A"
+                           "cd\x1A";
   struct Case {
     std::string bytes;
     std::string text;
   } cases[] = {
       {"abc\x1A", "abc"},
-      {"abc\x1A" "def\x1A", "abc"},
+      {"abc\x1A"
+       "def\x1A",
+       "abc"},
       {"abc", "abc"},
       {early, early},
       {late, std::string(600, 'x')},
@@ -617,7 +708,8 @@ TEST(EditFile, LoadResultsAndSaveKeepsThePermissions) {
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"big.txt", "ch.txt", "full.txt"})) << "no temporary left";
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"big.txt", "ch.txt", "full.txt"}))
+      << "no temporary left";
   EXPECT_NE(SaveEditFile(dir / "no-such-dir/x.txt", t), 0);
 }
 

@@ -22,7 +22,8 @@ inline std::string ConsoleFontPatterns() {
   while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) psf.append(buf, n);
   ::pclose(pipe);
   // PSF1: magic 36 04, mode, height 16.
-  if (psf.size() < 4 + book::kFontSize || psf[0] != '\x36' || psf[1] != '\x04' || psf[3] != 16) return "";
+  if (psf.size() < 4 + book::kFontSize || psf[0] != '\x36' || psf[1] != '\x04' || psf[3] != 16)
+    return "";
   return psf.substr(4, book::kFontSize);
 }
 

@@ -84,12 +84,14 @@ TEST_F(FontViewerTest, MenuScreenAndWaysOut) {
     RecordingDisplay display(true);
     Run(kSnap + way_out, display);
     const VideoMemory& menu = console_.snaps.back();
-    EXPECT_EQ(RowText(menu, 2, 2, 79).find("* * *  Tomewise FONT Viewer  * * *"), 22u) << DumpUtf8(menu);
+    EXPECT_EQ(RowText(menu, 2, 2, 79).find("* * *  Tomewise FONT Viewer  * * *"), 22u)
+        << DumpUtf8(menu);
     EXPECT_EQ(menu.Attr(40, 2), 0x1F);
     EXPECT_EQ(menu.Char(40, 22), 178);
     const char* items[] = {"About FONT Files", "View a FONT File", "Return"};
     // A 16-character item makes a box of 22 columns, centred from column 29.
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(RowText(menu, 8 + i, 33, 48).find(items[i]), 0u) << DumpUtf8(menu);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(RowText(menu, 8 + i, 33, 48).find(items[i]), 0u) << DumpUtf8(menu);
     EXPECT_EQ(menu.Char(29, 7), 0xDA) << DumpUtf8(menu);
     EXPECT_TRUE(display.calls.empty());
   }
@@ -122,7 +124,8 @@ TEST_F(FontViewerTest, FilesOf8290And8292BytesAreNotFontFiles) {
     console_.snaps.clear();
     Run(kView + "font.com<Enter>" + kSnap + " " + kLeave, display);
     const VideoMemory& message = Snap(0);
-    EXPECT_EQ(RowText(message, 19, 2, 79).find("font.com is not a Font File."), 25u) << DumpUtf8(message);
+    EXPECT_EQ(RowText(message, 19, 2, 79).find("font.com is not a Font File."), 25u)
+        << DumpUtf8(message);
     EXPECT_EQ(message.Attr(40, 19), 0x4E);
     EXPECT_TRUE(display.calls.empty()) << "nothing is installed";
   }
@@ -162,7 +165,8 @@ TEST_F(FontViewerTest, AFileOf8291BytesIsInstalledAndItsChartShown) {
       {15, "Numbers look like this:  "},
       {16, "  1 2 3 4 5 6 7 8 9 0    "},
   };
-  for (const auto& [row, text] : lines) EXPECT_EQ(RowText(chart, row, 10, 34), text) << "row " << row;
+  for (const auto& [row, text] : lines)
+    EXPECT_EQ(RowText(chart, row, 10, 34), text) << "row " << row;
   EXPECT_EQ(RowText(chart, 24, 25, 52), " Press Any Key to Continue. ");
   EXPECT_FALSE(pc_.Cursor().visible);
 }
@@ -176,7 +180,8 @@ TEST_F(FontViewerTest, AfterTheKeyTheScreenCursorAndFontAreBack) {
   EXPECT_EQ(display.calls, (std::vector<std::string>{"load", "restore"}));
   // The font went back only after the key: the chart was still up when the snapshot (taken
   // at the key) was made, and the screen under the font is up again when it goes back.
-  EXPECT_EQ(RowText(display.screen_at_restore, 2, 2, 79).find("* * *  VGA  FONT  FILES  * * *"), 24u)
+  EXPECT_EQ(RowText(display.screen_at_restore, 2, 2, 79).find("* * *  VGA  FONT  FILES  * * *"),
+            24u)
       << DumpUtf8(display.screen_at_restore);
   EXPECT_TRUE(display.screen_at_restore == display.screen_at_load);
   EXPECT_FALSE(display.screen_at_restore == Snap(0));
@@ -187,7 +192,8 @@ TEST_F(FontViewerTest, AfterTheKeyTheScreenCursorAndFontAreBack) {
 TEST_F(FontViewerTest, AMissingFileIsReportedNotFatal) {
   RecordingDisplay display(true);
   Run(kView + "nothere.com<Enter>" + kSnap + " " + kLeave, display);
-  EXPECT_NE(RowText(Snap(0), 19, 2, 79).find("The file nothere.com was not found."), std::string::npos)
+  EXPECT_NE(RowText(Snap(0), 19, 2, 79).find("The file nothere.com was not found."),
+            std::string::npos)
       << DumpUtf8(Snap(0));
   EXPECT_TRUE(display.calls.empty());
   EXPECT_TRUE(dir_.Names().empty()) << "the name check leaves no file behind";
@@ -198,8 +204,9 @@ TEST_F(FontViewerTest, AWildCardNameIsRefusedWithOneMessage) {
   Run(kView + "*.com<Enter>" + kSnap + " " + kSnap + kLeave, display);
   EXPECT_NE(RowText(Snap(0), 19).find("Wild cards are not supported."), std::string::npos)
       << DumpUtf8(Snap(0));
-  EXPECT_NE(RowText(Snap(1), 2).find("Tomewise FONT Viewer"), std::string::npos) << "no second message\n"
-                                                                                 << DumpUtf8(Snap(1));
+  EXPECT_NE(RowText(Snap(1), 2).find("Tomewise FONT Viewer"), std::string::npos)
+      << "no second message\n"
+      << DumpUtf8(Snap(1));
   EXPECT_TRUE(display.calls.empty());
 }
 
@@ -224,7 +231,8 @@ TEST_F(FontViewerTest, ALoadedFontNeedsNoMagnifiedPages) {
   WriteFile("font.com", testing::FontFileBytes(Patterns()));
   RecordingDisplay display(true);
   Run(kView + "font.com<Enter> " + kSnap + kLeave, display);
-  EXPECT_NE(RowText(Snap(0), 2, 2, 79).find("Tomewise FONT Viewer"), std::string::npos) << DumpUtf8(Snap(0));
+  EXPECT_NE(RowText(Snap(0), 2, 2, 79).find("Tomewise FONT Viewer"), std::string::npos)
+      << DumpUtf8(Snap(0));
 }
 
 // Where the font cannot be loaded (a terminal emulator), the chart is followed by the font
@@ -242,8 +250,10 @@ TEST_F(FontViewerTest, WithoutAConsoleFontTheFontIsShownMagnified) {
   for (int r = 0; r < kMagnifiedHeight; ++r)
     EXPECT_EQ(RowText(first, 1 + r), line[r]) << r << "\n" << DumpUtf8(first);
   MagnifiedRows third = MagnifyText(font, "ge to");
-  for (int r = 0; r < kMagnifiedHeight; ++r) EXPECT_EQ(RowText(first, 17 + r, 1, 40), third[r]) << r;
-  EXPECT_NE(RowText(first, 25).find("Sample text, line 1 of 8."), std::string::npos) << RowText(first, 25);
+  for (int r = 0; r < kMagnifiedHeight; ++r)
+    EXPECT_EQ(RowText(first, 17 + r, 1, 40), third[r]) << r;
+  EXPECT_NE(RowText(first, 25).find("Sample text, line 1 of 8."), std::string::npos)
+      << RowText(first, 25);
   const VideoMemory& second = Snap(2);
   MagnifiedRows demo = MagnifyText(font, "demonstrat");
   for (int r = 0; r < kMagnifiedHeight; ++r) EXPECT_EQ(RowText(second, 1 + r), demo[r]) << r;
@@ -258,7 +268,8 @@ TEST_F(FontViewerTest, MagnifiedChartPagesHoldThirtyCodesInOrder) {
   FontPatterns font = FontPatternsFromBytes(testing::FontFileBytes(patterns));
   RecordingDisplay display(false);
   // Past the chart and the eight sample pages, then the code pages 0-29 and 30-59.
-  Run(kView + "font.com<Enter>" + std::string(9, ' ') + kSnap + " " + kSnap + "<Esc>" + kLeave, display);
+  Run(kView + "font.com<Enter>" + std::string(9, ' ') + kSnap + " " + kSnap + "<Esc>" + kLeave,
+      display);
   EXPECT_NE(RowText(Snap(0), 25).find("Codes 0 to 29"), std::string::npos) << RowText(Snap(0), 25);
   EXPECT_NE(RowText(Snap(1), 25).find("Codes 30 to 59"), std::string::npos) << RowText(Snap(1), 25);
   std::string codes;

@@ -29,7 +29,9 @@ class FormatScreenTest : public ::testing::Test {
     EXPECT_THROW(FormatTextFile(), platform::ScriptExhausted);
     while (toolkit::WindowCount() > 0) toolkit::RemoveWindow();
   }
-  std::string Shown(int row, int c1 = 1, int c2 = 80) { return pc_.console().Presented().Text(row, c1, c2); }
+  std::string Shown(int row, int c1 = 1, int c2 = 80) {
+    return pc_.console().Presented().Text(row, c1, c2);
+  }
 
   testing::TempDir dir_;
   testing::HeadlessPc pc_;
@@ -69,10 +71,12 @@ TEST_F(FormatScreenTest, WritesTheFmtFileWithTheChosenMarginsAndJustify) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);
-    Format(std::string("in.txt<Enter>") + c.output + "<Enter>1<Enter>9<Enter>" + c.justify + "<F10>");
+    Format(std::string("in.txt<Enter>") + c.output + "<Enter>1<Enter>9<Enter>" + c.justify +
+           "<F10>");
     EXPECT_EQ(pc_.console().Pending(), 0u);
     EXPECT_EQ(ReadAll(dir_ / c.file), c.expected);
-    EXPECT_NE(Shown(2).find("* * *  FORMATTING  A  TEXT  FILE  * * *"), std::string::npos) << Shown(2);
+    EXPECT_NE(Shown(2).find("* * *  FORMATTING  A  TEXT  FILE  * * *"), std::string::npos)
+        << Shown(2);
     EXPECT_EQ(Shown(11, 2, 79).find("Formatting File. Please wait..."), 23u) << Shown(11);
     EXPECT_EQ(toolkit::WindowCount(), 0);
     platform::RemoveFile(dir_ / c.file);
@@ -87,7 +91,8 @@ TEST_F(FormatScreenTest, NamesBeyondAsciiAreUtf8OnDisk) {
   Format("\xC3\xA4RGER.TXT<Enter>\xC3\xA9t\xC3\xA9<Enter>1<Enter>9<Enter>N<F10>");
   EXPECT_EQ(pc_.console().Pending(), 0u);
   EXPECT_EQ(ReadAll(dir_ / "\xC3\xA9t\xC3\xA9.FMT"), "a b c\r\n");
-  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"in.txt", "\xC3\x84rger.txt", "\xC3\xA9t\xC3\xA9.FMT"}));
+  EXPECT_EQ(dir_.Names(),
+            (std::vector<std::string>{"in.txt", "\xC3\x84rger.txt", "\xC3\xA9t\xC3\xA9.FMT"}));
 }
 
 TEST_F(FormatScreenTest, EachRunStartsFromTheDefaults) {
@@ -169,7 +174,8 @@ TEST_F(FormatScreenTest, F1ShowsTheHelpOfEachField) {
   } cases[] = {
       {"<Down><F1>", 11, 13, " This file will have the extension .FMT added to it"},
       {"<Down><F1>", 13, 13, " is defined. "},
-      {"<Down><Down><F1>", 10, 8, "This defines the starting column of the text, if a Right Margin"},
+      {"<Down><Down><F1>", 10, 8,
+       "This defines the starting column of the text, if a Right Margin"},
       {"<Down><Down><F1>", 13, 8, "left margin."},
       {"<Up><Up><F1>", 11, 7, "This defines the Right Margin. If it is set at 0, the text will be"},
       {"<Up><F1>", 12, 8, "the text so that it is both right and left justified."},
@@ -177,14 +183,16 @@ TEST_F(FormatScreenTest, F1ShowsTheHelpOfEachField) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     FormatUntilWaiting(c.keys);
-    EXPECT_EQ(Shown(c.row, c.col, c.col + static_cast<int>(std::string(c.text).size()) - 1), c.text);
+    EXPECT_EQ(Shown(c.row, c.col, c.col + static_cast<int>(std::string(c.text).size()) - 1),
+              c.text);
     EXPECT_EQ(pc_.console().Presented().Attr(c.col, c.row), 0x70);
   }
   // On the input name F1 is the directory picker: ".." first, then in.txt; the picked path goes
   // into the field.
   FormatUntilWaiting("<F1><Down><Enter>");
   const std::string field = Shown(6, 36, 79);
-  EXPECT_EQ(field.substr(0, field.find_last_not_of(' ') + 1).ends_with("in.txt"), true) << pc_.Dump();
+  EXPECT_EQ(field.substr(0, field.find_last_not_of(' ') + 1).ends_with("in.txt"), true)
+      << pc_.Dump();
   Format("<F1><Down><Enter><Enter>picked<F10>");
   EXPECT_EQ(ReadAll(dir_ / "picked.FMT"), " a b c dddddd\r\n");
   // The help closes on a key and the form goes on.

@@ -41,13 +41,13 @@ std::vector<Golden> GoldenCases() {
   const std::string x50(50, 'X'), x30(30, 'X'), x20(20, 'X');
   const std::string long_line = "w " + std::string(253, 'z') + " tail";
   return {
-      {"left 1 without a right margin adds one space to each non-empty line", "one\n\n  two\n", 1, 0, false, true,
-       " one\n\n   two\n"},
+      {"left 1 without a right margin adds one space to each non-empty line", "one\n\n  two\n", 1,
+       0, false, true, " one\n\n   two\n"},
       {"left 0 counts as 1", "one\n", 0, 0, false, true, " one\n"},
       {"left 60 without a right margin shifts by 50, not 60", "one\ntwo\n", 60, 0, false, true,
        Spaces(50) + "one\n" + Spaces(50) + "two\n"},
-      {"a shifted line keeps its first 255 characters", std::string(300, 'q') + "\nend", 3, 0, false, true,
-       Spaces(3) + std::string(255, 'q') + "\n   end\n"},
+      {"a shifted line keeps its first 255 characters", std::string(300, 'q') + "\nend", 3, 0,
+       false, true, Spaces(3) + std::string(255, 'q') + "\n   end\n"},
       {"an empty file shifted is an empty file", "", 5, 0, false, true, ""},
       {"equal margins write nothing", "one two\n", 10, 10, false, false, ""},
       {"a right margin left of the left one writes nothing", "one two\n", 10, 5, true, false, ""},
@@ -55,42 +55,55 @@ std::vector<Golden> GoldenCases() {
       {"one empty line gives one empty line; the line before a mark keeps its "
        "space",
        "Hello world\n\nNext para\n", 5, 40, false, true, "    Hello world \n\n    Next para \n"},
-      {"two empty lines give two empty lines", "a\n\n\nb\n", 5, 40, false, true, "    a \n\n\n    b \n"},
-      {"a word that ends at the width waits for the next line", "one two three four five six\n", 1, 10, false, true,
-       "one two\nthree\nfour five\nsix\n"},
-      {"words are taken at the last space that fits", "aaa bbb ccc ddd\n", 1, 10, false, true, "aaa bbb\nccc ddd\n"},
-      {"input lines join into one paragraph", "aaa\nbbb\nccc ddd\n", 1, 10, false, true, "aaa bbb\nccc ddd\n"},
-      {"leading blanks go and a line of blanks is one space", "   aa\n   \nbb\n", 1, 10, false, true, "aa  bb\n"},
-      {"trailing blanks widen the gap to the next line", "aa   \nbb\n", 1, 10, false, true, "aa    bb\n"},
+      {"two empty lines give two empty lines", "a\n\n\nb\n", 5, 40, false, true,
+       "    a \n\n\n    b \n"},
+      {"a word that ends at the width waits for the next line", "one two three four five six\n", 1,
+       10, false, true, "one two\nthree\nfour five\nsix\n"},
+      {"words are taken at the last space that fits", "aaa bbb ccc ddd\n", 1, 10, false, true,
+       "aaa bbb\nccc ddd\n"},
+      {"input lines join into one paragraph", "aaa\nbbb\nccc ddd\n", 1, 10, false, true,
+       "aaa bbb\nccc ddd\n"},
+      {"leading blanks go and a line of blanks is one space", "   aa\n   \nbb\n", 1, 10, false,
+       true, "aa  bb\n"},
+      {"trailing blanks widen the gap to the next line", "aa   \nbb\n", 1, 10, false, true,
+       "aa    bb\n"},
       {"a space at the front with no other is dropped", "aaa bb\n", 1, 3, false, true, "aaa\nbb\n"},
       {"a word longer than the line is cut at the width", x50 + " yy\n", 1, 30, false, true,
        x30 + "\n" + x20 + " yy\n"},
-      {"a long word at the start of a paragraph is cut at the width", "first\n\n" + x50 + " yy\n", 1, 30, false, true,
-       "first \n\n" + x30 + "\n" + x20 + " yy\n"},
-      {"Omega in a UTF-8 text is a character, not the paragraph mark", "one\xCE\xA9two\n", 5, 40, false, true,
-       "    one\xCE\xA9two\n"},
-      {"a CP437 paragraph byte breaks the paragraph too", "one\xEAtwo\n", 5, 40, false, true, "    one\n\n    two \n"},
+      {"a long word at the start of a paragraph is cut at the width", "first\n\n" + x50 + " yy\n",
+       1, 30, false, true, "first \n\n" + x30 + "\n" + x20 + " yy\n"},
+      {"Omega in a UTF-8 text is a character, not the paragraph mark", "one\xCE\xA9two\n", 5, 40,
+       false, true, "    one\xCE\xA9two\n"},
+      {"a CP437 paragraph byte breaks the paragraph too", "one\xEAtwo\n", 5, 40, false, true,
+       "    one\n\n    two \n"},
       {"a re-flowed line keeps its first 255 characters", long_line, 1, 80, false, true,
-       "w\n" + std::string(80, 'z') + "\n" + std::string(80, 'z') + "\n" + std::string(80, 'z') + "\n" +
-           std::string(13, 'z') + "\n"},
-      {"three one-letter words justified to 9 get gaps of four and two", "a b c\n", 1, 9, true, true, "a    b  c\n"},
+       "w\n" + std::string(80, 'z') + "\n" + std::string(80, 'z') + "\n" + std::string(80, 'z') +
+           "\n" + std::string(13, 'z') + "\n"},
+      {"three one-letter words justified to 9 get gaps of four and two", "a b c\n", 1, 9, true,
+       true, "a    b  c\n"},
       {"justified with an indent", "a b c dddddd\n", 3, 11, true, true, "  a    b  c\n  dddddd\n"},
-      {"a line needing more than three spaces a gap stays ragged", "a b cccccccc\n", 1, 9, true, true,
-       "a b\ncccccccc\n"},
-      {"a line of one word is never padded", "abc defghijkl\n", 1, 9, true, true, "abc\ndefghijkl\n"},
-      {"without justify the line is not padded", "a b c dddddd\n", 1, 9, false, true, "a b c\ndddddd\n"},
-      {"the line before a mark is not justified", "a b c\n\nd\n", 1, 9, true, true, "a b c \n\nd \n"},
-      {"spaces a pass added get more in the next pass", "aa\n   \nbb\n", 1, 8, true, true, "aa    bb\n"},
+      {"a line needing more than three spaces a gap stays ragged", "a b cccccccc\n", 1, 9, true,
+       true, "a b\ncccccccc\n"},
+      {"a line of one word is never padded", "abc defghijkl\n", 1, 9, true, true,
+       "abc\ndefghijkl\n"},
+      {"without justify the line is not padded", "a b c dddddd\n", 1, 9, false, true,
+       "a b c\ndddddd\n"},
+      {"the line before a mark is not justified", "a b c\n\nd\n", 1, 9, true, true,
+       "a b c \n\nd \n"},
+      {"spaces a pass added get more in the next pass", "aa\n   \nbb\n", 1, 8, true, true,
+       "aa    bb\n"},
       {"a tab shifted is blanks to the next multiple of 8", "a\tb\n\tc\n", 2, 0, false, true,
        "  a       b\n          c\n"},
-      {"a shifted line keeps its first 255 characters with its tabs' blanks", "\t" + std::string(250, 'q') + "\n",
-       1, 0, false, true, Spaces(9) + std::string(247, 'q') + "\n"},
+      {"a shifted line keeps its first 255 characters with its tabs' blanks",
+       "\t" + std::string(250, 'q') + "\n", 1, 0, false, true,
+       Spaces(9) + std::string(247, 'q') + "\n"},
       {"a tab's blanks are spaces between words when re-flowed", "aa\tbb cc\n", 1, 20, false, true,
        "aa      bb cc\n"},
       {"a leading tab goes like leading blanks", "\taa\n\t\tbb\n", 1, 20, false, true, "aa bb\n"},
-      {"a tab's blanks count towards the width", "aaaa\tbbbb\n", 1, 12, false, true, "aaaa   \nbbbb\n"},
-      {"characters outside ASCII come out as UTF-8", "caf\xC3\xA9 na\xC3\xAFve\n", 2, 0, false, true,
-       "  caf\xC3\xA9 na\xC3\xAFve\n"},
+      {"a tab's blanks count towards the width", "aaaa\tbbbb\n", 1, 12, false, true,
+       "aaaa   \nbbbb\n"},
+      {"characters outside ASCII come out as UTF-8", "caf\xC3\xA9 na\xC3\xAFve\n", 2, 0, false,
+       true, "  caf\xC3\xA9 na\xC3\xAFve\n"},
   };
 }
 
@@ -113,7 +126,8 @@ TEST(ReflowTextTest, GoldenCases) {
 TEST(ReflowTextTest, LinesStayWithinTheMarginsAndAtWordBoundaries) {
   TempDir dir;
   std::string text;
-  for (int i = 0; i < 40; ++i) text += "The quick brown fox jumps over the lazy dog, line " + std::to_string(i) + ".\n";
+  for (int i = 0; i < 40; ++i)
+    text += "The quick brown fox jumps over the lazy dog, line " + std::to_string(i) + ".\n";
   const std::string input = dir.Write("in.txt", text);
   for (bool justify : {false, true}) {
     SCOPED_TRACE(justify);
@@ -155,8 +169,10 @@ TEST(JustifyLineTest, AddsSpacesFromTheLeftUpToThreeAGap) {
     const char *expected;
   } cases[] = {
       {"a b c", 9, "a    b  c"},  // first pass two and two, second four and two
-      {"a b c", 7, "a  b  c"},   {"a b c", 6, "a  b c"}, {"a b", 6, "a    b"},  {"a b", 7, "a b"},
-      {"abc", 9, "abc"},         {"ab cd", 5, "ab cd"},  {"ab cd", 4, "ab cd"}, {"a b c d", 13, "a    b   c  d"},
+      {"a b c", 7, "a  b  c"},   {"a b c", 6, "a  b c"},
+      {"a b", 6, "a    b"},      {"a b", 7, "a b"},
+      {"abc", 9, "abc"},         {"ab cd", 5, "ab cd"},
+      {"ab cd", 4, "ab cd"},     {"a b c d", 13, "a    b   c  d"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.line) + " to " + std::to_string(c.width));
@@ -185,8 +201,9 @@ TEST(ReflowTextTest, EveryCodeComesBackFromTheFormattedFile) {
 // mark or line ends: the formatted file holds them, and reads back as a chapter whole.
 TEST(ReflowTextTest, GlyphsOfControlCodesAreWordsOfTheText) {
   TempDir dir;
-  const std::string input =
-      dir.Write("signs.txt", "go \xE2\x86\x92 on\r\nsing \xE2\x99\xAA and \xE2\x97\x99 more\r\n\r\nlast words\r\n");
+  const std::string input = dir.Write(
+      "signs.txt",
+      "go \xE2\x86\x92 on\r\nsing \xE2\x99\xAA and \xE2\x97\x99 more\r\n\r\nlast words\r\n");
   ASSERT_TRUE(ReflowText(input, dir / "out.FMT", 1, 40, false));
   EXPECT_EQ(ReadAll(dir / "out.FMT"),
             CrLf("go \xE2\x86\x92 on sing \xE2\x99\xAA and \xE2\x97\x99 more \n\nlast words \n"));

@@ -27,12 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(index.chapter_count >= 1 && index.chapter_count <= kMaxChapters);
   FUZZ_CHECK(index.entries.size() == static_cast<size_t>(index.chapter_count));
   if (index.chapter_count >= 2) {
-    FUZZ_CHECK(index.chapter_table_offset >= data_begin &&
-               index.chapter_table_offset + index.entries.size() * kChapterEntrySize <= data_end,
-               "the chapter table lies outside the data");
+    FUZZ_CHECK(
+        index.chapter_table_offset >= data_begin &&
+            index.chapter_table_offset + index.entries.size() * kChapterEntrySize <= data_end,
+        "the chapter table lies outside the data");
   }
   if (index.hypertext_offset != 0) {
-    FUZZ_CHECK(index.hypertext_offset >= data_begin && index.hypertext_offset + kHypertextHeaderSize <= data_end,
+    FUZZ_CHECK(index.hypertext_offset >= data_begin &&
+                   index.hypertext_offset + kHypertextHeaderSize <= data_end,
                "the hypertext header lies outside the data");
   }
   if (index.font_offset != 0) {
@@ -48,13 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::span<const uint8_t> packed(data + e.data_offset, e.packed_length);
     uint16_t count = DecodeChapter(packed, e.frequency_table, lines);
     FUZZ_CHECK(count <= kMaxChapterLines);
-    for (int k = 0; k < count; ++k) FUZZ_CHECK(lines.line[static_cast<size_t>(k)].length <= kLineCapacity);
+    for (int k = 0; k < count; ++k)
+      FUZZ_CHECK(lines.line[static_cast<size_t>(k)].length <= kLineCapacity);
   }
   const BookSettings& s = index.settings;
   for (const std::string* text : {&s.title_line1, &s.title_line2, &s.title_line3}) {
     FUZZ_CHECK(text->size() <= kTitleCapacity);
   }
-  FUZZ_CHECK(s.opening_command.size() <= kCommandCapacity && s.closing_command.size() <= kCommandCapacity);
+  FUZZ_CHECK(s.opening_command.size() <= kCommandCapacity &&
+             s.closing_command.size() <= kCommandCapacity);
 
   // Read piece by piece as the reader reads its file: the same index.
   BookIndexResult again = ReadBookIndex(size, kReaderLength, [&](uint64_t offset, size_t count) {

@@ -46,8 +46,8 @@ std::vector<std::string> ModelDecode(const uint8_t* packed, size_t n, const Freq
   return lines;
 }
 
-void CheckAgainstModel(const std::vector<std::string>& model, uint16_t count, const ChapterLines& lines,
-                       const char* way) {
+void CheckAgainstModel(const std::vector<std::string>& model, uint16_t count,
+                       const ChapterLines& lines, const char* way) {
   FUZZ_CHECK(count == model.size(), "%s: %u lines, the model %zu", way, count, model.size());
   for (size_t k = 0; k < model.size(); ++k) {
     const auto& line = lines.line[k];

@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!last_ended && !lines.empty() && lines.back().empty()) lines.pop_back();
 
   ChapterSource source(text);
-  FUZZ_CHECK(source.lines.size() == lines.size(), "%zu lines found, %zu written", source.lines.size(), lines.size());
+  FUZZ_CHECK(source.lines.size() == lines.size(), "%zu lines found, %zu written",
+             source.lines.size(), lines.size());
   if (!own_table) table = BuildFrequencyTable(source);
   std::vector<uint8_t> out(EncodeBufferSize(text.size()), 0xA5);
   std::optional<size_t> packed = EncodeChapter(source, table, out);
@@ -59,9 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (bool vector : {true, false}) {
     AllowVectorDecoding(vector);
     uint16_t count = DecodeChapter({out.data(), *packed}, table, decoded);
-    FUZZ_CHECK(count == lines.size(), "%s: %u lines back of %zu", vector ? "vector" : "plain", count, lines.size());
+    FUZZ_CHECK(count == lines.size(), "%s: %u lines back of %zu", vector ? "vector" : "plain",
+               count, lines.size());
     for (size_t k = 0; k < lines.size(); ++k) {
-      FUZZ_CHECK(decoded.line[k].view() == lines[k], "%s: line %zu differs", vector ? "vector" : "plain", k + 1);
+      FUZZ_CHECK(decoded.line[k].view() == lines[k], "%s: line %zu differs",
+                 vector ? "vector" : "plain", k + 1);
     }
   }
   AllowVectorDecoding(true);

@@ -24,10 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view content = WithoutEndOfFileMark(bytes);
   FUZZ_CHECK(result == kLoaded || result == kTooLarge, "load gave %d", result);
   if (result == kTooLarge) {
-    FUZZ_CHECK(text.FileBytes() == before && text.text().empty(), "a refused file changed the text");
+    FUZZ_CHECK(text.FileBytes() == before && text.text().empty(),
+               "a refused file changed the text");
     return 0;
   }
-  FUZZ_CHECK(text.StoredSize() <= text.capacity(), "%zu bytes in a buffer of %zu", text.StoredSize(), capacity);
+  FUZZ_CHECK(text.StoredSize() <= text.capacity(), "%zu bytes in a buffer of %zu",
+             text.StoredSize(), capacity);
   FUZZ_CHECK(text.FileBytes() == content, "the loaded text is not the file's bytes");
   FUZZ_CHECK(SaveEditFile(copy, text) == 0);
   FUZZ_CHECK(tw::fuzz::ReadFile(copy) == content, "saving changed the bytes");

@@ -25,18 +25,20 @@ namespace {
 
 constexpr int kKeys[] = {
     // The control keys, all of them: WordStar commands and the prefixes K, Q and P.
-    1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28,
+    1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
+    27, 28,
     // The second keys of the prefixes, and text.
-    'B', 'K', 'T', 'H', 'C', 'V', 'Y', 'R', 'W', 'P', 'D', 'S', 'E', 'X', 'F', 'A', 'L', 'I', 'Q', '0', '1',
-    '2', '3', 'b', 'k', 'c', 'v', 'y', 'r', 'e', 'x', 'a', ' ', 'z', '.', '~', '`', '|', '#',
+    'B', 'K', 'T', 'H', 'C', 'V', 'Y', 'R', 'W', 'P', 'D', 'S', 'E', 'X', 'F', 'A', 'L', 'I', 'Q',
+    '0', '1', '2', '3', 'b', 'k', 'c', 'v', 'y', 'r', 'e', 'x', 'a', ' ', 'z', '.', '~', '`', '|',
+    '#',
     // Characters beyond ASCII: in CP437, one CP437 lacks, and a control glyph.
     keys::TypedKey(130), keys::TypedKey(0xEA), keys::TypedKey(0xDB), keys::UnicodeKey(0x20AC),
     keys::UnicodeKey(0x1F600),
     // Extended keys.
-    keys::kUp, keys::kDown, keys::kLeft, keys::kRight, keys::kPgUp, keys::kPgDn, keys::kHome, keys::kEnd,
-    keys::kCtrlLeft, keys::kCtrlRight, keys::kCtrlHome, keys::kCtrlEnd, keys::kCtrlPgUp, keys::kCtrlPgDn,
-    keys::kIns, keys::kDel, keys::kCtrlUp, keys::kCtrlDown, keys::kF3, keys::kF4, keys::kF5, keys::kF6,
-    keys::kF7, keys::kF8, keys::kEnter, keys::kBackspace};
+    keys::kUp, keys::kDown, keys::kLeft, keys::kRight, keys::kPgUp, keys::kPgDn, keys::kHome,
+    keys::kEnd, keys::kCtrlLeft, keys::kCtrlRight, keys::kCtrlHome, keys::kCtrlEnd, keys::kCtrlPgUp,
+    keys::kCtrlPgDn, keys::kIns, keys::kDel, keys::kCtrlUp, keys::kCtrlDown, keys::kF3, keys::kF4,
+    keys::kF5, keys::kF6, keys::kF7, keys::kF8, keys::kEnter, keys::kBackspace};
 
 // Answers the editor's questions from the input; the files it names for block reads and
 // writes are in the scratch directory (the current one).
@@ -44,8 +46,9 @@ class Host : public EditorHost {
  public:
   explicit Host(FuzzedDataProvider& in) : in_(in) {}
   bool AskLine(std::string_view, std::string* answer) override {
-    static const char* const kAnswers[] = {"a", "ab", "e", " ", "x", "", "GN", "B", "U", "W", "G", "3",
-                                           "GNU", "BW", "N", "block.txt", "nothing.txt", "\x82", "\xEA"};
+    static const char* const kAnswers[] = {
+        "a", "ab", "e",   " ",  "x", "",          "GN",          "B",    "U",   "W",
+        "G", "3",  "GNU", "BW", "N", "block.txt", "nothing.txt", "\x82", "\xEA"};
     if (in_.remaining_bytes() == 0) return false;
     const uint8_t pick = in_.ConsumeIntegral<uint8_t>();
     if (pick % 23 == 22) return false;
@@ -54,7 +57,9 @@ class Host : public EditorHost {
   }
   int AskKey(std::string_view) override {
     static const int kAnswers[] = {'Y', 'N', 'A', 'Q', 27, 'y', 'n'};
-    return in_.remaining_bytes() == 0 ? 27 : kAnswers[in_.ConsumeIntegral<uint8_t>() % std::size(kAnswers)];
+    return in_.remaining_bytes() == 0
+               ? 27
+               : kAnswers[in_.ConsumeIntegral<uint8_t>() % std::size(kAnswers)];
   }
   void Notice(std::string_view) override {}
   void Print(std::string_view) override {}
@@ -79,23 +84,26 @@ bool ValidUtf8(const std::string& s) {
 void CheckState(const EditText& t, int key) {
   const size_t size = t.text().size();
   FUZZ_CHECK(t.cursor() <= size, "key %d: cursor %zu past %zu", key, t.cursor(), size);
-  FUZZ_CHECK(t.StoredSize() <= t.capacity(), "key %d: %zu bytes in %zu", key, t.StoredSize(), t.capacity());
-  if (t.cursor() > 0) FUZZ_CHECK(t.NextChar(t.PrevChar(t.cursor())) == t.cursor(), "key %d: cursor inside a character", key);
+  FUZZ_CHECK(t.StoredSize() <= t.capacity(), "key %d: %zu bytes in %zu", key, t.StoredSize(),
+             t.capacity());
+  if (t.cursor() > 0)
+    FUZZ_CHECK(t.NextChar(t.PrevChar(t.cursor())) == t.cursor(),
+               "key %d: cursor inside a character", key);
   if (t.BlockShown()) {
-    FUZZ_CHECK(t.block_begin() < t.block_end() && t.block_end() <= size, "key %d: block %zu..%zu of %zu", key,
-               t.block_begin(), t.block_end(), size);
+    FUZZ_CHECK(t.block_begin() < t.block_end() && t.block_end() <= size,
+               "key %d: block %zu..%zu of %zu", key, t.block_begin(), t.block_end(), size);
   }
   FUZZ_CHECK(t.asked_begin() <= t.asked_end() && t.asked_end() <= size);
   // The window shows the cursor: its top line is a line start at or before the cursor's line,
   // fewer than rows lines above it, and the cursor's column is among those shown.
-  FUZZ_CHECK(t.top() <= t.cursor() && t.LineStart(t.top()) == t.top(), "key %d: top %zu, cursor %zu", key, t.top(),
-             t.cursor());
+  FUZZ_CHECK(t.top() <= t.cursor() && t.LineStart(t.top()) == t.top(),
+             "key %d: top %zu, cursor %zu", key, t.top(), t.cursor());
   size_t lines_between = 0;
   for (size_t i = t.top(); i < t.LineStart(t.cursor()); ++i) lines_between += t.text()[i] == '\n';
-  FUZZ_CHECK(lines_between < static_cast<size_t>(t.rows()), "key %d: cursor %zu lines below the top", key,
-             lines_between);
-  FUZZ_CHECK(t.Column() >= t.left() && t.Column() < t.left() + t.columns(), "key %d: column %d, window from %d",
-             key, t.Column(), t.left());
+  FUZZ_CHECK(lines_between < static_cast<size_t>(t.rows()),
+             "key %d: cursor %zu lines below the top", key, lines_between);
+  FUZZ_CHECK(t.Column() >= t.left() && t.Column() < t.left() + t.columns(),
+             "key %d: column %d, window from %d", key, t.Column(), t.left());
   if (t.utf8()) FUZZ_CHECK(ValidUtf8(t.text()), "key %d: the UTF-8 text is no longer UTF-8", key);
 }
 
@@ -115,7 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < n; ++i) picks.push_back(kKeys[data[6 + i] % std::size(kKeys)]);
   // The answers come from the end of the text; the text is what lies between.
   FuzzedDataProvider in(data + 6 + n, size - 6 - n);
-  const std::string start = in.ConsumeBytesAsString(in.ConsumeIntegralInRange<size_t>(0, in.remaining_bytes()));
+  const std::string start =
+      in.ConsumeBytesAsString(in.ConsumeIntegralInRange<size_t>(0, in.remaining_bytes()));
   Host host(in);
 
   EditText text(capacity, rows, columns);
@@ -127,13 +136,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (text.Key(key, host) == EditText::Outcome::kSaveAndExit) break;
     if (trace) {
       std::fprintf(stderr, "key %d: cursor %zu, text \"", key, text.cursor());
-      for (unsigned char c : text.text()) std::fprintf(stderr, c >= 32 && c < 127 ? "%c" : "\\x%02X", c);
+      for (unsigned char c : text.text())
+        std::fprintf(stderr, c >= 32 && c < 127 ? "%c" : "\\x%02X", c);
       std::fprintf(stderr, "\"\n");
     }
     CheckState(text, key);
   }
   EditText reloaded(capacity, rows, columns);
-  FUZZ_CHECK(reloaded.SetFileBytes(text.FileBytes()), "the text's file bytes do not fit its buffer");
+  FUZZ_CHECK(reloaded.SetFileBytes(text.FileBytes()),
+             "the text's file bytes do not fit its buffer");
   // The bytes go round; the text they load as may differ where they are ambiguous (a CR typed
   // before every line break of an LF text makes a CR LF file).
   FUZZ_CHECK(reloaded.FileBytes() == text.FileBytes(), "the file bytes load otherwise");

@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string shift(static_cast<size_t>(std::min(margin, kMaxShift)), ' ');
     for (size_t k = 0; k < lines.size(); ++k) {
       std::string_view line = lines[k].substr(0, kMaxInputLine);
-      FUZZ_CHECK((*out)[k] == (line.empty() ? std::string() : shift + std::string(line)), "line %zu", k + 1);
+      FUZZ_CHECK((*out)[k] == (line.empty() ? std::string() : shift + std::string(line)),
+                 "line %zu", k + 1);
     }
     return 0;
   }
@@ -54,10 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string indent(static_cast<size_t>(margin - 1), ' ');
   for (const std::string& line : *out) {
     out_chars += NonBlank(line);
-    FUZZ_CHECK(line.size() <= static_cast<size_t>(right), "a line of %zu past margin %d", line.size(), right);
-    if (!line.empty()) FUZZ_CHECK(line.compare(0, indent.size(), indent) == 0, "a line not at the left margin");
+    FUZZ_CHECK(line.size() <= static_cast<size_t>(right), "a line of %zu past margin %d",
+               line.size(), right);
+    if (!line.empty())
+      FUZZ_CHECK(line.compare(0, indent.size(), indent) == 0, "a line not at the left margin");
     FUZZ_CHECK(line.find(kLineEndByte) == std::string::npos, "a paragraph mark written");
   }
-  FUZZ_CHECK(in_chars == out_chars, "characters lost or changed: %zu in, %zu out", in_chars.size(), out_chars.size());
+  FUZZ_CHECK(in_chars == out_chars, "characters lost or changed: %zu in, %zu out", in_chars.size(),
+             out_chars.size());
   return 0;
 }

@@ -11,14 +11,14 @@
 #include <string>
 #include <string_view>
 
-#define FUZZ_CHECK(condition, ...)                                                       \
-  do {                                                                                  \
-    if (!(condition)) {                                                                 \
+#define FUZZ_CHECK(condition, ...)                                                          \
+  do {                                                                                      \
+    if (!(condition)) {                                                                     \
       std::fprintf(stderr, "%s:%d: property failed: %s\n", __FILE__, __LINE__, #condition); \
-      std::fprintf(stderr, "" __VA_ARGS__);                                             \
-      std::fprintf(stderr, "\n");                                                       \
-      std::abort();                                                                     \
-    }                                                                                   \
+      std::fprintf(stderr, "" __VA_ARGS__);                                                 \
+      std::fprintf(stderr, "\n");                                                           \
+      std::abort();                                                                         \
+    }                                                                                       \
   } while (false)
 
 namespace tw::fuzz {
@@ -40,7 +40,9 @@ inline const std::string& ScratchDir() {
   return *dir;
 }
 
-inline std::string ScratchPath(std::string_view name) { return ScratchDir() + "/" + std::string(name); }
+inline std::string ScratchPath(std::string_view name) {
+  return ScratchDir() + "/" + std::string(name);
+}
 
 inline void WriteFile(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -62,13 +62,12 @@ class FuzzMachine {
   // is counted and not run.
   int Run(const std::function<int()>& body) {
     return host_.Run([&] {
-      shell::InstallSwapHooks(shell::SwapHooks{
-          [] { return true; },
-          [this](const std::string&, const std::string&) {
-            ++commands_;
-            return 0;
-          },
-          [] {}});
+      shell::InstallSwapHooks(shell::SwapHooks{[] { return true; },
+                                               [this](const std::string&, const std::string&) {
+                                                 ++commands_;
+                                                 return 0;
+                                               },
+                                               [] {}});
       return body();
     });
   }

@@ -49,11 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (j == k) continue;
       const auto& old_record = before.index.records[static_cast<size_t>(j - 1)];
       const auto& new_record = after.index.records[static_cast<size_t>(i - 1)];
-      FUZZ_CHECK(new_record.word == old_record.word && new_record.data_length == old_record.data_length &&
+      FUZZ_CHECK(new_record.word == old_record.word &&
+                     new_record.data_length == old_record.data_length &&
                      new_record.lines == old_record.lines && new_record.width == old_record.width,
                  "entry %d's record changed by deleting %d", j, k);
-      FUZZ_CHECK(after.entries[static_cast<size_t>(i - 1)] == before.entries[static_cast<size_t>(j - 1)],
-                 "entry %d's lines changed by deleting %d", j, k);
+      FUZZ_CHECK(
+          after.entries[static_cast<size_t>(i - 1)] == before.entries[static_cast<size_t>(j - 1)],
+          "entry %d's lines changed by deleting %d", j, k);
       ++i;
     }
   }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_check.h"
 #include "book/codec.h"
+#include "fuzz_check.h"
 #include "hypertext/hypertext_file.h"
 
 namespace tw::fuzz {
@@ -30,8 +30,8 @@ inline LoadedHypertext LoadChecked(const std::string& name) {
     FUZZ_CHECK(!record.word.empty() && record.word.size() <= hypertext::kMaxButtonWord);
     FUZZ_CHECK(record.data_length <= hypertext::kMaxPackedEntry);
     std::vector<std::string> lines = hypertext::LoadHypertextEntry(name, loaded.index, k);
-    FUZZ_CHECK(lines.size() <= static_cast<size_t>(hypertext::kMaxStoredLines), "entry %d: %zu lines", k,
-               lines.size());
+    FUZZ_CHECK(lines.size() <= static_cast<size_t>(hypertext::kMaxStoredLines),
+               "entry %d: %zu lines", k, lines.size());
     for (const auto& line : lines) FUZZ_CHECK(line.size() <= 81);
     loaded.entries.push_back(std::move(lines));
   }
@@ -77,7 +77,8 @@ inline bool SourceHolds(const LoadedHypertext& loaded) {
     const std::string& word = loaded.index.records[k].word;
     if (word[0] == ' ' || !SourceCarries(word)) return false;
     for (const std::string& line : ShownLines(loaded, k)) {
-      if ((!line.empty() && line[0] != ' ') || line.size() > hypertext::kMaxLineText + 1 || !SourceCarries(line)) {
+      if ((!line.empty() && line[0] != ' ') || line.size() > hypertext::kMaxLineText + 1 ||
+          !SourceCarries(line)) {
         return false;
       }
     }
@@ -97,7 +98,8 @@ inline void CheckRegeneration(const std::string& compiled) {
   hypertext::Result regenerated = hypertext::RegenerateHypertextSource(compiled);
   FUZZ_CHECK(regenerated.ok(), "regenerate: %s", regenerated.error.c_str());
   const std::string first_source = ReadFile(source);
-  hypertext::Result compiled_once = hypertext::CompileHypertext(source, header.text_fg, header.text_bg);
+  hypertext::Result compiled_once =
+      hypertext::CompileHypertext(source, header.text_fg, header.text_bg);
   if (!compiled_once.ok()) {
     // A file written by something else may hold what no source takes (a line longer than the
     // form's); the compile refuses it with its message.
@@ -114,15 +116,17 @@ inline void CheckRegeneration(const std::string& compiled) {
   FUZZ_CHECK(regenerated.ok(), "regenerate again: %s", regenerated.error.c_str());
   const std::string second_source = ReadFile(source);
   if (holds) {
-    FUZZ_CHECK(once.index.records.size() == original.index.records.size(), "%zu entries, %zu compiled back",
-               original.index.records.size(), once.index.records.size());
+    FUZZ_CHECK(once.index.records.size() == original.index.records.size(),
+               "%zu entries, %zu compiled back", original.index.records.size(),
+               once.index.records.size());
     FUZZ_CHECK(SameEntries(once, original, false), "an entry changed through its source");
     FUZZ_CHECK(second_source == first_source, "regenerate, compile, regenerate changed the source");
   }
   // From the first compile on, a file the source holds goes round unchanged.
   if (!SourceHolds(once)) return;
   FUZZ_CHECK(second_source == first_source || !holds);
-  hypertext::Result compiled_twice = hypertext::CompileHypertext(source, header.text_fg, header.text_bg);
+  hypertext::Result compiled_twice =
+      hypertext::CompileHypertext(source, header.text_fg, header.text_bg);
   FUZZ_CHECK(compiled_twice.ok(), "the second compile: %s", compiled_twice.error.c_str());
   const LoadedHypertext twice = LoadChecked(compiled);
   FUZZ_CHECK(SameEntries(twice, once, true), "the second compile changed the entries");

@@ -49,17 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const tw::fuzz::LoadedHypertext loaded = tw::fuzz::LoadChecked(compiled);
   FUZZ_CHECK(loaded.index.header.text_fg == fg && loaded.index.header.text_bg == bg);
-  FUZZ_CHECK(loaded.index.records.size() == model.size(), "%zu entries compiled of %zu", loaded.index.records.size(),
-             model.size());
+  FUZZ_CHECK(loaded.index.records.size() == model.size(), "%zu entries compiled of %zu",
+             loaded.index.records.size(), model.size());
   for (size_t k = 0; k < model.size(); ++k) {
     FUZZ_CHECK(loaded.index.records[k].word == model[k].first, "entry %zu's word", k + 1);
     FUZZ_CHECK(loaded.entries[k] == model[k].second, "entry %zu's lines", k + 1);
     size_t last = 0, width = 0;
     for (size_t i = 0; i < model[k].second.size(); ++i) {
-      if (!model[k].second[i].empty()) last = i + 1, width = std::max(width, model[k].second[i].size() + 1);
+      if (!model[k].second[i].empty())
+        last = i + 1, width = std::max(width, model[k].second[i].size() + 1);
     }
     FUZZ_CHECK(loaded.index.records[k].lines == last && loaded.index.records[k].width == width,
-               "entry %zu: lines %u, width %u", k + 1, loaded.index.records[k].lines, loaded.index.records[k].width);
+               "entry %zu: lines %u, width %u", k + 1, loaded.index.records[k].lines,
+               loaded.index.records[k].width);
   }
   tw::fuzz::CheckRegeneration(compiled);
   return 0;

@@ -19,12 +19,14 @@ bool IsKitKey(int key) {
 }
 
 // Key names as curses gives them, plain and modified.
-const char* const kNames[] = {"KEY_UP", "KEY_DOWN", "KEY_LEFT", "KEY_RIGHT", "KEY_HOME", "KEY_END", "KEY_NPAGE",
-                              "KEY_PPAGE", "KEY_IC", "KEY_DC", "KEY_BACKSPACE", "KEY_ENTER", "KEY_F(1)",
-                              "KEY_F(10)", "KEY_F(12)", "KEY_F(13)", "KEY_F(25)", "KEY_F(49)", "KEY_BTAB",
-                              "kUP5", "kDN5", "kLFT5", "kRIT5", "kHOM5", "kEND5", "kPRV5", "kNXT5", "kIC5",
-                              "kDC5", "kUP3", "kLFT3", "kRIT2", "kHOM3", "KEY_MOUSE", "KEY_RESIZE", "KEY_A1",
-                              "KEY_B2", "KEY_C3", "", "kUP", "kxIN"};
+const char* const kNames[] = {
+    "KEY_UP",    "KEY_DOWN",  "KEY_LEFT",  "KEY_RIGHT", "KEY_HOME",      "KEY_END",
+    "KEY_NPAGE", "KEY_PPAGE", "KEY_IC",    "KEY_DC",    "KEY_BACKSPACE", "KEY_ENTER",
+    "KEY_F(1)",  "KEY_F(10)", "KEY_F(12)", "KEY_F(13)", "KEY_F(25)",     "KEY_F(49)",
+    "KEY_BTAB",  "kUP5",      "kDN5",      "kLFT5",     "kRIT5",         "kHOM5",
+    "kEND5",     "kPRV5",     "kNXT5",     "kIC5",      "kDC5",          "kUP3",
+    "kLFT3",     "kRIT2",     "kHOM3",     "KEY_MOUSE", "KEY_RESIZE",    "KEY_A1",
+    "KEY_B2",    "KEY_C3",    "",          "kUP",       "kxIN"};
 
 void Drain(KeyDecoder& decoder) {
   while (decoder.HasKey()) {

@@ -20,7 +20,8 @@ using namespace tw;
 namespace {
 void Write(const fs::path& path, std::string_view bytes) {
   fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 }  // namespace
 
@@ -45,7 +46,8 @@ int main() {
   for (const Book& b : books) {
     compiler::BookRequest request;
     request.output_name = (work / (std::string(b.name) + ".exe")).string();
-    request.chapter_files.assign(list.chapter_files.begin(), list.chapter_files.begin() + static_cast<long>(b.chapters));
+    request.chapter_files.assign(list.chapter_files.begin(),
+                                 list.chapter_files.begin() + static_cast<long>(b.chapters));
     request.chapter_entries.assign(list.chapter_entries.begin(),
                                    list.chapter_entries.begin() + static_cast<long>(b.chapters));
     if (settings) request.settings = settings->settings;
@@ -57,13 +59,16 @@ int main() {
     // it again).
     const std::string body = image.substr(0, image.size() - book::kSelfCheckTrailerSize);
     Write(corpus / "reader_keys" / b.name, std::string(1, '\0') + body);
-    const std::string keys = "\x08\x01\x01\x09\x0a\x09\x09";  // Enter, Down, Down, Esc, F1, Esc, Esc
-    Write(corpus / "reader_keys" / (std::string(b.name) + "_keys"), std::string(1, static_cast<char>(keys.size())) + keys + body);
+    const std::string keys =
+        "\x08\x01\x01\x09\x0a\x09\x09";  // Enter, Down, Down, Esc, F1, Esc, Esc
+    Write(corpus / "reader_keys" / (std::string(b.name) + "_keys"),
+          std::string(1, static_cast<char>(keys.size())) + keys + body);
 
     book::BookIndexResult index = book::ParseBookIndex(image, 16);
     for (size_t k = 0; k < index.index.entries.size(); ++k) {
       const book::ChapterEntry& e = index.index.entries[k];
-      std::string seed(reinterpret_cast<const char*>(e.frequency_table.data()), e.frequency_table.size());
+      std::string seed(reinterpret_cast<const char*>(e.frequency_table.data()),
+                       e.frequency_table.size());
       seed += image.substr(e.data_offset, e.packed_length);
       Write(corpus / "codec_decode" / (std::string(b.name) + "_" + std::to_string(k + 1)), seed);
     }

@@ -17,8 +17,8 @@ void CheckSounds(const std::vector<MusicEvent>& events) {
     FUZZ_CHECK(e.hz == 0 || (e.hz >= lowest && e.hz <= highest), "a tone of %d Hz", e.hz);
     FUZZ_CHECK(e.sound_ms >= 0 && e.gap_ms >= 0, "%d ms, gap %d ms", e.sound_ms, e.gap_ms);
     // No sound outlasts 9 beats and a half beat for every other character, at tempo 1 (T001).
-    FUZZ_CHECK(e.sound_ms + e.gap_ms <= 60000 * (10 + static_cast<int>(kMaxMusicText) / 2), "%d + %d ms",
-               e.sound_ms, e.gap_ms);
+    FUZZ_CHECK(e.sound_ms + e.gap_ms <= 60000 * (10 + static_cast<int>(kMaxMusicText) / 2),
+               "%d + %d ms", e.sound_ms, e.gap_ms);
   }
 }
 }  // namespace
@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::vector<MusicEvent> events = ParseMusic(text);
   CheckSounds(events);
-  FUZZ_CHECK(ParseMusic(text.substr(0, kMaxMusicText)) == events, "the text past 255 characters sounds");
+  FUZZ_CHECK(ParseMusic(text.substr(0, kMaxMusicText)) == events,
+             "the text past 255 characters sounds");
 
   MusicRecord record = RecordFromMusic(text);
   for (const std::string& line : record.lines) FUZZ_CHECK(line.size() <= kMusicLineWidth);

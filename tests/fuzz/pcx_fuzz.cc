@@ -17,8 +17,8 @@ bool Encodable(int bits, int planes) {
 }
 
 void CheckPicture(const Picture& p, int max_width, int max_height) {
-  FUZZ_CHECK(p.width >= 0 && p.height >= 0 && p.width <= max_width && p.height <= max_height, "%d x %d", p.width,
-             p.height);
+  FUZZ_CHECK(p.width >= 0 && p.height >= 0 && p.width <= max_width && p.height <= max_height,
+             "%d x %d", p.width, p.height);
   FUZZ_CHECK(p.pixels.size() == static_cast<size_t>(p.width) * p.height * (p.true_colour ? 3 : 1),
              "%zu pixel bytes for %d x %d", p.pixels.size(), p.width, p.height);
 }
@@ -32,9 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const PictureError header_error = ParsePcxHeader(file, &header);
   Picture picture;
   const PictureError error = DecodePcx(file, max_width, max_height, &picture);
-  if (header_error != kPictureOk) FUZZ_CHECK(error == header_error, "the header refused, the picture taken");
+  if (header_error != kPictureOk)
+    FUZZ_CHECK(error == header_error, "the header refused, the picture taken");
   if (error != kPictureOk) {
-    FUZZ_CHECK(error == kPictureNotPcx || error == kPictureUnsupported || error == kPictureDamaged, "error %d", error);
+    FUZZ_CHECK(error == kPictureNotPcx || error == kPictureUnsupported || error == kPictureDamaged,
+               "error %d", error);
     return 0;
   }
   CheckPicture(picture, max_width, max_height);
@@ -45,14 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     planes = header.planes;
     if (!Encodable(bits, planes)) bits = 8, planes = 1;
     const int colours = 1 << (bits * planes);
-    for (uint8_t index : picture.pixels) FUZZ_CHECK(index < colours, "index %u of %d colours", index, colours);
+    for (uint8_t index : picture.pixels)
+      FUZZ_CHECK(index < colours, "index %u of %d colours", index, colours);
   }
 
   const std::vector<uint8_t> encoded = EncodePcx(picture, bits, planes);
   Picture again;
-  FUZZ_CHECK(DecodePcx(encoded, picture.width, picture.height, &again) == kPictureOk, "an encoded picture is refused");
-  FUZZ_CHECK(again.width == picture.width && again.height == picture.height, "%d x %d became %d x %d",
-             picture.width, picture.height, again.width, again.height);
+  FUZZ_CHECK(DecodePcx(encoded, picture.width, picture.height, &again) == kPictureOk,
+             "an encoded picture is refused");
+  FUZZ_CHECK(again.width == picture.width && again.height == picture.height,
+             "%d x %d became %d x %d", picture.width, picture.height, again.width, again.height);
   FUZZ_CHECK(again.true_colour == picture.true_colour);
   FUZZ_CHECK(again.pixels == picture.pixels, "the pixels changed");
   if (!picture.true_colour) {

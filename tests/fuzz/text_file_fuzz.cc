@@ -43,9 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view body = ModelLength(tw::platform::WithoutByteOrderMark(bytes));
   // A tab in the file is blanks to the next multiple of 8; a 09h left in the text can only be
   // the glyph of that code, "○", in a UTF-8 file.
-  const bool tab_glyph = tw::platform::IsValidUtf8(body) && body.find("\u25CB") != std::string_view::npos;
+  const bool tab_glyph =
+      tw::platform::IsValidUtf8(body) && body.find("\u25CB") != std::string_view::npos;
   FUZZ_CHECK(tab_glyph || text.find('\t') == std::string::npos, "a tab is left");
-  const bool ascii = std::all_of(body.begin(), body.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const bool ascii = std::all_of(body.begin(), body.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (ascii) {
     FUZZ_CHECK(text == ExpandTabs(body), "an ASCII text changed");
     FUZZ_CHECK(unshown.count == 0);
@@ -58,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return (b < 0x20 && b != '\r' && b != '\n') || b == 0x7F;
   });
   if (printable) {
-    FUZZ_CHECK(tw::book::TextFileContent(tw::platform::Cp437TextFileToUtf8(text)) == text, "the text written back reads otherwise");
+    FUZZ_CHECK(tw::book::TextFileContent(tw::platform::Cp437TextFileToUtf8(text)) == text,
+               "the text written back reads otherwise");
   }
   return 0;
 }

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tw::fuzz::WriteFile(path, bytes);
   std::ostringstream out;
   int waits = 0;
-  const int code = ViewSnap({path}, out, monochrome, [&] { ++waits; }, terminal);
+  const int code = ViewSnap(
+      {path}, out, monochrome, [&] { ++waits; }, terminal);
   if (bytes.size() != 4000) {
     FUZZ_CHECK(code == 1 && waits == 0, "%zu bytes: code %d", bytes.size(), code);
     return 0;
@@ -32,8 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (c == 0x1B) {
       FUZZ_CHECK(i + 1 < s.size() && s[i + 1] == '[', "an escape that is no CSI at %zu", i);
       i += 2;
-      while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x20 && static_cast<unsigned char>(s[i]) <= 0x3F) ++i;
-      FUZZ_CHECK(i < s.size() && static_cast<unsigned char>(s[i]) >= 0x40 && static_cast<unsigned char>(s[i]) <= 0x7E,
+      while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x20 &&
+             static_cast<unsigned char>(s[i]) <= 0x3F)
+        ++i;
+      FUZZ_CHECK(i < s.size() && static_cast<unsigned char>(s[i]) >= 0x40 &&
+                     static_cast<unsigned char>(s[i]) <= 0x7E,
                  "an unfinished CSI at %zu", i);
       ++i;
       continue;
@@ -45,11 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(c >= 0x20 && c != 0x7F, "control byte %02X written at %zu", c, i);
     const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
     FUZZ_CHECK(n != 0 && i + n <= s.size(), "no UTF-8 at %zu", i);
-    for (size_t k = 1; k < n; ++k) FUZZ_CHECK((static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80, "no UTF-8 at %zu", i);
+    for (size_t k = 1; k < n; ++k)
+      FUZZ_CHECK((static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80, "no UTF-8 at %zu", i);
     i += n;
     ++glyphs;
   }
-  const size_t cells = static_cast<size_t>(std::min(terminal.cols, 80)) * static_cast<size_t>(std::min(terminal.rows, 25));
+  const size_t cells = static_cast<size_t>(std::min(terminal.cols, 80)) *
+                       static_cast<size_t>(std::min(terminal.rows, 25));
   FUZZ_CHECK(glyphs <= cells, "%zu characters for %zu cells", glyphs, cells);
   return 0;
 }

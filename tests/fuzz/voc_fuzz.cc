@@ -26,15 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(s.rate >= kVocLowestRate && s.rate <= kVocHighestRate, "a rate of %u", s.rate);
     FUZZ_CHECK(s.channels >= 1 && s.channels <= 2, "%u channels", s.channels);
     if (!s.IsSilence()) {
-      FUZZ_CHECK(s.samples.data() >= file.data() && s.samples.data() + s.samples.size() <= file.data() + file.size(),
+      FUZZ_CHECK(s.samples.data() >= file.data() &&
+                     s.samples.data() + s.samples.size() <= file.data() + file.size(),
                  "samples outside the file");
       FUZZ_CHECK(s.samples.size() % s.FrameBytes() == 0, "part of a frame");
     }
   }
   size_t previous_end = 0;
   for (const VocLoop& loop : voice.loops) {
-    FUZZ_CHECK(loop.first >= previous_end && loop.first <= loop.end && loop.end <= voice.segments.size(),
-               "loop %zu..%zu of %zu segments", loop.first, loop.end, voice.segments.size());
+    FUZZ_CHECK(
+        loop.first >= previous_end && loop.first <= loop.end && loop.end <= voice.segments.size(),
+        "loop %zu..%zu of %zu segments", loop.first, loop.end, voice.segments.size());
     FUZZ_CHECK(loop.times >= 1 && loop.times <= 65536, "played %u times", loop.times);
     previous_end = loop.end;
   }
@@ -46,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto expect = [&](const VocSegment& s) {
     if (stop || s.Frames() == 0) return;
     const VocSegment* next = order.Next();
-    FUZZ_CHECK(next == &s, "segment %zu played out of order", static_cast<size_t>(&s - voice.segments.data()));
+    FUZZ_CHECK(next == &s, "segment %zu played out of order",
+               static_cast<size_t>(&s - voice.segments.data()));
     if (++played == kMostChecked) stop = true;
   };
   size_t at = 0;

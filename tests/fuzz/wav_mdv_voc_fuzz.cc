@@ -38,23 +38,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(check.facts.sample_bytes == samples.size());
   const int tc = TimeConstant(check.facts.sample_rate);
   FUZZ_CHECK(tc >= 0 && tc <= 255);
-  FUZZ_CHECK(mdv.size() == samples.size() + kMdvHeaderBytes + kMdvTrailerBytes, "an MDV of %zu bytes", mdv.size());
+  FUZZ_CHECK(mdv.size() == samples.size() + kMdvHeaderBytes + kMdvTrailerBytes,
+             "an MDV of %zu bytes", mdv.size());
   const auto header = MdvHeader(samples.size(), static_cast<uint8_t>(tc));
-  FUZZ_CHECK(mdv.compare(0, kMdvHeaderBytes, reinterpret_cast<const char*>(header.data()), header.size()) == 0);
+  FUZZ_CHECK(mdv.compare(0, kMdvHeaderBytes, reinterpret_cast<const char*>(header.data()),
+                         header.size()) == 0);
   FUZZ_CHECK(mdv.compare(kMdvHeaderBytes, samples.size(), samples) == 0, "the samples changed");
 
   const VocRead read = ReadVoc(mdv);
-  FUZZ_CHECK(read.problem == VocProblem::kNone, "the reader refuses the MDV: %d", static_cast<int>(read.problem));
+  FUZZ_CHECK(read.problem == VocProblem::kNone, "the reader refuses the MDV: %d",
+             static_cast<int>(read.problem));
   FUZZ_CHECK(read.voice.version == 0x010A && read.voice.loops.empty());
   // A WAV of no samples makes a sound block of none, which plays as nothing.
-  FUZZ_CHECK(read.voice.segments.size() == (samples.empty() ? 0u : 1u), "%zu segments", read.voice.segments.size());
+  FUZZ_CHECK(read.voice.segments.size() == (samples.empty() ? 0u : 1u), "%zu segments",
+             read.voice.segments.size());
   if (samples.empty()) {
     FUZZ_CHECK(VocPlayOrder(read.voice).Next() == nullptr);
     return 0;
   }
   const VocSegment& segment = read.voice.segments[0];
-  FUZZ_CHECK(segment.samples == samples && segment.channels == 1 && segment.format == SampleFormat::kUnsigned8);
-  FUZZ_CHECK(segment.rate == 1000000 / (256 - static_cast<uint32_t>(tc)), "a rate of %u for %d", segment.rate, tc);
+  FUZZ_CHECK(segment.samples == samples && segment.channels == 1 &&
+             segment.format == SampleFormat::kUnsigned8);
+  FUZZ_CHECK(segment.rate == 1000000 / (256 - static_cast<uint32_t>(tc)), "a rate of %u for %d",
+             segment.rate, tc);
   VocPlayOrder order(read.voice);
   FUZZ_CHECK(order.Next() == &segment);
   FUZZ_CHECK(order.Next() == nullptr);

@@ -40,7 +40,9 @@ std::string Source(const std::vector<std::string>& lines) {
 // A text line of a source: one space and n letters.
 std::string TextLine(size_t n) { return " " + std::string(n, 'x'); }
 
-std::vector<std::string> Repeat(size_t n, const std::string& line) { return std::vector<std::string>(n, line); }
+std::vector<std::string> Repeat(size_t n, const std::string& line) {
+  return std::vector<std::string>(n, line);
+}
 
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> all;
@@ -64,7 +66,8 @@ std::vector<StoredEntry> EntriesOf(const std::string& path) {
   HypertextIndex index = MustLoad(path);
   std::vector<StoredEntry> entries;
   for (size_t k = 1; k <= index.records.size(); ++k) {
-    entries.push_back({index.records[k - 1].word, LoadHypertextEntry(path, index, static_cast<int>(k))});
+    entries.push_back(
+        {index.records[k - 1].word, LoadHypertextEntry(path, index, static_cast<int>(k))});
   }
   return entries;
 }
@@ -79,7 +82,8 @@ TEST(HypertextCompile, SmallFileHasTheLayoutsBytes) {
   EXPECT_EQ(ReadAll(dir / "book.HYP"),
             // Header: the table counts the line end 3 times, "A" twice, then " " and "B" once
             // each (the lower byte first); one entry, the index at 29, yellow on blue.
-            Hex("03 48 04 50  01 00  EA 41 20 42") + zeros.substr(0, 11) + Hex("1D 00 00 00  0E 01") +
+            Hex("03 48 04 50  01 00  EA 41 20 42") + zeros.substr(0, 11) +
+                Hex("1D 00 00 00  0E 01") +
                 // " A" and "" each with its line end: codes 2 1 0 0.
                 Hex("21 00") +
                 // The record: "AB", data at 27, 2 bytes, lines 1, width 3.
@@ -101,27 +105,52 @@ TEST(HypertextCompile, StoresEachEntryAsItsSourceLines) {
     std::vector<ExpectedEntry> entries;
   };
   const Case cases[] = {
-      {"one text line of five characters", Source({"lamp", " Hello", ""}), {{"lamp", 1, 7, {" Hello", ""}}}},
-      {"blank lines in the middle and at the end", Source({"lamp", " one", "", " ", " two", "", ""}),
+      {"one text line of five characters",
+       Source({"lamp", " Hello", ""}),
+       {{"lamp", 1, 7, {" Hello", ""}}}},
+      {"blank lines in the middle and at the end",
+       Source({"lamp", " one", "", " ", " two", "", ""}),
        {{"lamp", 4, 5, {" one", "", " ", " two", "", ""}}}},
-      {"lines before the first button word are ignored", Source({" stray", "", "door", " open", ""}),
+      {"lines before the first button word are ignored",
+       Source({" stray", "", "door", " open", ""}),
        {{"door", 1, 6, {" open", ""}}}},
-      {"a word longer than 30 characters is cut to 30", Source({word35, " a", ""}),
+      {"a word longer than 30 characters is cut to 30",
+       Source({word35, " a", ""}),
        {{word35.substr(0, 30), 1, 3, {" a", ""}}}},
-      {"a word keeps its spaces and its case", Source({"Brass lamp", " a", ""}), {{"Brass lamp", 1, 3, {" a", ""}}}},
-      {"a button line at the end has no stored lines", Source({"lamp", " a", "", "door"}),
+      {"a word keeps its spaces and its case",
+       Source({"Brass lamp", " a", ""}),
+       {{"Brass lamp", 1, 3, {" a", ""}}}},
+      {"a button line at the end has no stored lines",
+       Source({"lamp", " a", "", "door"}),
        {{"lamp", 1, 3, {" a", ""}}, {"door", 0, 0, {}}}},
-      {"a source line of 70 characters", Source({"lamp", TextLine(69), ""}), {{"lamp", 1, 71, {TextLine(69), ""}}}},
-      {"a source line of 71 characters, 70 after its space", Source({"lamp", TextLine(70), ""}),
+      {"a source line of 70 characters",
+       Source({"lamp", TextLine(69), ""}),
+       {{"lamp", 1, 71, {TextLine(69), ""}}}},
+      {"a source line of 71 characters, 70 after its space",
+       Source({"lamp", TextLine(70), ""}),
        {{"lamp", 1, 72, {TextLine(70), ""}}}},
-      {"an entry of 19 stored lines", Source(Join({{"lamp"}, Repeat(18, " a"), {""}})),
+      {"an entry of 19 stored lines",
+       Source(Join({{"lamp"}, Repeat(18, " a"), {""}})),
        {{"lamp", 18, 3, Join({Repeat(18, " a"), {""}})}}},
-      {"command lines are stored as they are", Source({"run", " #Zmedley.exe,pic.pcx", " #D2", ""}),
+      {"command lines are stored as they are",
+       Source({"run", " #Zmedley.exe,pic.pcx", " #D2", ""}),
        {{"run", 2, 22, {" #Zmedley.exe,pic.pcx", " #D2", ""}}}},
-      {"LF line ends", "lamp\n a\n\ndoor\n b\n\n", {{"lamp", 1, 3, {" a", ""}}, {"door", 1, 3, {" b", ""}}}},
-      {"letters outside ASCII are kept in CP437", Source({"caf\x82", " cr\x8A" "me \xC9\xCD\xBB", ""}),
-       {{"caf\x82", 1, 11, {" cr\x8A" "me \xC9\xCD\xBB", ""}}}},
-      {"a byte-order mark is no part of the first button word", "\xEF\xBB\xBF" + Source({"lamp", " a", ""}),
+      {"LF line ends",
+       "lamp\n a\n\ndoor\n b\n\n",
+       {{"lamp", 1, 3, {" a", ""}}, {"door", 1, 3, {" b", ""}}}},
+      {"letters outside ASCII are kept in CP437",
+       Source({"caf\x82",
+               " cr\x8A"
+               "me \xC9\xCD\xBB",
+               ""}),
+       {{"caf\x82",
+         1,
+         11,
+         {" cr\x8A"
+          "me \xC9\xCD\xBB",
+          ""}}}},
+      {"a byte-order mark is no part of the first button word",
+       "\xEF\xBB\xBF" + Source({"lamp", " a", ""}),
        {{"lamp", 1, 3, {" a", ""}}}},
   };
   for (const Case& c : cases) {
@@ -144,17 +173,20 @@ TEST(HypertextCompile, StoresEachEntryAsItsSourceLines) {
       EXPECT_EQ(record.width, c.entries[i].width);
       EXPECT_EQ(record.data_offset, next_data);
       next_data += record.data_length;
-      EXPECT_EQ(LoadHypertextEntry(dir / "book.HYP", index, static_cast<int>(i) + 1), c.entries[i].stored);
+      EXPECT_EQ(LoadHypertextEntry(dir / "book.HYP", index, static_cast<int>(i) + 1),
+                c.entries[i].stored);
     }
     EXPECT_EQ(index.header.index_offset, next_data);
-    EXPECT_EQ(ReadAll(dir / "book.HYP").size(), static_cast<size_t>(next_data) + kRecordSize * c.entries.size());
+    EXPECT_EQ(ReadAll(dir / "book.HYP").size(),
+              static_cast<size_t>(next_data) + kRecordSize * c.entries.size());
   }
 }
 
 TEST(HypertextCompile, TakesUpTo1500Entries) {
   TempDir dir;
   std::vector<std::string> lines;
-  for (int i = 1; i <= kMaxEntries; ++i) lines.insert(lines.end(), {"w" + std::to_string(i), " a", ""});
+  for (int i = 1; i <= kMaxEntries; ++i)
+    lines.insert(lines.end(), {"w" + std::to_string(i), " a", ""});
   dir.Write("book.HYS", Source(lines));
   ASSERT_TRUE(CompileHypertext(dir / "book.HYS", 0, 3).ok());
   HypertextIndex index = MustLoad(dir / "book.HYP");
@@ -194,7 +226,8 @@ TEST(HypertextCompile, RefusedSourceLeavesSourceAndOldFileAsTheyWere) {
   std::vector<std::string> big = {"big"};
   for (int i = 0; i < kMaxStoredLines; ++i) {
     std::string line = " ";
-    for (int j = 0; j < 70; ++j) line.push_back(static_cast<char>(0x80 + (i * 70 + j) % 0x6A));  // below EAh
+    for (int j = 0; j < 70; ++j)
+      line.push_back(static_cast<char>(0x80 + (i * 70 + j) % 0x6A));  // below EAh
     big.push_back(line);
   }
   std::string letters;
@@ -212,12 +245,15 @@ TEST(HypertextCompile, RefusedSourceLeavesSourceAndOldFileAsTheyWere) {
   const Case cases[] = {
       {"a source line of 72 characters", Source({"lamp", TextLine(71), ""}), kLongLine},
       {"a button line of 72 characters", Source({std::string(72, 'w'), " a", ""}), kLongLine},
-      {"a long line in a later entry", Source({"lamp", " a", "", "door", TextLine(80), ""}), kLongLine},
-      {"a long line before the first button word", Source({TextLine(71), "lamp", " a", ""}), kLongLine},
+      {"a long line in a later entry", Source({"lamp", " a", "", "door", TextLine(80), ""}),
+       kLongLine},
+      {"a long line before the first button word", Source({TextLine(71), "lamp", " a", ""}),
+       kLongLine},
       {"1501 entries", Source(too_many), "Hypertext has over 1500 entries."},
       {"20 stored lines", Source(Join({{"lamp"}, Repeat(19, " a"), {""}})),
        "Hypertext entry lamp has more than 19 lines."},
-      {"20 stored lines, blank ones at the end counted", Source(Join({{"lamp", " a"}, Repeat(19, "")})),
+      {"20 stored lines, blank ones at the end counted",
+       Source(Join({{"lamp", " a"}, Repeat(19, "")})),
        "Hypertext entry lamp has more than 19 lines."},
       {"an entry that packs to more than 2000 bytes", Source(big),
        "Hypertext entry big packs to more than 2000 bytes."},
@@ -254,15 +290,19 @@ TEST(HypertextCompile, TabsInTheSourceAreBlanksToTheNextMultipleOfEight) {
   };
   const Case cases[] = {
       {"inside a text line", "lamp\r\n a\tb\r\n\r\n", {{"lamp", {" a      b", ""}}}, 10},
-      {"a line that begins with a tab is a text line", "lamp\r\n\tlit\r\n\r\n",
-       {{"lamp", {"        lit", ""}}}, 12},
+      {"a line that begins with a tab is a text line",
+       "lamp\r\n\tlit\r\n\r\n",
+       {{"lamp", {"        lit", ""}}},
+       12},
       {"after the leading space", "lamp\r\n \tlit\r\n\r\n", {{"lamp", {"        lit", ""}}}, 12},
       {"in a button word", "brass\tlamp\r\n a\r\n\r\n", {{"brass   lamp", {" a", ""}}}, 3},
       {"a line of 71 characters with its blanks",
        "lamp\r\n " + std::string(62, 'x') + "\t" + std::string(7, 'y') + "\r\n\r\n",
-       {{"lamp", {" " + std::string(62, 'x') + " " + std::string(7, 'y'), ""}}}, 72},
+       {{"lamp", {" " + std::string(62, 'x') + " " + std::string(7, 'y'), ""}}},
+       72},
       {"a line of 71 characters that is 72 with its blanks",
-       "lamp\r\n " + std::string(61, 'x') + "\t" + std::string(8, 'y') + "\r\n", {}},
+       "lamp\r\n " + std::string(61, 'x') + "\t" + std::string(8, 'y') + "\r\n",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -289,12 +329,21 @@ TEST(HypertextCompile, EntrySourceTextCompilesToTheTypedLines) {
     std::vector<std::string> stored;
   };
   const Case cases[] = {
-      {"an empty line in the middle becomes one space", "lamp", {"A lamp", "", "lit"},
-       "lamp\r\n A lamp\r\n \r\n lit\r\n\r\n", {" A lamp", " ", " lit", ""}},
-      {"empty lines after the last text line are left out", "lamp", {"lit", "", ""}, "lamp\r\n lit\r\n\r\n",
+      {"an empty line in the middle becomes one space",
+       "lamp",
+       {"A lamp", "", "lit"},
+       "lamp\r\n A lamp\r\n \r\n lit\r\n\r\n",
+       {" A lamp", " ", " lit", ""}},
+      {"empty lines after the last text line are left out",
+       "lamp",
+       {"lit", "", ""},
+       "lamp\r\n lit\r\n\r\n",
        {" lit", ""}},
       {"no text at all", "lamp", {"", ""}, "lamp\r\n\r\n", {""}},
-      {"CP437 letters become UTF-8", "caf\x82", {"cr\x8Ame"}, "caf\xC3\xA9\r\n cr\xC3\xA8me\r\n\r\n",
+      {"CP437 letters become UTF-8",
+       "caf\x82",
+       {"cr\x8Ame"},
+       "caf\xC3\xA9\r\n cr\xC3\xA8me\r\n\r\n",
        {" cr\x8Ame", ""}},
   };
   for (const Case& c : cases) {
@@ -313,13 +362,34 @@ TEST(HypertextCompile, EntrySourceTextCompilesToTheTypedLines) {
 TEST(HypertextSource, RegeneratedSourceCompilesToTheSameBytes) {
   TempDir dir(true);
   const std::string source = Source({
-      "lamp", " A brass lamp,", " well polished.", "",
-      "Door", " An oak door.", "", " It is locked.", "",
-      "gate", " A gate.", " ", " Rusty.", "",
-      "caf\x82", " Cr\x8Ame br\x96l\x82" "e \xC9\xCD\xBB", "",
-      "run", " #D2", " #Zviewsnap.exe,title.snp", "",
-      "brass lamp", TextLine(70), "",
-      "LAMP", " The second lamp.", "",
+      "lamp",
+      " A brass lamp,",
+      " well polished.",
+      "",
+      "Door",
+      " An oak door.",
+      "",
+      " It is locked.",
+      "",
+      "gate",
+      " A gate.",
+      " ",
+      " Rusty.",
+      "",
+      "caf\x82",
+      " Cr\x8Ame br\x96l\x82"
+      "e \xC9\xCD\xBB",
+      "",
+      "run",
+      " #D2",
+      " #Zviewsnap.exe,title.snp",
+      "",
+      "brass lamp",
+      TextLine(70),
+      "",
+      "LAMP",
+      " The second lamp.",
+      "",
   });
   dir.Write("book.HYS", source);
   ASSERT_TRUE(CompileHypertext("book.HYS", 14, 4).ok());
@@ -381,7 +451,8 @@ TEST(HypertextSource, EveryCodeSurvivesCompileAndRegeneration) {
 TEST(HypertextSource, GlyphsOfControlCodesAndOmegaStayInTheirEntries) {
   TempDir dir(true);
   dir.Write("book.HYS", EntrySourceText("arrow", {"go \x1A on", "sing \x0D and \x0A more"}) +
-                            EntrySourceText("ohm", {"5 \xEA here"}) + EntrySourceText("last", {"still here"}));
+                            EntrySourceText("ohm", {"5 \xEA here"}) +
+                            EntrySourceText("last", {"still here"}));
   const Result made = CompileHypertext("book.HYS", 14, 4);
   ASSERT_TRUE(made.ok());
   EXPECT_EQ(made.note, "1 character has no screen form (first in hypertext entry ohm).");
@@ -410,9 +481,12 @@ TEST(HypertextSource, EntryOfNineteenLinesCompilesAfterEveryRegeneration) {
   };
   const Case cases[] = {
       {"the last entry, 19 text lines", Join({{"lamp"}, Repeat(19, " a")})},
-      {"19 text lines before another entry", Join({{"lamp"}, Repeat(19, " a"), {"door", " b", ""}})},
-      {"a blank line among the 19", Join({{"lamp"}, Repeat(9, " a"), {""}, Repeat(9, " b"), {"door", " b", ""}})},
-      {"18 text lines and the ending empty line", Join({{"lamp"}, Repeat(18, " a"), {"", "door", " b", ""}})},
+      {"19 text lines before another entry",
+       Join({{"lamp"}, Repeat(19, " a"), {"door", " b", ""}})},
+      {"a blank line among the 19",
+       Join({{"lamp"}, Repeat(9, " a"), {""}, Repeat(9, " b"), {"door", " b", ""}})},
+      {"18 text lines and the ending empty line",
+       Join({{"lamp"}, Repeat(18, " a"), {"", "door", " b", ""}})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -450,10 +524,12 @@ std::string DeletedByHand(const std::string& old, int k) {
   const auto record = [&](int i) { return old.substr(index + (i - 1) * kRecordSize, kRecordSize); };
   const auto offset = [&](int i) { return book::GetU32(record(i), 31); };
   const uint32_t begin = offset(k), end = k < count ? offset(k + 1) : index;
-  const std::string data = old.substr(kHeaderSize, begin - kHeaderSize) + old.substr(end, index - end);
+  const std::string data =
+      old.substr(kHeaderSize, begin - kHeaderSize) + old.substr(end, index - end);
   std::string out = old.substr(0, kHeaderSize) + data;
   book::StoreU16(reinterpret_cast<uint8_t*>(out.data() + 4), static_cast<uint16_t>(count - 1));
-  book::StoreU32(reinterpret_cast<uint8_t*>(out.data() + 21), static_cast<uint32_t>(kHeaderSize + data.size()));
+  book::StoreU32(reinterpret_cast<uint8_t*>(out.data() + 21),
+                 static_cast<uint32_t>(kHeaderSize + data.size()));
   for (int i = 1; i <= count; ++i) {
     if (i == k) continue;
     std::string r = record(i);
@@ -464,9 +540,8 @@ std::string DeletedByHand(const std::string& old, int k) {
 }
 
 const std::vector<std::string> kThreeEntries = {
-    "lamp", " A brass lamp.", "",
-    "door", " An oak door,", " ", " locked.", "",
-    "key", " #Zmedley.exe,key.pcx", "",
+    "lamp", " A brass lamp.",        "", "door", " An oak door,", " ", " locked.", "",
+    "key",  " #Zmedley.exe,key.pcx", "",
 };
 
 TEST(HypertextDelete, RemovesOneEntryAndKeepsTheOthersPacked) {
@@ -505,7 +580,8 @@ TEST(HypertextDelete, FileWithGapsBetweenItsPartsStaysWhole) {
     const auto offset_at = [&](int i) { return index + (i - 1) * kRecordSize + 31; };
     const uint32_t at = book::GetU32(file, offset_at(before));
     std::string out = file.substr(0, at) + std::string(length, '\x5A') + file.substr(at);
-    book::StoreU32(reinterpret_cast<uint8_t*>(out.data() + 21), static_cast<uint32_t>(index + length));
+    book::StoreU32(reinterpret_cast<uint8_t*>(out.data() + 21),
+                   static_cast<uint32_t>(index + length));
     for (int i = 1; i <= book::GetU16(file, 4); ++i) {
       uint8_t* offset = reinterpret_cast<uint8_t*>(out.data() + offset_at(i) + length);
       const uint32_t old = book::GetU32(file, offset_at(i));
@@ -600,17 +676,19 @@ TEST(HypertextReplace, FailureOnTheWayLeavesTheOldFileWhole) {
     std::function<void(const std::string& dir)> act;
     int code;
   };
-  const auto delete_second = [](const std::string& dir) { DeleteHypertextEntry(dir + "/book.HYP", 2); };
+  const auto delete_second = [](const std::string& dir) {
+    DeleteHypertextEntry(dir + "/book.HYP", 2);
+  };
   const auto compile = [](const std::string& dir) { CompileHypertext(dir + "/book.HYS", 1, 2); };
   const Case cases[] = {
       // Only the old file can be open: the new file cannot be made beside it.
-      {"a delete that cannot create its new file", RLIMIT_NOFILE, [] { return NextDescriptor() + 1; }, delete_second,
-       4},
+      {"a delete that cannot create its new file", RLIMIT_NOFILE,
+       [] { return NextDescriptor() + 1; }, delete_second, 4},
       // The header goes out, the copy of the packed data stops part way.
-      {"a delete whose disk fills while it copies", RLIMIT_FSIZE, [] { return rlim_t{kHeaderSize + 1}; },
-       delete_second, 101},
-      {"a compile whose disk fills while it writes", RLIMIT_FSIZE, [] { return rlim_t{kHeaderSize + 1}; }, compile,
-       101},
+      {"a delete whose disk fills while it copies", RLIMIT_FSIZE,
+       [] { return rlim_t{kHeaderSize + 1}; }, delete_second, 101},
+      {"a compile whose disk fills while it writes", RLIMIT_FSIZE,
+       [] { return rlim_t{kHeaderSize + 1}; }, compile, 101},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -628,7 +706,8 @@ TEST(HypertextReplace, FailureOnTheWayLeavesTheOldFileWhole) {
     }
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(ReadAll(dir / "book.HYP"), old);
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"book.HYP", "book.HYS"})) << "a temporary file was left";
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"book.HYP", "book.HYS"}))
+        << "a temporary file was left";
   }
 }
 
@@ -700,7 +779,8 @@ TEST(HypertextIndex, DamagedFileIsRefusedAndLeftUntouched) {
       {"an index offset past the end", u32(21, static_cast<uint32_t>(good.size()))},
       {"an index offset inside the header", u32(21, 10)},
       {"a negative index offset", u32(21, 0xFFFFFFF0)},
-      {"a record whose data runs past the end", u32(index + 31, static_cast<uint32_t>(good.size() - 1))},
+      {"a record whose data runs past the end",
+       u32(index + 31, static_cast<uint32_t>(good.size() - 1))},
       {"a record whose data runs into the index",
        u16(second + 35, static_cast<uint16_t>(index - book::GetU32(good, second + 31) + 1))},
       {"a record whose data lies in the header", u32(index + 31, 3)},
@@ -731,7 +811,9 @@ TEST(HypertextIndex, BlockInsideABookIsReadFromItsBase) {
   const HypertextIndex alone = MustLoad(dir / "book.HYP");
   const std::vector<StoredEntry> entries = EntriesOf(dir / "book.HYP");
   // A reader and chapters before the block, a font and a trailer after it.
-  const std::string before(5000, 'R'), after = std::string(4096, 'F') + "\x9C" "sum!";
+  const std::string before(5000, 'R'), after = std::string(4096, 'F') +
+                                               "\x9C"
+                                               "sum!";
   dir.Write("book.EXE", before + block + after);
   const uint64_t base = before.size();
   struct Case {
@@ -745,7 +827,8 @@ TEST(HypertextIndex, BlockInsideABookIsReadFromItsBase) {
       {"more room than the file holds", base, 1 << 20, true},
       {"one byte less than the block", base, block.size() - 1, false},
       {"a base one byte early", base - 1, block.size() + 1, false},
-      {"a base past the end of the file", before.size() + block.size() + after.size() + 10, block.size(), false},
+      {"a base past the end of the file", before.size() + block.size() + after.size() + 10,
+       block.size(), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -759,7 +842,8 @@ TEST(HypertextIndex, BlockInsideABookIsReadFromItsBase) {
     EXPECT_EQ(read.index.header, alone.header);
     EXPECT_EQ(read.index.records, alone.records);
     for (size_t k = 1; k <= entries.size(); ++k) {
-      EXPECT_EQ(LoadHypertextEntry(book, c.base, read.index, static_cast<int>(k)), entries[k - 1].lines);
+      EXPECT_EQ(LoadHypertextEntry(book, c.base, read.index, static_cast<int>(k)),
+                entries[k - 1].lines);
     }
   }
 }
@@ -780,7 +864,9 @@ TEST(HypertextIndex, HeaderAndRecordSurviveTheirBytes) {
   const HypertextRecord record{"Brass lamp", 0x00112233, 1999, 19, 72};
   const std::string record_bytes = SerialiseRecord(record);
   ASSERT_EQ(record_bytes.size(), kRecordSize);
-  EXPECT_EQ(record_bytes.substr(0, 11), "\x0A" "Brass lamp");
+  EXPECT_EQ(record_bytes.substr(0, 11),
+            "\x0A"
+            "Brass lamp");
   EXPECT_EQ(record_bytes.substr(11, 20), std::string(20, '\0'));
   EXPECT_EQ(record_bytes.substr(31), Hex("33 22 11 00 CF 07 13 48"));
   EXPECT_EQ(ParseRecord(record_bytes), record);
@@ -809,8 +895,8 @@ TEST(HypertextNames, ExtensionReplacedByTheFilesOwn) {
 
 TEST(HypertextLookup, LastRecordWithTheWordWins) {
   TempDir dir;
-  dir.Write("book.HYS", Source({"Lamp", " 1", "", "door", " 2", "", "LAMP", " 3", "", "brass lamp", " 4", "",
-                                "caf\x82", " 5", ""}));
+  dir.Write("book.HYS", Source({"Lamp", " 1", "", "door", " 2", "", "LAMP", " 3", "", "brass lamp",
+                                " 4", "", "caf\x82", " 5", ""}));
   ASSERT_TRUE(CompileHypertext(dir / "book.HYS", 0, 3).ok());
   const HypertextIndex index = MustLoad(dir / "book.HYP");
   struct Case {
@@ -818,9 +904,9 @@ TEST(HypertextLookup, LastRecordWithTheWordWins) {
     int entry;
   };
   const Case cases[] = {
-      {"lamp", 3},         {"LaMp", 3},        {"DOOR", 2},     {"Brass Lamp", 4}, {"brasslamp", 0},
-      {"lamp ", 0},        {" lamp", 0},       {"caf\x82", 5},  {"CAF\x82", 5},    {"caf\x90", 0},
-      {"lam", 0},          {"", 0},
+      {"lamp", 3},      {"LaMp", 3},    {"DOOR", 2},  {"Brass Lamp", 4},
+      {"brasslamp", 0}, {"lamp ", 0},   {" lamp", 0}, {"caf\x82", 5},
+      {"CAF\x82", 5},   {"caf\x90", 0}, {"lam", 0},   {"", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
@@ -919,7 +1005,8 @@ TEST(HypertextDelete, AFileWithBytesBeforeItsFirstEntryLosesThemAndKeepsItsEntri
     kept.erase(kept.begin() + (k - 1));
 
     ASSERT_TRUE(DeleteHypertextEntry(dir / "book.HYP", k).ok());
-    EXPECT_EQ(ReadAll(dir / "book.HYP"), DeletedByHand(packed, k)) << "the same file as without the gap";
+    EXPECT_EQ(ReadAll(dir / "book.HYP"), DeletedByHand(packed, k))
+        << "the same file as without the gap";
     EXPECT_EQ(EntriesOf(dir / "book.HYP"), kept);
   }
 }

@@ -105,12 +105,14 @@ TEST(HypertextListTest, ThreeEntriesMakeABoxFromRow4To10WithoutArrows) {
   EXPECT_EQ(vm.Attr(57, 7), 0x1F);
 
   // The keys, black on light grey across rows 24 and 25.
-  EXPECT_EQ(RowText(vm, 24), std::string(8, ' ') +
-                                 "\x18 \x19 PgUp PgDn Home End Mouse or First Letter to move Highlight." +
-                                 std::string(9, ' '));
-  EXPECT_EQ(RowText(vm, 25), std::string(3, ' ') +
-                                 "Enter or Mouse Left Button to Select.  Esc or Mouse Right Button to Quit." +
-                                 std::string(4, ' '));
+  EXPECT_EQ(RowText(vm, 24),
+            std::string(8, ' ') +
+                "\x18 \x19 PgUp PgDn Home End Mouse or First Letter to move Highlight." +
+                std::string(9, ' '));
+  EXPECT_EQ(RowText(vm, 25),
+            std::string(3, ' ') +
+                "Enter or Mouse Left Button to Select.  Esc or Mouse Right Button to Quit." +
+                std::string(4, ' '));
   EXPECT_EQ(vm.Attr(1, 24), 0x70);
   EXPECT_EQ(vm.Attr(80, 25), 0x70);
 }
@@ -136,18 +138,22 @@ TEST(HypertextListTest, FortyEntriesScrollByKeys) {
   } cases[] = {
       {"", "Word 01", "Word 01", "\xB2" + std::string(13, ' ') + "\x19"},
       {"<End>", "Word 26", "Word 40", "\x18" + std::string(13, ' ') + "\xB2"},
-      {"<End><PgUp>", "Word 11", "Word 25", "\x18" + std::string(8, ' ') + "\xB2" + std::string(4, ' ') + "\x19"},
+      {"<End><PgUp>", "Word 11", "Word 25",
+       "\x18" + std::string(8, ' ') + "\xB2" + std::string(4, ' ') + "\x19"},
       {"<End><PgUp><PgUp>", "Word 01", "Word 01", "\xB2" + std::string(13, ' ') + "\x19"},
       {"<End><Home>", "Word 01", "Word 01", "\xB2" + std::string(13, ' ') + "\x19"},
-      {"<PgDn>", "Word 16", "Word 16", "\x18" + std::string(4, ' ') + "\xB2" + std::string(8, ' ') + "\x19"},
+      {"<PgDn>", "Word 16", "Word 16",
+       "\x18" + std::string(4, ' ') + "\xB2" + std::string(8, ' ') + "\x19"},
       {"<PgDn><PgDn>", "Word 26", "Word 40", "\x18" + std::string(13, ' ') + "\xB2"},
-      {"<PgDn><Up>", "Word 15", "Word 15", "\x18" + std::string(4, ' ') + "\xB2" + std::string(8, ' ') + "\x19"},
+      {"<PgDn><Up>", "Word 15", "Word 15",
+       "\x18" + std::string(4, ' ') + "\xB2" + std::string(8, ' ') + "\x19"},
       {"<Down><Down><Down>", "Word 01", "Word 04", " \xB2" + std::string(12, ' ') + "\x19"},
       {Repeat("<Down>", 16), "Word 03", "Word 17",
        "\x18" + std::string(5, ' ') + "\xB2" + std::string(7, ' ') + "\x19"},
       {"<Up>", "Word 01", "Word 01", "\xB2" + std::string(13, ' ') + "\x19"},
       {"<End><Down>", "Word 26", "Word 40", "\x18" + std::string(13, ' ') + "\xB2"},
-      {"<MouseDown><MouseDown><MouseUp>", "Word 01", "Word 02", "\xB2" + std::string(13, ' ') + "\x19"},
+      {"<MouseDown><MouseDown><MouseUp>", "Word 01", "Word 02",
+       "\xB2" + std::string(13, ' ') + "\x19"},
       {"<MouseLeft><F5>x1", "Word 01", "Word 01", "\xB2" + std::string(13, ' ') + "\x19"},
   };
   for (const Case& c : cases) {
@@ -180,17 +186,13 @@ TEST(HypertextListTest, FirstLetterSearchesForwardWithoutWrapping) {
     const char* keys;
     const char* lit;
   } cases[] = {
-      {"", "Apple"},
-      {"<Down>m", "Melon"},  // from the entry after the highlight
-      {"m", "Mango"},
-      {"mm", "Melon"},
-      {"mmm", "Melon"},  // no M after Melon: the search does not wrap
-      {"mma", "Melon"},  // nor back to Apple or avocado
-      {"b", "banana"},   // a lower-case word is found by its capital
-      {"B", "banana"},
-      {"a", "avocado"},  // not Apple, the highlighted one
-      {"z", "Apple"},
-      {"<End>a", "Melon"},
+      {"", "Apple"},    {"<Down>m", "Melon"},  // from the entry after the highlight
+      {"m", "Mango"},   {"mm", "Melon"},
+      {"mmm", "Melon"},                    // no M after Melon: the search does not wrap
+      {"mma", "Melon"},                    // nor back to Apple or avocado
+      {"b", "banana"},                     // a lower-case word is found by its capital
+      {"B", "banana"},  {"a", "avocado"},  // not Apple, the highlighted one
+      {"z", "Apple"},   {"<End>a", "Melon"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -228,13 +230,8 @@ TEST(HypertextListTest, ChooseModeReturnsTheChosenEntryOrNothing) {
     const char* keys;
     int chosen;
   } cases[] = {
-      {"<Enter>", 1},
-      {"<Down><Down><Enter>", 3},
-      {"<Down><LeftButton>", 2},
-      {"<End><Enter>", 3},
-      {"<Esc>", 0},
-      {"<Down><Esc>", 0},
-      {"<RightButton>", 0},
+      {"<Enter>", 1}, {"<Down><Down><Enter>", 3}, {"<Down><LeftButton>", 2}, {"<End><Enter>", 3},
+      {"<Esc>", 0},   {"<Down><Esc>", 0},         {"<RightButton>", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -249,8 +246,10 @@ TEST(HypertextListTest, ChooseModeReturnsTheChosenEntryOrNothing) {
 
 TEST(HypertextListTest, ViewModeShowsEachChosenEntryAndGoesOn) {
   Session s;
-  s.MakeCompiled("three", {{"lamp", {"A brass lamp."}}, {"door", {"An oak door."}}, {"chest", {"c"}}}, 15, 4);
-  s.Type("<Enter>" + std::string(kSnap) + "k" + kSnap + "<Down><LeftButton>" + kSnap + "k" + kSnap + "<Esc>");
+  s.MakeCompiled(
+      "three", {{"lamp", {"A brass lamp."}}, {"door", {"An oak door."}}, {"chest", {"c"}}}, 15, 4);
+  s.Type("<Enter>" + std::string(kSnap) + "k" + kSnap + "<Down><LeftButton>" + kSnap + "k" + kSnap +
+         "<Esc>");
   EXPECT_EQ(HypertextList("three.HYP", ListMode::kView), 0);
   EXPECT_EQ(s.Pending(), 0u);
   const platform::VideoMemory& lamp = s.Snap(0);
@@ -274,7 +273,8 @@ TEST(HypertextListTest, AFileThatIsNotHypertextIsReportedAndNoListShows) {
     EXPECT_EQ(HypertextList("junk.HYP", ListMode::kChoose), 0);
     EXPECT_EQ(s.Pending(), 0u);
     const platform::VideoMemory& vm = s.Snap(0);
-    EXPECT_NE(RowText(vm, 19).find("junk.HYP is not a Hypertext file."), std::string::npos) << DumpUtf8(vm);
+    EXPECT_NE(RowText(vm, 19).find("junk.HYP is not a Hypertext file."), std::string::npos)
+        << DumpUtf8(vm);
     EXPECT_NE(vm.Char(23, 4), 0xC9) << "no list";
     EXPECT_EQ(vm.Char(23, 4), 178);
   }

@@ -88,7 +88,8 @@ class Session {
   std::vector<std::string> Names() const { return dir_.Names(); }
 
   // Compiles entries into NAME.HYP (through a source NAME.HYS, removed afterwards).
-  void MakeCompiled(const std::string& name, const std::vector<Entry>& entries, uint8_t fg = 0, uint8_t bg = 3) {
+  void MakeCompiled(const std::string& name, const std::vector<Entry>& entries, uint8_t fg = 0,
+                    uint8_t bg = 3) {
     std::string source = name + ".HYS";
     dir_.Write(source, SourceOf(entries));
     Result made = CompileHypertext(source, fg, bg);

@@ -86,17 +86,21 @@ TEST(UtilityFileNameTest, TheNamePartWithHypInTheCurrentDirectory) {
 TEST_F(HypertextUtilityTest, StartAndMenuScreens) {
   Run(kSnap + std::string("lamp<Enter>") + kSnap + kLeave);
   const platform::VideoMemory& prompt = s_.Snap(0);
-  EXPECT_EQ(RowText(prompt, 2, 2, 79).find("* * *   HYPERTEXT  Utility   * * *"), 22u) << DumpUtf8(prompt);
+  EXPECT_EQ(RowText(prompt, 2, 2, 79).find("* * *   HYPERTEXT  Utility   * * *"), 22u)
+      << DumpUtf8(prompt);
   EXPECT_EQ(prompt.Attr(40, 2), 0x1F);
   EXPECT_EQ(prompt.Char(5, 10), 178) << "the title screen's fill";
   EXPECT_EQ(RowText(prompt, 15, 25, 54), "Enter name of HYPERTEXT file. ") << DumpUtf8(prompt);
   EXPECT_EQ(RowText(prompt, 18, 27, 52), "Press Enter for Directory.");
 
   const platform::VideoMemory& menu = s_.Snap(1);
-  EXPECT_EQ(RowText(menu, 2, 2, 79).find("* * *   HYPERTEXT  Utility   * * *"), 22u) << DumpUtf8(menu);
-  const char* items[] = {"Add an Entry", "View an Entry", "Modify an Entry", "Delete an Entry", "Return"};
+  EXPECT_EQ(RowText(menu, 2, 2, 79).find("* * *   HYPERTEXT  Utility   * * *"), 22u)
+      << DumpUtf8(menu);
+  const char* items[] = {"Add an Entry", "View an Entry", "Modify an Entry", "Delete an Entry",
+                         "Return"};
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(RowText(menu, 8 + i, 31, 50), items[i] + std::string(20 - std::string(items[i]).size(), ' '))
+    EXPECT_EQ(RowText(menu, 8 + i, 31, 50),
+              items[i] + std::string(20 - std::string(items[i]).size(), ' '))
         << DumpUtf8(menu);
   }
   EXPECT_TRUE(s_.Names().empty()) << "nothing is written before an entry is added";
@@ -180,25 +184,40 @@ TEST_F(HypertextUtilityTest, WhatTheFormsHoldIsWhatIsAdded) {
     Lines first_lines;  // the first entry's stored lines
   } cases[] = {
       {"one entry", "lamp<Down>A brass lamp.<F10>n" + kColours, {"lamp"}, {" A brass lamp.", ""}},
-      {"two entries", "lamp<Down>A lamp.<F10>ydoor<Down>A door.<F10>n" + kColours, {"lamp", "door"}, {" A lamp.", ""}},
+      {"two entries",
+       "lamp<Down>A lamp.<F10>ydoor<Down>A door.<F10>n" + kColours,
+       {"lamp", "door"},
+       {" A lamp.", ""}},
       {"Escape in the first form", "lamp<Down>A lamp.<Esc>", {}, {}},
       {"Escape in the second form drops it",
        "lamp<Down>A lamp.<F10>ydoor<Down>A door.<Esc>" + kColours,
        {"lamp"},
        {" A lamp.", ""}},
-      {"the next form starts empty", "lamp<Down>x<F10>ydoor<F10>n" + kColours, {"lamp"}, {" x", ""}},
+      {"the next form starts empty",
+       "lamp<Down>x<F10>ydoor<F10>n" + kColours,
+       {"lamp"},
+       {" x", ""}},
       {"no button word", "<Down>A lamp.<F10>n", {}, {}},
       {"a word of spaces", "   <Down>A lamp.<F10>n", {}, {}},
       {"sixteen empty lines", "lamp<F10>n", {}, {}},
       {"lines of spaces", "lamp<Down>   <Down>  <F10>n", {}, {}},
-      {"the question waits for Y or N", "lamp<Down>x<F10>kq1<Enter>n" + kColours, {"lamp"}, {" x", ""}},
+      {"the question waits for Y or N",
+       "lamp<Down>x<F10>kq1<Enter>n" + kColours,
+       {"lamp"},
+       {" x", ""}},
       {"lower-case y", "a<Down>x<F10>yb<Down>y<F10>N" + kColours, {"a", "b"}, {" x", ""}},
       {"a blank line between",
        "lamp<Down>one<Down><Down>three<F10>n" + kColours,
        {"lamp"},
        {" one", " ", " three", ""}},
-      {"Up from the word is line 16", "lamp<Up>last<F10>n" + kColours, {"lamp"}, StoredLines({{16, "last"}})},
-      {"Left from the word is line 16", "<Left>last<Down>lamp<F10>n" + kColours, {"lamp"}, StoredLines({{16, "last"}})},
+      {"Up from the word is line 16",
+       "lamp<Up>last<F10>n" + kColours,
+       {"lamp"},
+       StoredLines({{16, "last"}})},
+      {"Left from the word is line 16",
+       "<Left>last<Down>lamp<F10>n" + kColours,
+       {"lamp"},
+       StoredLines({{16, "last"}})},
       {"Left from inside a line is the field before",
        "lamp<Down>one<Down>two<Left>ONE<F10>n" + kColours,
        {"lamp"},
@@ -207,7 +226,10 @@ TEST_F(HypertextUtilityTest, WhatTheFormsHoldIsWhatIsAdded) {
        "lamp<Right>one<Right>two<Right>three<F10>n" + kColours,
        {"lamp"},
        {" one", " two", " three", ""}},
-      {"Right from line 16 is the word", "<Up>z<Right>lamp<F10>n" + kColours, {"lamp"}, StoredLines({{16, "z"}})},
+      {"Right from line 16 is the word",
+       "<Up>z<Right>lamp<F10>n" + kColours,
+       {"lamp"},
+       StoredLines({{16, "z"}})},
       {"Home and End move inside a line",
        "lamp<Down>brass lamp<Home>A <End>.<F10>n" + kColours,
        {"lamp"},
@@ -228,7 +250,10 @@ TEST_F(HypertextUtilityTest, WhatTheFormsHoldIsWhatIsAdded) {
        "caf\u00e9<Down>cr\u00e8me br\u00fbl\u00e9e<F10>n" + kColours,
        {Cp437("caf\u00e9")},
        {Cp437(" cr\u00e8me br\u00fbl\u00e9e"), ""}},
-      {"Alt-D empties a field", "lamp<Down>gone<Alt-D>kept<F10>n" + kColours, {"lamp"}, {" kept", ""}},
+      {"Alt-D empties a field",
+       "lamp<Down>gone<Alt-D>kept<F10>n" + kColours,
+       {"lamp"},
+       {" kept", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -248,11 +273,13 @@ TEST_F(HypertextUtilityTest, WhatTheFormsHoldIsWhatIsAdded) {
 
 TEST_F(HypertextUtilityTest, AddToAFileAppendsAndAlwaysAsksForTheColours) {
   s_.MakeCompiled("lamp", kThree, 14, 1);
-  Run("lamp<Enter>" + kAdd + "four<Down>4<F10>n" + "12<Down>2<F10>" + kAdd + "<Esc>" + "7<F10>" + kReturn);
+  Run("lamp<Enter>" + kAdd + "four<Down>4<F10>n" + "12<Down>2<F10>" + kAdd + "<Esc>" + "7<F10>" +
+      kReturn);
   EXPECT_EQ(Session::Words("lamp.HYP"), (Words{"one", "two", "three", "four"}));
   EXPECT_EQ(Session::Lines("lamp.HYP", 2), (Lines{" 2", ""})) << "the others are kept as they were";
   HypertextHeader header = Header("lamp.HYP");
-  EXPECT_EQ(header.text_fg, 7) << "nothing added the second time, but compiled with the colours asked";
+  EXPECT_EQ(header.text_fg, 7)
+      << "nothing added the second time, but compiled with the colours asked";
   EXPECT_EQ(header.text_bg, 3);
   EXPECT_EQ(s_.Names(), Words{"lamp.HYP"});
 }
@@ -269,8 +296,8 @@ TEST_F(HypertextUtilityTest, LettersOutsideAsciiSurviveTheSourceAndEveryCompile)
   s_.MakeCompiled("lamp", {{"caf\u00e9", {"cr\u00e8me"}}});  // a source written as UTF-8
   ASSERT_EQ(Session::Words("lamp.HYP"), Words{"caf\x82"});
   // Add an entry typed with letters outside ASCII, then modify the first one.
-  Run("lamp<Enter>" + kAdd + "na\u00efve<Down>\u00fcber<F10>n" + kColours + kModify + "<Enter><Down><End>\u00e0<F10>" +
-      kColours + kReturn);
+  Run("lamp<Enter>" + kAdd + "na\u00efve<Down>\u00fcber<F10>n" + kColours + kModify +
+      "<Enter><Down><End>\u00e0<F10>" + kColours + kReturn);
   EXPECT_EQ(Session::Words("lamp.HYP"), (Words{Cp437("na\u00efve"), Cp437("caf\u00e9")}));
   EXPECT_EQ(Session::Lines("lamp.HYP", 1), (Lines{Cp437(" \u00fcber"), ""}));
   EXPECT_EQ(Session::Lines("lamp.HYP", 2), (Lines{Cp437(" cr\u00e8me\u00e0"), ""}));
@@ -280,7 +307,8 @@ TEST_F(HypertextUtilityTest, LettersOutsideAsciiSurviveTheSourceAndEveryCompile)
 // as "?" and the compile says so. The line is not split.
 TEST_F(HypertextUtilityTest, ACharacterAnEntryCannotHoldIsNotedAndSplitsNothing) {
   Run("ohm<Enter>" + kAdd + "ohm<Down>5 \u03a9 here<F10>n" + kColours + kSnap + "k" + kReturn);
-  EXPECT_NE(RowText(s_.Snap(0), 19).find("1 character has no screen form (first in hypertext entry ohm)."),
+  EXPECT_NE(RowText(s_.Snap(0), 19)
+                .find("1 character has no screen form (first in hypertext entry ohm)."),
             std::string::npos)
       << DumpUtf8(s_.Snap(0));
   EXPECT_EQ(Session::Words("ohm.HYP"), Words{"ohm"});
@@ -302,7 +330,8 @@ TEST_F(HypertextUtilityTest, TheFileIsTheNamePartInTheCurrentDirectory) {
 // file and for its source beside it, and the same file when typed again in another case.
 TEST_F(HypertextUtilityTest, NamesBeyondAsciiAreUtf8OnDisk) {
   Run("l\u00e4mpe<Enter>" + kAdd + "lamp<Down>x<F10>n" + kColours + kLeave);
-  EXPECT_EQ(s_.Names(), (Words{"l\xC3\xA4mpe.HYP", "l\xC3\xA4mpe.HYS"})) << "Escape leaves the source";
+  EXPECT_EQ(s_.Names(), (Words{"l\xC3\xA4mpe.HYP", "l\xC3\xA4mpe.HYS"}))
+      << "Escape leaves the source";
   Run("L\u00c4MPE<Enter>" + kAdd + "door<Down>y<F10>n" + kColours + kReturn);
   EXPECT_EQ(s_.Names(), Words{"l\xC3\xA4mpe.HYP"});
   EXPECT_EQ(Session::Words("l\xC3\xA4mpe.HYP"), (Words{"lamp", "door"}));
@@ -322,7 +351,8 @@ TEST_F(HypertextUtilityTest, AFullFileShowsNoFormAndIsCompiledAgain) {
   for (int i = 1; i <= kMaxEntries; ++i) entries.push_back({"w" + std::to_string(i), {"x"}});
   s_.MakeCompiled("lamp", entries, 2, 0);
   Run("lamp<Enter>" + kAdd + kSnap + "9<F10>" + kReturn);
-  EXPECT_NE(RowText(s_.Snap(0), 10).find("HyperText Text color"), std::string::npos) << DumpUtf8(s_.Snap(0));
+  EXPECT_NE(RowText(s_.Snap(0), 10).find("HyperText Text color"), std::string::npos)
+      << DumpUtf8(s_.Snap(0));
   EXPECT_EQ(Header("lamp.HYP").count, kMaxEntries);
   EXPECT_EQ(Header("lamp.HYP").text_fg, 9) << "compiled again with the colours asked";
 }
@@ -332,7 +362,8 @@ TEST_F(HypertextUtilityTest, TheEntryThatFillsTheFileEndsAddingWithoutTheQuestio
   for (int i = 1; i < kMaxEntries; ++i) entries.push_back({"w" + std::to_string(i), {"x"}});
   s_.MakeCompiled("lamp", entries);
   Run("lamp<Enter>" + kAdd + "last<Down>y<F10>" + kSnap + kColours + kReturn);
-  EXPECT_NE(RowText(s_.Snap(0), 10).find("HyperText Text color"), std::string::npos) << DumpUtf8(s_.Snap(0));
+  EXPECT_NE(RowText(s_.Snap(0), 10).find("HyperText Text color"), std::string::npos)
+      << DumpUtf8(s_.Snap(0));
   Words words = Session::Words("lamp.HYP");
   ASSERT_EQ(words.size(), static_cast<size_t>(kMaxEntries));
   EXPECT_EQ(words.back(), "last");
@@ -359,7 +390,8 @@ TEST_F(HypertextUtilityTest, ModifyLoadsEveryLineOfTheEntry) {
   Run("lamp<Enter>" + kModify + "<Enter>" + kSnap + "<F10>" + kColours + kReturn);
   const platform::VideoMemory& form = s_.Snap(0);
   for (int i = 0; i < 16; ++i)
-    EXPECT_EQ(RowText(form, 7 + i, 5, 74), sixteen[i] + std::string(70 - sixteen[i].size(), ' ')) << i;
+    EXPECT_EQ(RowText(form, 7 + i, 5, 74), sixteen[i] + std::string(70 - sixteen[i].size(), ' '))
+        << i;
   Lines stored;
   for (const std::string& line : sixteen) stored.push_back(" " + line);
   stored.push_back("");
@@ -378,10 +410,19 @@ TEST_F(HypertextUtilityTest, EscapeInTheModifyFormAsksWhetherToDelete) {
        kModify + "<Enter><Down><End>a<Esc>n" + kColours,
        {"two", "three", "one"}},
       {"Y drops the entry", kThree, kModify + "<Down><Enter><Esc>y" + kColours, {"one", "three"}},
-      {"the answer waits for Y or N", kThree, kModify + "<Down><Enter><Esc>kY" + kColours, {"one", "three"}},
+      {"the answer waits for Y or N",
+       kThree,
+       kModify + "<Down><Enter><Esc>kY" + kColours,
+       {"one", "three"}},
       {"Y on the only entry leaves no file", {{"only", {"x"}}}, kModify + "<Enter><Esc>y", {}},
-      {"N on the only entry keeps it", {{"only", {"x"}}}, kModify + "<Enter><Esc>n" + kColours, {"only"}},
-      {"Escape in the list changes nothing", kThree, kModify + "<Down><Esc>", {"one", "two", "three"}},
+      {"N on the only entry keeps it",
+       {{"only", {"x"}}},
+       kModify + "<Enter><Esc>n" + kColours,
+       {"only"}},
+      {"Escape in the list changes nothing",
+       kThree,
+       kModify + "<Down><Esc>",
+       {"one", "two", "three"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -439,7 +480,8 @@ TEST_F(HypertextUtilityTest, DeleteRemovesTheChosenEntry) {
 }
 
 TEST_F(HypertextUtilityTest, ViewShowsTheChosenEntries) {
-  s_.MakeCompiled("lamp", {{"lamp", {"A brass lamp."}}, {"door", {"An oak door.", "Locked."}}}, 14, 1);
+  s_.MakeCompiled("lamp", {{"lamp", {"A brass lamp."}}, {"door", {"An oak door.", "Locked."}}}, 14,
+                  1);
   Run("lamp<Enter>" + kView + kSnap + "<Down><Enter>" + kSnap + "k<Esc>" + kSnap + kLeave);
   const platform::VideoMemory& list = s_.Snap(0);
   EXPECT_EQ(RowText(list, 7, 25, 54), "lamp" + std::string(26, ' ')) << DumpUtf8(list);
@@ -511,20 +553,22 @@ TEST_F(HypertextUtilityTest, EntryFormScreen) {
   EXPECT_NE(form.Attr(5, 23), 0x70) << "sixteen lines, rows 7 to 22";
   EXPECT_EQ(RowText(form, 25, 2, 10), "F1-HELP. ");
   EXPECT_EQ(RowText(form, 25, 11, 16), std::string(6, ' '));
-  EXPECT_EQ(RowText(form, 25, 17, 78), "\x18 \x19, <ENTER> to move.               F10  to continue.         ");
+  EXPECT_EQ(RowText(form, 25, 17, 78),
+            "\x18 \x19, <ENTER> to move.               F10  to continue.         ");
   EXPECT_EQ(form.Attr(40, 25), 0x4E);
   EXPECT_EQ(s_.Names(), Words{"lamp.HYS"}) << "Add on a new file begins with an empty source";
 }
 
 TEST_F(HypertextUtilityTest, HelpWindowsOfTheWordAndTheLines) {
-  Run("lamp<Enter>" + kAdd + "<F1>" + kSnap + "k" + "lamp<Down>" + "<F1>" + kSnap + "k" + kSnap + "x<F10>n" + kColours +
-      kReturn);
+  Run("lamp<Enter>" + kAdd + "<F1>" + kSnap + "k" + "lamp<Down>" + "<F1>" + kSnap + "k" + kSnap +
+      "x<F10>n" + kColours + kReturn);
   const platform::VideoMemory& word = s_.Snap(0);
   EXPECT_EQ(word.Char(12, 11), 0xC9) << DumpUtf8(word);
   EXPECT_EQ(word.Char(68, 15), 0xBC);
   EXPECT_EQ(word.Attr(30, 13), 0x4E) << "yellow on red";
   EXPECT_EQ(RowText(word, 12, 14, 67), "This Button must be identical in spelling and spaces  ");
-  EXPECT_EQ(RowText(word, 13, 14, 66), "to the word(s) used in the text. But it is not Case" + std::string(2, ' '));
+  EXPECT_EQ(RowText(word, 13, 14, 66),
+            "to the word(s) used in the text. But it is not Case" + std::string(2, ' '));
   EXPECT_EQ(RowText(word, 14, 14, 66), "sensitive. Upper and lower case are treated the same.");
 
   const platform::VideoMemory& lines = s_.Snap(1);
@@ -555,7 +599,8 @@ TEST_F(HypertextUtilityTest, HelpWindowsOfTheWordAndTheLines) {
   }
   EXPECT_EQ(RowText(s_.Snap(2), 5, 20, 23), "lamp") << "the form comes back as it was";
   EXPECT_EQ(Session::Words("lamp.HYP"), Words{"lamp"});
-  EXPECT_EQ(Session::Lines("lamp.HYP", 1), (Lines{" x", ""})) << "the key that closed the help typed nothing";
+  EXPECT_EQ(Session::Lines("lamp.HYP", 1), (Lines{" x", ""}))
+      << "the key that closed the help typed nothing";
 }
 
 TEST_F(HypertextUtilityTest, TheQuestionScreen) {

@@ -54,7 +54,8 @@ TEST(HypertextColoursFormTest, ScreenAndStartingValues) {
   EXPECT_EQ(c.background, 3);
   EXPECT_EQ(s.Pending(), 0u);
   const platform::VideoMemory& form = s.Snap(0);
-  EXPECT_EQ(RowText(form, 2, 2, 79).find("* * *  HYPERTEXT  PRESENTATION  COLORS  * * *"), 16u) << DumpUtf8(form);
+  EXPECT_EQ(RowText(form, 2, 2, 79).find("* * *  HYPERTEXT  PRESENTATION  COLORS  * * *"), 16u)
+      << DumpUtf8(form);
   EXPECT_EQ(form.Attr(40, 2), 0x1F) << "title white on blue";
   EXPECT_EQ(form.Char(1, 1), 0xC9);
   EXPECT_EQ(form.Char(40, 8), ' ') << "the screen is cleared, not filled";
@@ -70,8 +71,9 @@ TEST(HypertextColoursFormTest, ScreenAndStartingValues) {
   EXPECT_EQ(form.Attr(36, 12), 0x70) << "the background field, not active";
   EXPECT_NE(form.Attr(37, 12), 0x70) << "one column wide";
   EXPECT_EQ(RowText(form, 25, 1, 8), "F1-Help ");
-  EXPECT_EQ(RowText(form, 25, 10, 79), std::string(7, ' ') + "\x18 \x19, <ENTER> to move." + std::string(17, ' ') +
-                                           "F10  to continue." + std::string(8, ' '));
+  EXPECT_EQ(RowText(form, 25, 10, 79), std::string(7, ' ') + "\x18 \x19, <ENTER> to move." +
+                                           std::string(17, ' ') + "F10  to continue." +
+                                           std::string(8, ' '));
   EXPECT_EQ(form.Attr(40, 25), 0x4E) << "the footer yellow on red";
 }
 
@@ -80,16 +82,12 @@ TEST(HypertextColoursFormTest, TypedValuesArrowsAndBothWaysOut) {
     const char* keys;
     int text, background;
   } cases[] = {
-      {"14<Down>1<F10>", 14, 1},
-      {"14<Enter>1<F10>", 14, 1},
-      {"<Down>5<Up>12<F10>", 12, 5},
-      {"<Up>6<F10>", 0, 6},      // Up from the first field is the second
-      {"<Left>4<F10>", 0, 4},    // so is Left at its first column
-      {"9<Right>2<F10>", 9, 2},  // and Right at its last column
-      {"<Down><Down>7<F10>", 7, 3},
-      {"7<Esc>", 7, 3},  // Escape keeps what the form holds
-      {"<Down>6<Esc>", 0, 6},
-      {"15<Down>7<F10>", 15, 7},  // the highest of each range
+      {"14<Down>1<F10>", 14, 1},     {"14<Enter>1<F10>", 14, 1},
+      {"<Down>5<Up>12<F10>", 12, 5}, {"<Up>6<F10>", 0, 6},  // Up from the first field is the second
+      {"<Left>4<F10>", 0, 4},                               // so is Left at its first column
+      {"9<Right>2<F10>", 9, 2},                             // and Right at its last column
+      {"<Down><Down>7<F10>", 7, 3},  {"7<Esc>", 7, 3},      // Escape keeps what the form holds
+      {"<Down>6<Esc>", 0, 6},        {"15<Down>7<F10>", 15, 7},  // the highest of each range
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -109,12 +107,18 @@ TEST(HypertextColoursFormTest, ValuesOutsideTheRangesAreRefused) {
     const char* after;  // keys after the error line's key
     int text, background;
   } cases[] = {
-      {"16<F10>", "Error value must be in the range 0 to 15 - press any key & correct", "<Esc>", 0, 3},
-      {"99<Down>", "Error value must be in the range 0 to 15 - press any key & correct", "<Esc>", 0, 3},
-      {"<Down>8<F10>", "Error value must be in the range 0 to 7 - press any key & correct", "<Esc>", 0, 3},
-      {"<Down>9<Up>", "Error value must be in the range 0 to 7 - press any key & correct", "<Esc>", 0, 3},
-      {"16<F10>", "Error value must be in the range 0 to 15 - press any key & correct", "11<F10>", 11, 3},
-      {"<Down>8<F10>", "Error value must be in the range 0 to 7 - press any key & correct", "2<F10>", 0, 2},
+      {"16<F10>", "Error value must be in the range 0 to 15 - press any key & correct", "<Esc>", 0,
+       3},
+      {"99<Down>", "Error value must be in the range 0 to 15 - press any key & correct", "<Esc>", 0,
+       3},
+      {"<Down>8<F10>", "Error value must be in the range 0 to 7 - press any key & correct", "<Esc>",
+       0, 3},
+      {"<Down>9<Up>", "Error value must be in the range 0 to 7 - press any key & correct", "<Esc>",
+       0, 3},
+      {"16<F10>", "Error value must be in the range 0 to 15 - press any key & correct", "11<F10>",
+       11, 3},
+      {"<Down>8<F10>", "Error value must be in the range 0 to 7 - press any key & correct",
+       "2<F10>", 0, 2},
       {"-<F10>", "Invalid number - press any key ... and make correction!", "<Esc>", 0, 3},
   };
   for (const Case& c : cases) {
@@ -127,7 +131,8 @@ TEST(HypertextColoursFormTest, ValuesOutsideTheRangesAreRefused) {
     EXPECT_EQ(s.Pending(), 0u);
     const platform::VideoMemory& error = s.Snap(0);
     EXPECT_NE(RowText(error, 25).find(c.error), std::string::npos) << DumpUtf8(error);
-    EXPECT_NE(std::find(s.tones().begin(), s.tones().end(), 750), s.tones().end()) << "a beep at 750 Hz";
+    EXPECT_NE(std::find(s.tones().begin(), s.tones().end(), 750), s.tones().end())
+        << "a beep at 750 Hz";
   }
 }
 
@@ -139,7 +144,8 @@ TEST(HypertextColoursFormTest, F1ShowsTheColourChartAndTheFormGoesOn) {
     BoxColours got = HypertextColoursForm();
     EXPECT_EQ(s.Pending(), 0u);
     const platform::VideoMemory& chart = s.Snap(0);
-    EXPECT_EQ(RowText(chart, 5, 10, 62), " Background               Text                  Color") << DumpUtf8(chart);
+    EXPECT_EQ(RowText(chart, 5, 10, 62), " Background               Text                  Color")
+        << DumpUtf8(chart);
     EXPECT_EQ(RowText(chart, 24, 30, 46), "  Press any key  ");
     const platform::VideoMemory& back = s.Snap(1);
     EXPECT_EQ(RowText(back, 10, 9, 34), "   HyperText Text color : ") << DumpUtf8(back);
@@ -162,7 +168,8 @@ TEST(ShowHypertextEntryTest, TextBoxIsSizedToTheTextAndCentred) {
       {"two lines", {"Hello there", "x"}, 32, 11, 48, 14, {" Hello there", " x"}},
       {"a blank line between", {"one", "", "three"}, 35, 10, 45, 14, {" one", " ", " three"}},
       {"a full line", {std::string(70, 'w')}, 3, 11, 78, 13, {" " + std::string(70, 'w')}},
-      {"sixteen lines", std::vector<std::string>(16, "line"), 36, 4, 45, 21, std::vector<std::string>(16, " line")},
+      {"sixteen lines", std::vector<std::string>(16, "line"), 36, 4, 45, 21,
+       std::vector<std::string>(16, " line")},
       // Lines that are all blank: an empty box of the stored width, on rows 12 and 13.
       {"one blank line", {""}, 38, 12, 43, 13, {}},
       {"blank lines only", {"", "", ""}, 38, 12, 43, 13, {}},
@@ -206,7 +213,8 @@ TEST(ShowHypertextEntryTest, AFileThatIsNotHypertextIsReported) {
   s.Type(kSnap + std::string("k"));
   ShowHypertextEntry("junk.HYP", 1);
   EXPECT_EQ(s.Pending(), 0u);
-  EXPECT_NE(RowText(s.Snap(0), 19).find("junk.HYP is not a Hypertext file."), std::string::npos) << DumpUtf8(s.Snap(0));
+  EXPECT_NE(RowText(s.Snap(0), 19).find("junk.HYP is not a Hypertext file."), std::string::npos)
+      << DumpUtf8(s.Snap(0));
 }
 
 // ---- command entries ----
@@ -235,9 +243,11 @@ TEST(ShowHypertextEntryTest, OnlyTheHashLinesOfACommandEntryRun) {
   shell::InstallSwapService();
   WriteRecordingProgram(s, "first");
   WriteRecordingProgram(s, "second");
-  s.MakeCompiled("cmds", {{"go", {"some text", "#Ufirst,a", "", "more text #Zsecond", "#Zsecond,b"}}});
+  s.MakeCompiled("cmds",
+                 {{"go", {"some text", "#Ufirst,a", "", "more text #Zsecond", "#Zsecond,b"}}});
   ShowHypertextEntry("cmds.HYP", 1);
-  EXPECT_EQ(platform::ReadWholeFile("ran"), "first a\nsecond b\n") << "top to bottom; text lines are skipped";
+  EXPECT_EQ(platform::ReadWholeFile("ran"), "first a\nsecond b\n")
+      << "top to bottom; text lines are skipped";
   EXPECT_EQ(s.handed_over_at().size(), 2u);
   EXPECT_TRUE(s.snaps().empty());
 }
@@ -274,8 +284,8 @@ TEST(RunEntryCommandTest, ProgramsLaunchSwappingOrPlainWithTheFirstCommaAsASpace
                              },
                              [] {}});
     RunEntryCommand(c.line);
-    EXPECT_EQ(handed,
-              std::string(c.swapped).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.swapped});
+    EXPECT_EQ(handed, std::string(c.swapped).empty() ? std::vector<std::string>{}
+                                                     : std::vector<std::string>{c.swapped});
     EXPECT_EQ(platform::FileExists("ran") ? platform::ReadWholeFile("ran") : "", c.ran);
     EXPECT_EQ(s.Pending(), 0u);
   }
@@ -286,20 +296,10 @@ TEST(RunEntryCommandTest, DelayReadsSecondsWithFractions) {
     const char* text;
     int ms;
   } cases[] = {
-      {"2", 2000},
-      {"0", 0},
-      {"1.5", 1500},
-      {".25", 250},
-      {" 3", 3000},
-      {"0.57", 570},  // counted in decimal: not 569
-      {"1.2345", 1234},
-      {"0.0005", 0},
-      {"2x", 2000},
-      {"abc", 0},
-      {"", 0},
-      {"10.", 10000},
-      {"-1", 0},
-      {"99999999999", 2147483000},
+      {"2", 2000},      {"0", 0},       {"1.5", 1500}, {".25", 250},
+      {" 3", 3000},     {"0.57", 570},  // counted in decimal: not 569
+      {"1.2345", 1234}, {"0.0005", 0},  {"2x", 2000},  {"abc", 0},
+      {"", 0},          {"10.", 10000}, {"-1", 0},     {"99999999999", 2147483000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

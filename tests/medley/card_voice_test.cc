@@ -44,9 +44,10 @@ class CardVoiceTest : public ::testing::Test {
   void ExpectRecordingIs(const std::string& sound, char silence) {
     const std::string recorded = ReadAll(recording_);
     const size_t at = recorded.find(sound);
-    ASSERT_NE(at, std::string::npos) << "recorded " << recorded.size() << " bytes, not the " << sound.size()
-                                     << " of the sound";
-    EXPECT_EQ(recorded.substr(0, at).find_first_not_of(silence), std::string::npos) << "before the sound";
+    ASSERT_NE(at, std::string::npos)
+        << "recorded " << recorded.size() << " bytes, not the " << sound.size() << " of the sound";
+    EXPECT_EQ(recorded.substr(0, at).find_first_not_of(silence), std::string::npos)
+        << "before the sound";
     EXPECT_EQ(recorded.substr(at + sound.size()).find_first_not_of(silence), std::string::npos)
         << "after the sound";
   }
@@ -142,17 +143,20 @@ TEST_F(CardVoiceTest, PiecesOfOtherRatesAndFormatsSoundForTheirOwnTime) {
   EXPECT_EQ(silent, 800u);
   at += silent;
   size_t level_frames = 0;
-  while (at + level_frames < recorded.size() && recorded[at + level_frames] == 0x1000) ++level_frames;
+  while (at + level_frames < recorded.size() && recorded[at + level_frames] == 0x1000)
+    ++level_frames;
   EXPECT_EQ(level_frames, 800u);
-  for (size_t i = at + level_frames; i < recorded.size(); ++i) ASSERT_EQ(recorded[i], 0) << "frame " << i;
+  for (size_t i = at + level_frames; i < recorded.size(); ++i)
+    ASSERT_EQ(recorded[i], 0) << "frame " << i;
 }
 
 TEST_F(CardVoiceTest, AMonoPieceAfterStereoSoundsOnBothChannels) {
   UseDisk();
   const std::string stereo = Ramp(200);
   const std::string mono = Ramp(300, 0x21);
-  const std::string path = dir_.Write("two.voc", VocHeader(0x0114) + Sound120Block(8000, 8, 2, 0, stereo) +
-                                                     SoundBlock(131, 0, mono) + kTerminator);
+  const std::string path =
+      dir_.Write("two.voc", VocHeader(0x0114) + Sound120Block(8000, 8, 2, 0, stereo) +
+                                SoundBlock(131, 0, mono) + kTerminator);
   EXPECT_EQ(Play(path).result, CardVoiceResult::kPlayed);
   std::string both;
   for (char c : mono) both += std::string(2, c);
@@ -161,7 +165,8 @@ TEST_F(CardVoiceTest, AMonoPieceAfterStereoSoundsOnBothChannels) {
 
 TEST_F(CardVoiceTest, WithoutAnAudioDeviceThereIsNoCardWhateverTheFile) {
   EnvScope driver("SDL_AUDIODRIVER", "nonexistent");
-  const std::string good = dir_.Write("good.mdv", VocHeader() + SoundBlock(131, 0, Ramp(100)) + kTerminator);
+  const std::string good =
+      dir_.Write("good.mdv", VocHeader() + SoundBlock(131, 0, Ramp(100)) + kTerminator);
   const std::string empty = dir_.Write("empty.mdv", "");
   for (const std::string& path : {good, empty, dir_ / "missing.mdv"}) {
     ::testing::internal::CaptureStderr();
@@ -186,10 +191,13 @@ TEST_F(CardVoiceTest, FilesThatCannotBeLoadedSayWhyWithTheirNumber) {
       {"a missing file", dir_ / "missing.mdv", CardVoiceResult::kEmptyFile, 0},
       {"a wrong check word", dir_.Write("check.mdv", VocHeader(0x010A, 0x1234) + kTerminator),
        CardVoiceResult::kLoadFailed, 2},
-      {"a WAV file", dir_.Write("wave.mdv", Wav(1, 8000, 8, Ramp(100))), CardVoiceResult::kLoadFailed, 1},
-      {"a block cut short", dir_.Write("cut.mdv", VocHeader() + SoundBlock(131, 0, Ramp(100)).substr(0, 50)),
+      {"a WAV file", dir_.Write("wave.mdv", Wav(1, 8000, 8, Ramp(100))),
+       CardVoiceResult::kLoadFailed, 1},
+      {"a block cut short",
+       dir_.Write("cut.mdv", VocHeader() + SoundBlock(131, 0, Ramp(100)).substr(0, 50)),
        CardVoiceResult::kLoadFailed, 4},
-      {"a rate of 0", dir_.Write("rate.mdv", VocHeader(0x0114) + Sound120Block(0, 8, 1, 0, Ramp(10))),
+      {"a rate of 0",
+       dir_.Write("rate.mdv", VocHeader(0x0114) + Sound120Block(0, 8, 1, 0, Ramp(10))),
        CardVoiceResult::kLoadFailed, 5},
       {"a directory", dir_.path(), CardVoiceResult::kLoadFailed, kErrorReadFailed},
       {"a file larger than the buffer", sparse, CardVoiceResult::kBufferFailed, kErrorFileTooLarge},
@@ -213,7 +221,8 @@ TEST_F(CardVoiceTest, ADeviceThatCannotBeOpenedIsADriverFailure) {
   // The disk driver opens its file when the device opens; a folder that is not there fails it.
   EnvScope driver("SDL_AUDIODRIVER", "disk");
   EnvScope file("SDL_DISKAUDIOFILE", (dir_ / "no/such/folder/card.raw").c_str());
-  const std::string path = dir_.Write("hello.mdv", VocHeader() + SoundBlock(131, 0, Ramp(80)) + kTerminator);
+  const std::string path =
+      dir_.Write("hello.mdv", VocHeader() + SoundBlock(131, 0, Ramp(80)) + kTerminator);
   ::testing::internal::CaptureStderr();
   CardVoiceOutcome outcome = Play(path);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
@@ -224,7 +233,8 @@ TEST_F(CardVoiceTest, TheBreakKeyStopsTheSoundAtOnce) {
   UseDisk();
   // Ten seconds of sound; the break comes a fifth of a second in.
   const std::string samples = Ramp(80000);
-  const std::string path = dir_.Write("long.mdv", VocHeader() + SoundBlock(131, 0, samples) + kTerminator);
+  const std::string path =
+      dir_.Write("long.mdv", VocHeader() + SoundBlock(131, 0, samples) + kTerminator);
   headless_.At(headless_.clock().Millis() + 200, [] { platform::RaiseBreakFlag(); });
   EXPECT_THROW(Play(path), platform::BreakPressed);
   platform::ClearSignalFlags();

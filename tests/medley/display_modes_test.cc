@@ -18,7 +18,8 @@ PcxHeader Header(int bpp, int planes, int width, int height) {
 }
 
 std::string Name(const DisplayMode& m) {
-  return std::to_string(m.width) + "x" + std::to_string(m.height) + "x" + std::to_string(m.colour_bits);
+  return std::to_string(m.width) + "x" + std::to_string(m.height) + "x" +
+         std::to_string(m.colour_bits);
 }
 std::string Names(const std::vector<DisplayMode>& modes) {
   std::string out;
@@ -54,8 +55,8 @@ TEST(ChooseMode, ByDepthAndSizeTryingOnlyModesThatHoldThePicture) {
        true,
        "640x400x8",
        "640x400x8"},
-      {"16 colours, 700x500: 800x600 and 1024x768 tried, then 1280x1024 untried", Header(1, 4, 700, 500),
-       none_settable, true, "1280x1024x4", "800x600x4 1024x768x4"},
+      {"16 colours, 700x500: 800x600 and 1024x768 tried, then 1280x1024 untried",
+       Header(1, 4, 700, 500), none_settable, true, "1280x1024x4", "800x600x4 1024x768x4"},
       {"16 colours packed, 700x500: the first that can be set",
        Header(4, 1, 700, 500),
        {"1024x768x4"},
@@ -68,8 +69,14 @@ TEST(ChooseMode, ByDepthAndSizeTryingOnlyModesThatHoldThePicture) {
        true,
        "320x200x4",
        "320x200x4"},
-      {"true colour, 640x480: known", Header(8, 3, 640, 480), none_settable, true, "640x480x24", ""},
-      {"true colour, 641x480", Header(8, 3, 641, 480), {"800x600x24"}, true, "800x600x24", "800x600x24"},
+      {"true colour, 640x480: known", Header(8, 3, 640, 480), none_settable, true, "640x480x24",
+       ""},
+      {"true colour, 641x480",
+       Header(8, 3, 641, 480),
+       {"800x600x24"},
+       true,
+       "800x600x24",
+       "800x600x24"},
       {"2 bits: no modes", Header(2, 1, 320, 200), {"320x200x4"}, false, "", ""},
       {"8 bits in 2 planes (16 colour bits) take the 64K modes",
        Header(8, 2, 320, 200),

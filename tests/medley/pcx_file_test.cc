@@ -28,7 +28,8 @@ Picture Pattern(int width, int height, int colour_bits) {
       for (int x = 0; x < width; ++x) {
         p.pixels.push_back(static_cast<uint8_t>(x * 9));
         p.pixels.push_back(static_cast<uint8_t>(y * 17));
-        p.pixels.push_back(static_cast<uint8_t>(x * y + 200));  // often >= C0h: a literal needs a count
+        p.pixels.push_back(
+            static_cast<uint8_t>(x * y + 200));  // often >= C0h: a literal needs a count
       }
     }
     return p;
@@ -68,7 +69,8 @@ std::string Rgb(const Picture& p) {
 std::string ReferenceRgb(const TempDir& dir, const std::string& pcx) {
   const std::string rgb = dir / "reference.rgb";
   std::remove(rgb.c_str());
-  const std::string command = "pcxtoppm " + pcx + " 2>/dev/null | /usr/bin/convert ppm:- -depth 8 rgb:" + rgb;
+  const std::string command =
+      "pcxtoppm " + pcx + " 2>/dev/null | /usr/bin/convert ppm:- -depth 8 rgb:" + rgb;
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   return ReadAll(rgb);
 }
@@ -119,9 +121,12 @@ TEST(Pcx, FilesOfOtherProducersDecodeAsNetpbmReadsThem) {
   } producers[] = {
       {"ImageMagick, 256 colours", im + "-colors 200 -type Palette PCX:pic.pcx", 8, 1},
       {"ImageMagick, true colour", im + "-type TrueColor PCX:pic.pcx", 8, 3},
-      {"netpbm, 16 colours in 4 planes", im + "-colors 16 +dither ppm:- | ppmtopcx > pic.pcx", 1, 4},
-      {"netpbm, 16 colours packed", im + "-colors 16 +dither ppm:- | ppmtopcx -packed > pic.pcx", 4, 1},
-      {"netpbm, 4 colours packed", im + "-colors 4 +dither ppm:- | ppmtopcx -packed > pic.pcx", 2, 1},
+      {"netpbm, 16 colours in 4 planes", im + "-colors 16 +dither ppm:- | ppmtopcx > pic.pcx", 1,
+       4},
+      {"netpbm, 16 colours packed", im + "-colors 16 +dither ppm:- | ppmtopcx -packed > pic.pcx", 4,
+       1},
+      {"netpbm, 4 colours packed", im + "-colors 4 +dither ppm:- | ppmtopcx -packed > pic.pcx", 2,
+       1},
       {"netpbm, black and white", im + "-threshold 50% ppm:- | ppmtopcx > pic.pcx", 1, 1},
   };
   for (const Producer& p : producers) {
@@ -183,7 +188,8 @@ TEST(Pcx, DamagedAndForeignFilesAreRefusedWithTheirNumbers) {
     PictureError error;
   } cases[] = {
       {"empty", {}, kPictureNotPcx},
-      {"shorter than a header", std::vector<uint8_t>(good.begin(), good.begin() + 127), kPictureNotPcx},
+      {"shorter than a header", std::vector<uint8_t>(good.begin(), good.begin() + 127),
+       kPictureNotPcx},
       {"not ZSoft's first byte", with(0, 0x89), kPictureNotPcx},
       {"an unknown encoding", with(2, 7), kPictureUnsupported},
       {"3 bits per pixel", with(3, 3), kPictureUnsupported},
@@ -224,7 +230,8 @@ namespace tw::medley {
 namespace {
 
 TEST(Pcx, TheSampleBooksPictureIs320x200In256Colours) {
-  std::vector<uint8_t> file = Bytes(ReadAll(std::string(TW_SOURCE_DIR) + "/examples/lighthouse.pcx"));
+  std::vector<uint8_t> file =
+      Bytes(ReadAll(std::string(TW_SOURCE_DIR) + "/examples/lighthouse.pcx"));
   PcxHeader h;
   ASSERT_EQ(ParsePcxHeader(file, &h), kPictureOk);
   EXPECT_EQ(h.ColourBits(), 8);

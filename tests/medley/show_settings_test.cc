@@ -67,9 +67,13 @@ TEST(ParseShowArguments, KindsFlagsAndReplacements) {
         .has_voice = true,
         .has_speaker = true,
         .has_music = true}},
-      {"COM and BAT are speaker programs too", {"a.com", "b.bat"}, {.speaker = "b.bat", .has_speaker = true}},
+      {"COM and BAT are speaker programs too",
+       {"a.com", "b.bat"},
+       {.speaker = "b.bat", .has_speaker = true}},
       {"a voice name is cut to 30", {voice31}, {.voice = voice31.substr(0, 30), .has_voice = true}},
-      {"a music name is cut to 50", {long_music}, {.music = long_music.substr(0, 50), .has_music = true}},
+      {"a music name is cut to 50",
+       {long_music},
+       {.music = long_music.substr(0, 50), .has_music = true}},
       {"fade in either case", {"/f"}, {.fade = true}},
       {"/FX is not the fade", {"/FX"}, {}},
       {"hold", {"/D2.5"}, {.hold_ms = 2500}},
@@ -77,7 +81,9 @@ TEST(ParseShowArguments, KindsFlagsAndReplacements) {
       {"a hold that is no number", {"/Dx"}, {}},
       {"a negative hold", {"/D-.5"}, {.hold_ms = -500}},
       {"a later hold replaces an earlier one", {"/D5", "/D1"}, {.hold_ms = 1000}},
-      {"every rule applies to every argument", {"/D1.pcx"}, {.picture = "/D1.pcx", .has_picture = true}},
+      {"every rule applies to every argument",
+       {"/D1.pcx"},
+       {.picture = "/D1.pcx", .has_picture = true}},
   };
   for (const Case& c : cases) {
     ShowSettings s = ParseShowArguments(c.args);
@@ -97,11 +103,12 @@ TEST(ParseShowArguments, KindsFlagsAndReplacements) {
 
 TEST(EndsHold, EnterEscapeSpaceLettersButAAndBAndTheButtons) {
   using namespace platform::keys;
-  for (int k : {kEnter, kEscape, int(' '), int('C'), int('Z'), int('a'), int('b'), int('z'), kMouseLeftButton,
-                kMouseRightButton}) {
+  for (int k : {kEnter, kEscape, int(' '), int('C'), int('Z'), int('a'), int('b'), int('z'),
+                kMouseLeftButton, kMouseRightButton}) {
     EXPECT_TRUE(EndsHold(k)) << k;
   }
-  for (int k : {int('A'), int('B'), int('1'), int('@'), int('['), kF1, kUp, kMouseUp, kTab, kBackspace, 3}) {
+  for (int k : {int('A'), int('B'), int('1'), int('@'), int('['), kF1, kUp, kMouseUp, kTab,
+                kBackspace, 3}) {
     EXPECT_FALSE(EndsHold(k)) << k;
   }
 }

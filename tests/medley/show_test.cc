@@ -69,7 +69,8 @@ Picture TestPicture(int width = 320, int height = 200) {
   p.height = height;
   p.pixels.assign(static_cast<size_t>(width) * height, 0);
   for (int y = 20; y < std::min(60, height); ++y) {
-    for (int x = 10; x < std::min(100, width); ++x) p.pixels[static_cast<size_t>(y) * width + x] = 1;
+    for (int x = 10; x < std::min(100, width); ++x)
+      p.pixels[static_cast<size_t>(y) * width + x] = 1;
   }
   p.pixels[0] = 2;
   p.palette[0] = p.palette[1] = p.palette[2] = 255;
@@ -178,15 +179,16 @@ TEST_F(ShowTest, WithFadesThePictureComesUpFromBlackAndGoesDownToIt) {
   while (dark < b.size() && b[dark] > 0) ++dark;
   ASSERT_LT(dark, b.size());
   EXPECT_LE(dark, 6u) << "the fade out with step 16 takes a few passes";
-  const size_t peak =
-      static_cast<size_t>(std::max_element(b.begin() + static_cast<long>(dark), b.end()) - b.begin());
+  const size_t peak = static_cast<size_t>(
+      std::max_element(b.begin() + static_cast<long>(dark), b.end()) - b.begin());
   for (size_t i = dark; i < peak; ++i) ASSERT_LE(b[i], b[i + 1]) << "fading in, pass " << i;
   EXPECT_GE(peak - dark, 60u) << "the fade in with step 1 takes many passes";
   EXPECT_EQ(frames_[peak].At(20, 40), (Rgb{200, 100, 48}));
   EXPECT_EQ(frames_[peak].At(0, 0), (Rgb{12, 240, 96}));
   EXPECT_EQ(frames_[peak].At(2, 0), (Rgb{255, 255, 255}));
   // After the hold: one level a pass down to black.
-  for (size_t i = peak; i + 1 < b.size(); ++i) ASSERT_GE(b[i], b[i + 1]) << "fading out, pass " << i;
+  for (size_t i = peak; i + 1 < b.size(); ++i)
+    ASSERT_GE(b[i], b[i + 1]) << "fading out, pass " << i;
   EXPECT_EQ(b.back(), 0);
   EXPECT_GE(b.size() - peak, 60u);
 }
@@ -314,20 +316,38 @@ TEST_F(ShowTest, GraphicsFailuresAreReported) {
     int code;
     bool spoken;  // the show went on to the voice
   } cases[] = {
-      {"the layer does not start", &cannot_start, {"PIC.PCX", "SAY.EXE"},
-       "Error 10. Unable to initialize Graphics Mode.", 1, false},
-      {"the layer does not start, no picture named", &cannot_start, {"SAY.EXE"},
-       "Error 10. Unable to initialize Graphics Mode.", 1, false},
-      {"a mode the desktop cannot take", &claims_every_mode, {"HUGE.PCX", "SAY.EXE"},
-       "Error: 13. Unable to set Graphics display.", 0, true},
-      {"no window can be made", &without_windows, {"PIC.PCX", "SAY.EXE"},
-       "Error: 11. Unable to set Graphics mode.", 0, true},
+      {"the layer does not start",
+       &cannot_start,
+       {"PIC.PCX", "SAY.EXE"},
+       "Error 10. Unable to initialize Graphics Mode.",
+       1,
+       false},
+      {"the layer does not start, no picture named",
+       &cannot_start,
+       {"SAY.EXE"},
+       "Error 10. Unable to initialize Graphics Mode.",
+       1,
+       false},
+      {"a mode the desktop cannot take",
+       &claims_every_mode,
+       {"HUGE.PCX", "SAY.EXE"},
+       "Error: 13. Unable to set Graphics display.",
+       0,
+       true},
+      {"no window can be made",
+       &without_windows,
+       {"PIC.PCX", "SAY.EXE"},
+       "Error: 11. Unable to set Graphics mode.",
+       0,
+       true},
   };
   for (const Case& c : cases) {
     messages_.clear();
     std::remove((dir_ / "ran.txt").c_str());
     // No key is typed: a hold would run out of keys and fail the test.
-    EXPECT_EQ(pc_.Run([&] { return RunShow(ParseShowArguments(c.args), *c.layer, hooks_); }), c.code) << c.what;
+    EXPECT_EQ(pc_.Run([&] { return RunShow(ParseShowArguments(c.args), *c.layer, hooks_); }),
+              c.code)
+        << c.what;
     EXPECT_EQ(messages_, std::vector<std::string>{c.message}) << c.what;
     EXPECT_EQ(Ran(), c.spoken ? "./SAY.EXE\n" : "") << c.what;
     EXPECT_FALSE(c.layer->mode_open()) << c.what;
@@ -338,12 +358,12 @@ TEST(FitPicture, LargerPicturesShrinkWithTheirShapeKept) {
   struct Case {
     int pw, ph, mw, mh, w, h;
   } cases[] = {
-      {320, 200, 640, 480, 320, 200},    // fits: its own size
-      {640, 480, 640, 480, 640, 480},    // exactly
-      {1024, 768, 800, 600, 800, 600},   // the same shape
-      {1280, 1024, 1024, 768, 960, 768}, // taller than the mode's shape
-      {1000, 100, 640, 480, 640, 64},    // wider
-      {5000, 1, 320, 200, 320, 1},       // never below one pixel
+      {320, 200, 640, 480, 320, 200},     // fits: its own size
+      {640, 480, 640, 480, 640, 480},     // exactly
+      {1024, 768, 800, 600, 800, 600},    // the same shape
+      {1280, 1024, 1024, 768, 960, 768},  // taller than the mode's shape
+      {1000, 100, 640, 480, 640, 64},     // wider
+      {5000, 1, 320, 200, 320, 1},        // never below one pixel
   };
   for (const Case& c : cases) {
     FitSize fit = FitPicture(c.pw, c.ph, c.mw, c.mh);
@@ -414,8 +434,8 @@ TEST_F(ShowTest, WithoutASoundCardTheSpeakerProgramSpeaks) {
 
 TEST_F(ShowTest, AVoicePlayedOnTheCardLeavesTheSpeakerProgramOut) {
   EnvScope card("SDL_AUDIODRIVER", "dummy");
-  const std::string voice =
-      voice::testing::VocHeader() + voice::testing::SoundBlock(156, 0, std::string(200, '\x80')) + '\0';
+  const std::string voice = voice::testing::VocHeader() +
+                            voice::testing::SoundBlock(156, 0, std::string(200, '\x80')) + '\0';
   dir_.Write("HELLO.MDV", voice);
   SpeakerProgram("SAY.EXE");
   EXPECT_EQ(Show({"HELLO.MDV", "SAY.EXE"}), 0);

@@ -23,7 +23,8 @@ using testing::kSnap;
 using testing::RowText;
 
 // Key scripts of the editor's menu and lists (their hot letters), and of the form.
-const std::string kCreate = "c<Enter>", kPlay = "p<Enter>", kEdit = "e<Enter>", kDelete = "d<Enter>";
+const std::string kCreate = "c<Enter>", kPlay = "p<Enter>", kEdit = "e<Enter>",
+                  kDelete = "d<Enter>";
 const std::string kLeave = "<Esc>";
 const std::string kToLine1 = "<Down><Down><Down>";
 const std::string kSave = "<F10>s<Enter>";
@@ -55,7 +56,8 @@ TEST_F(MusicEditorTest, MenuScreenAndWaysOut) {
     // The list is centred: a 19-character item makes a box of 25 columns from column 27.
     const char* items[] = {"Create a Music File", "Play a Music File", "Edit a Music File",
                            "Delete a Music File", "Return"};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(RowText(menu, 8 + i, 31, 49).find(items[i]), 0u) << DumpUtf8(menu);
+    for (int i = 0; i < 5; ++i)
+      EXPECT_EQ(RowText(menu, 8 + i, 31, 49).find(items[i]), 0u) << DumpUtf8(menu);
     EXPECT_EQ(menu.Char(27, 7), 0xDA) << DumpUtf8(menu);
   }
   EXPECT_TRUE(s_.Names().empty());
@@ -84,7 +86,8 @@ TEST_F(MusicEditorTest, CreateTheFormScreen) {
   }
   EXPECT_EQ(RowText(form, 25, 2, 10), "F1-HELP. ");
   EXPECT_EQ(RowText(form, 25, 11, 79), std::string(6, ' ') + "\x18 \x19, <ENTER> to move." +
-                                           std::string(17, ' ') + "F10  to continue." + std::string(8, ' '));
+                                           std::string(17, ' ') + "F10  to continue." +
+                                           std::string(8, ' '));
   EXPECT_EQ(form.Attr(40, 25), 0x4E);
   EXPECT_TRUE(s_.Names().empty()) << "Escape in the form writes nothing";
 }
@@ -121,8 +124,8 @@ TEST_F(MusicEditorTest, CreateAndSave) {
 }
 
 TEST_F(MusicEditorTest, LowerCaseShowsUpperCase) {
-  Run(kCreate + "song<Enter><Down>s" + kToLine1.substr(0, 12) + "c d+ e-2*" + kSnap + "<F10>" + kSnap +
-      "<Esc>" + kLeave);
+  Run(kCreate + "song<Enter><Down>s" + kToLine1.substr(0, 12) + "c d+ e-2*" + kSnap + "<F10>" +
+      kSnap + "<Esc>" + kLeave);
   const platform::VideoMemory& typing = Snap(0);
   EXPECT_EQ(RowText(typing, 6, 47, 47), "S");
   EXPECT_EQ(RowText(typing, 8, 20, 28), "C D+ E-2*") << DumpUtf8(typing);
@@ -130,7 +133,8 @@ TEST_F(MusicEditorTest, LowerCaseShowsUpperCase) {
   const platform::VideoMemory& list = Snap(1);
   EXPECT_EQ(list.Char(65, 17), 0xDA) << DumpUtf8(list);
   const char* items[] = {"Play", "Save", "Edit", "Abandon"};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(RowText(list, 18 + i, 69, 75).find(items[i]), 0u) << DumpUtf8(list);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(RowText(list, 18 + i, 69, 75).find(items[i]), 0u) << DumpUtf8(list);
   EXPECT_TRUE(s_.Names().empty());
 }
 
@@ -142,8 +146,8 @@ TEST_F(MusicEditorTest, SevenFullLinesAreCutAt255) {
 }
 
 TEST_F(MusicEditorTest, PlayFromTheListKeepsTheValues) {
-  Run(kCreate + "song<Enter>" + kToLine1 + "C D E<F10>p<Enter>" + kSnap + "<F10>p<Enter><F10>e<Enter>" +
-      kSave + kLeave);
+  Run(kCreate + "song<Enter>" + kToLine1 + "C D E<F10>p<Enter>" + kSnap +
+      "<F10>p<Enter><F10>e<Enter>" + kSave + kLeave);
   EXPECT_EQ(s_.tones(), (std::vector<int>{262, 294, 330, 262, 294, 330}));
   EXPECT_EQ(RowText(Snap(0), 8, 20, 24), "C D E") << "back in the form with the same values";
   EXPECT_EQ(EditorSession::Read("song.MUS"), "T120SNO4CDE" + kCrLf);
@@ -185,7 +189,8 @@ TEST_F(MusicEditorTest, EditReadsTheHeaderAndSavesItBack) {
     EXPECT_EQ(RowText(form, 6, 22, 24), c.tempo) << c.file;
     EXPECT_EQ(RowText(form, 6, 47, 47), c.style) << c.file;
     EXPECT_EQ(RowText(form, 6, 72, 72), c.octave) << c.file;
-    EXPECT_EQ(RowText(form, 8, 20, 19 + static_cast<int>(std::string(c.line1).size())), c.line1) << c.file;
+    EXPECT_EQ(RowText(form, 8, 20, 19 + static_cast<int>(std::string(c.line1).size())), c.line1)
+        << c.file;
     EXPECT_EQ(EditorSession::Read("TUNE.MUS"), c.saved + kCrLf) << c.file;
   }
 }
@@ -233,8 +238,9 @@ TEST_F(MusicEditorTest, MissingFilesEndTheItemSilently) {
     for (const char* name : {"song", "dir", "*.mus"}) {
       Run(item + name + "<Enter>" + kSnap + kLeave);
       const platform::VideoMemory& menu = s_.snaps().back();
-      EXPECT_EQ(RowText(menu, 2, 2, 79).find("* * *   MUSIC  EDITOR   * * *"), 24u) << item << name << "\n"
-                                                                                    << DumpUtf8(menu);
+      EXPECT_EQ(RowText(menu, 2, 2, 79).find("* * *   MUSIC  EDITOR   * * *"), 24u)
+          << item << name << "\n"
+          << DumpUtf8(menu);
       EXPECT_EQ(menu.Char(40, 19), 178) << "no message box";
     }
   }
@@ -281,13 +287,15 @@ TEST_F(MusicEditorTest, CreateOverAnExistingFileAsksFirst) {
     MusicEditor();
     EXPECT_EQ(s.Pending(), 0u) << c.answer;
     const platform::VideoMemory& warning = s.snaps().at(0);
-    EXPECT_EQ(RowText(warning, 16, 20, 54), "Warning - that file already exists.") << DumpUtf8(warning);
+    EXPECT_EQ(RowText(warning, 16, 20, 54), "Warning - that file already exists.")
+        << DumpUtf8(warning);
     EXPECT_EQ(RowText(warning, 18, 20, 56), "Do you want to overwrite it ( y/n) ? ");
     EXPECT_EQ(warning.Attr(20, 16), 0x1E) << "yellow on blue";
     EXPECT_EQ(warning.Char(17, 15), 0xC9);
     EXPECT_EQ(warning.Char(63, 19), 0xBC);
     EXPECT_EQ(EditorSession::Read("song.mus"), c.left + kCrLf) << c.answer;
-    EXPECT_EQ(s.Names(), std::vector<std::string>{"song.mus"}) << "no second file, no temporary left";
+    EXPECT_EQ(s.Names(), std::vector<std::string>{"song.mus"})
+        << "no second file, no temporary left";
   }
 }
 
@@ -338,13 +346,15 @@ TEST_F(MusicEditorTest, CreateRefusesNamesItCannotUse) {
     MusicEditor();
     EXPECT_EQ(s.Pending(), 0u) << c.answer;
     ASSERT_EQ(s.snaps().size(), 1u) << c.answer;
-    EXPECT_NE(RowText(s.snaps()[0], 19).find(c.message), std::string::npos) << DumpUtf8(s.snaps()[0]);
+    EXPECT_NE(RowText(s.snaps()[0], 19).find(c.message), std::string::npos)
+        << DumpUtf8(s.snaps()[0]);
     EXPECT_TRUE(s.Names().empty()) << c.answer;
   }
   // A directory of the piece's name is not a file to overwrite.
   std::filesystem::create_directory("song.mus");
   Run(kCreate + "song<Enter>" + kSnap + "<Enter>" + kLeave);
-  EXPECT_NE(RowText(Snap(0), 19).find("Illegal file name song.MUS"), std::string::npos) << DumpUtf8(Snap(0));
+  EXPECT_NE(RowText(Snap(0), 19).find("Illegal file name song.MUS"), std::string::npos)
+      << DumpUtf8(Snap(0));
 }
 
 // A save that fails (a read-only directory) shows the chapter editor's message and keeps the
@@ -361,12 +371,13 @@ TEST_F(MusicEditorTest, AFailedSaveKeepsTheNotesAndTakesAnotherName) {
   ::chmod((home / "ro" / "song.MUS").c_str(), 0644);
   const std::string other = (home / "rw" / "tune").string();
   tw::testing::AsOrdinaryUser([&] {
-    Run(kEdit + "ro/song<Enter>" + kToLine1 + "<End>de" + kSave + kSnap + "x" + kSnap + "<Esc>" + kSnap +
-        "<F10>s<Enter>x" + other + "<Enter>" + kSave + kLeave);
+    Run(kEdit + "ro/song<Enter>" + kToLine1 + "<End>de" + kSave + kSnap + "x" + kSnap + "<Esc>" +
+        kSnap + "<F10>s<Enter>x" + other + "<Enter>" + kSave + kLeave);
     ASSERT_EQ(s_.snaps().size(), 3u);
     EXPECT_NE(RowText(Snap(0), 19, 1, 80).find("Error - Unable to save file."), std::string::npos)
         << DumpUtf8(Snap(0));
-    EXPECT_NE(DumpUtf8(Snap(1)).find("Enter name of MUSIC file."), std::string::npos) << DumpUtf8(Snap(1));
+    EXPECT_NE(DumpUtf8(Snap(1)).find("Enter name of MUSIC file."), std::string::npos)
+        << DumpUtf8(Snap(1));
     EXPECT_NE(DumpUtf8(Snap(2)).find("CDE"), std::string::npos) << "the notes stay in the form\n"
                                                                 << DumpUtf8(Snap(2));
     EXPECT_EQ(EditorSession::Read(other + ".MUS"), "T120SNO4CDE" + kCrLf);
@@ -375,7 +386,8 @@ TEST_F(MusicEditorTest, AFailedSaveKeepsTheNotesAndTakesAnotherName) {
   EXPECT_EQ(EditorSession::Read("ro/song.MUS"), "T120SNO4C\r\n") << "the old file is kept";
   for (const char* dir : {"ro", "rw"}) {
     for (const auto& e : std::filesystem::directory_iterator(home / dir)) {
-      EXPECT_NE(e.path().filename().string().rfind(".tw", 0), 0u) << "a temporary file stays: " << e.path();
+      EXPECT_NE(e.path().filename().string().rfind(".tw", 0), 0u)
+          << "a temporary file stays: " << e.path();
     }
   }
 }
@@ -385,7 +397,8 @@ TEST_F(MusicEditorTest, TheSampleTunePlaysAndComesBackUnchanged) {
   const std::string original = EditorSession::Read("fanfare.MUS");
   ASSERT_FALSE(original.empty());
   Run(kPlay + "fanfare<Enter>" + kEdit + "fanfare<Enter>" + kSave + kLeave);
-  EXPECT_EQ(s_.tones(), (std::vector<int>{262, 330, 392, 523, 392, 523})) << "every note of it plays";
+  EXPECT_EQ(s_.tones(), (std::vector<int>{262, 330, 392, 523, 392, 523}))
+      << "every note of it plays";
   EXPECT_EQ(EditorSession::Read("fanfare.MUS"), original);
 }
 
@@ -399,11 +412,12 @@ TEST(MusicEditorBreakTest, CtrlCDuringPlayEndsTheProgramWithTheBreakLine) {
   // Ctrl-C two seconds into the tune, then a key for the exit handler's message box.
   pc.At(3000, [&pc] { pc.Type("<Ctrl-C>x"); });
   EXPECT_EQ(pc.Run([] {
-              MusicEditor();
-              return 0;
-            }),
+    MusicEditor();
+    return 0;
+  }),
             1);
-  EXPECT_NE(pc.console().Presented().Text(19).find("Abnormal exit: - BREAK Key pressed."), std::string::npos)
+  EXPECT_NE(pc.console().Presented().Text(19).find("Abnormal exit: - BREAK Key pressed."),
+            std::string::npos)
       << pc.Dump();
   EXPECT_LT(pc.clock().Millis(), 3100u) << "the tune, 33 seconds long, played on";
   EXPECT_EQ(pc.console().Pending(), 0u);

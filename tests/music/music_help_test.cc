@@ -37,7 +37,8 @@ void ExpectWindow(const platform::VideoMemory& vm, Rect r, const std::vector<Tex
     EXPECT_EQ(vm.Char(r.x2, row), 0xBA) << what << " row " << row << ": text over the right frame";
   }
   for (const Text& t : texts) {
-    EXPECT_EQ(RowText(vm, t.row, t.col, t.col + static_cast<int>(t.text.size()) - 1), t.text) << what;
+    EXPECT_EQ(RowText(vm, t.row, t.col, t.col + static_cast<int>(t.text.size()) - 1), t.text)
+        << what;
     EXPECT_EQ(vm.Attr(t.col, t.row), kBlackOnCyan) << what;
     EXPECT_GT(t.col, r.x1);
     EXPECT_LT(t.col + static_cast<int>(t.text.size()) - 1, r.x2) << what << ": " << t.text;
@@ -68,41 +69,46 @@ TEST(MusicHelpTest, FieldHelpOpensOnF1AndAnyKeyCloses) {
       {"octave",
        "<Down><Down>",
        {18, 10, 62, 13},
-       {{21, 11, "Octave has a value between 1 and 8."}, {21, 12, "The default is 4 which is Middle C."}}},
+       {{21, 11, "Octave has a value between 1 and 8."},
+        {21, 12, "The default is 4 which is Middle C."}}},
   };
   for (const auto& c : cases) {
     EditorSession s;
-    s.Type("c<Enter>song<Enter>" + c.to_field + kSnap + "<F1>" + kSnap + "x" + kSnap + "<Esc><Esc>");
+    s.Type("c<Enter>song<Enter>" + c.to_field + kSnap + "<F1>" + kSnap + "x" + kSnap +
+           "<Esc><Esc>");
     MusicEditor();
     EXPECT_EQ(s.Pending(), 0u) << c.field;
     ASSERT_EQ(s.snaps().size(), 3u);
     ExpectWindow(s.snaps()[1], c.window, c.texts, c.field);
-    EXPECT_EQ(s.snaps()[2], s.snaps()[0]) << c.field << ": the form comes back as it was, F1 not typed\n"
-                                          << DumpUtf8(s.snaps()[2]);
+    EXPECT_EQ(s.snaps()[2], s.snaps()[0])
+        << c.field << ": the form comes back as it was, F1 not typed\n"
+        << DumpUtf8(s.snaps()[2]);
   }
 }
 
 TEST(MusicHelpTest, MusicLinesOpenTheSheetMusicMenu) {
   EditorSession s;
   // Each page in turn from the menu, then Quit; then again, left with Escape.
-  s.Type("c<Enter>song<Enter>" + kToLine1 + "<Down>" + kSnap + "<F1>" + kSnap + "<Enter>x<Down><Enter>x" +
-         "<Down><Enter>x<Down><Enter>x" + kSnap + "<Down><Enter>" + kSnap + "<F1><Esc>" + kSnap +
-         "<Esc><Esc>");
+  s.Type("c<Enter>song<Enter>" + kToLine1 + "<Down>" + kSnap + "<F1>" + kSnap +
+         "<Enter>x<Down><Enter>x" + "<Down><Enter>x<Down><Enter>x" + kSnap + "<Down><Enter>" +
+         kSnap + "<F1><Esc>" + kSnap + "<Esc><Esc>");
   MusicEditor();
   EXPECT_EQ(s.Pending(), 0u);
   ASSERT_EQ(s.snaps().size(), 5u);
   const platform::VideoMemory& menu = s.snaps()[1];
-  const char* items[] = {"Translating Sheet Music", "Musical Notes and Octaves", "Duration of Notes",
-                         "Musical Pauses", "Quit"};
+  const char* items[] = {"Translating Sheet Music", "Musical Notes and Octaves",
+                         "Duration of Notes", "Musical Pauses", "Quit"};
   EXPECT_EQ(menu.Char(46, 17), 0xDA) << DumpUtf8(menu);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(RowText(menu, 18 + i, 50, 74).find(items[i]), 0u) << DumpUtf8(menu);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(RowText(menu, 18 + i, 50, 74).find(items[i]), 0u) << DumpUtf8(menu);
   for (int col = 77; col <= 78; ++col) {
     for (int row = 17; row <= 23; ++row) {
       EXPECT_EQ(menu.Char(col, row), ' ') << "the corner is blanked";
       EXPECT_EQ(menu.Attr(col, row), 0x00);
     }
   }
-  EXPECT_NE(RowText(s.snaps()[2], 22, 50, 74).find("Quit"), std::string::npos) << "the menu keeps its place";
+  EXPECT_NE(RowText(s.snaps()[2], 22, 50, 74).find("Quit"), std::string::npos)
+      << "the menu keeps its place";
   EXPECT_EQ(s.snaps()[3], s.snaps()[0]) << "Quit: back in the field, the corner restored\n"
                                         << DumpUtf8(s.snaps()[3]);
   EXPECT_EQ(s.snaps()[4], s.snaps()[0]) << "Escape: the same";
@@ -164,15 +170,16 @@ TEST(MusicHelpTest, NotesPageDrawsTheStaffAndTheOctaves) {
   ShowNotesPage();
   ASSERT_EQ(s.snaps().size(), 1u);
   const platform::VideoMemory& page = s.snaps()[0];
-  ExpectWindow(page, {1, 1, 80, 25},
-               {{3, 2, "In standard sheet music notation, musical notes are A through G."},
-                {3, 18, "Octave 4 {O4} is the default. The Octave is raised by one by using O+. and"},
-                {3, 19, "lowered by one by using O-. Once changed, it stays at its new level until"},
-                {3, 20, "changed again. (Note it is O+  NOT 0+)"},
-                {3, 22, "Musical notes can be normal, flat or sharp. In sheet music sharp is # and"},
-                {3, 23, "flat looks like a b. In this program sharp is +   flat is -."},
-                {3, 24, " C sharp is C+       C flat is C-       C normal is C"}},
-               "Musical Notes and Octaves");
+  ExpectWindow(
+      page, {1, 1, 80, 25},
+      {{3, 2, "In standard sheet music notation, musical notes are A through G."},
+       {3, 18, "Octave 4 {O4} is the default. The Octave is raised by one by using O+. and"},
+       {3, 19, "lowered by one by using O-. Once changed, it stays at its new level until"},
+       {3, 20, "changed again. (Note it is O+  NOT 0+)"},
+       {3, 22, "Musical notes can be normal, flat or sharp. In sheet music sharp is # and"},
+       {3, 23, "flat looks like a b. In this program sharp is +   flat is -."},
+       {3, 24, " C sharp is C+       C flat is C-       C normal is C"}},
+      "Musical Notes and Octaves");
   // Reading the drawing from the top down: the notes, one a row, lines and spaces in turn.
   std::string notes, on_lines;
   for (int row = 3; row <= 17; ++row) {
@@ -185,7 +192,8 @@ TEST(MusicHelpTest, NotesPageDrawsTheStaffAndTheOctaves) {
     }
   }
   EXPECT_EQ(notes, "FEDCBAGFEDCB") << DumpUtf8(page);
-  EXPECT_EQ(on_lines, "LsLsLsLsLsLs") << "notes alternate between lines and spaces\n" << DumpUtf8(page);
+  EXPECT_EQ(on_lines, "LsLsLsLsLsLs") << "notes alternate between lines and spaces\n"
+                                      << DumpUtf8(page);
   int staff_lines = 0;
   for (int row = 3; row <= 17; ++row) {
     std::string text = RowText(page, row, 8, 50);
@@ -202,7 +210,8 @@ TEST(MusicHelpTest, NotesPageDrawsTheStaffAndTheOctaves) {
   EXPECT_NE(page_text.find("extra lines if needed"), std::string::npos);
   // The octave brackets on the right: vertical bars (179) and their labels.
   const std::pair<const char*, int> kLabels[] = {{"{O5}", 5}, {"{O4}", 11}, {"{O3}", 15}};
-  for (const auto& [label, row] : kLabels) EXPECT_EQ(RowText(page, row, 74, 77), label) << DumpUtf8(page);
+  for (const auto& [label, row] : kLabels)
+    EXPECT_EQ(RowText(page, row, 74, 77), label) << DumpUtf8(page);
   int bars = 0;
   for (int row = 3; row <= 17; ++row) bars += page.Char(72, row) == 179;
   EXPECT_GE(bars, 6) << DumpUtf8(page);
@@ -238,8 +247,8 @@ TEST(MusicHelpTest, PausesPageDrawsTheFiveRests) {
     for (; row <= 21 && !found; ++row) {
       std::string text = RowText(page, row);
       size_t m = text.find(r.meaning);
-      found =
-          m != std::string::npos && text.find(r.notation) > m && text.find(r.notation) != std::string::npos;
+      found = m != std::string::npos && text.find(r.notation) > m &&
+              text.find(r.notation) != std::string::npos;
     }
     EXPECT_TRUE(found) << r.meaning << " (in order, rows 7-21)\n" << DumpUtf8(page);
   }

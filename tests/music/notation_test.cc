@@ -39,13 +39,26 @@ const std::vector<Case> kCases = {
     {"commands without notes", "T120SNO4", {}},
     {"C sounds 437 ms and rests 62", "C", {kC}},
     {"A is 440 Hz", "A", {{440, 437, 62}}},
-    {"the octave's pitches", "CC+DD+EFF+GG+AA+B",
-     {{262, 437, 62}, {277, 437, 62}, {294, 437, 62}, {311, 437, 62}, {330, 437, 62}, {349, 437, 62},
-      {370, 437, 62}, {392, 437, 62}, {415, 437, 62}, {440, 437, 62}, {466, 437, 62}, {494, 437, 62}}},
+    {"the octave's pitches",
+     "CC+DD+EFF+GG+AA+B",
+     {{262, 437, 62},
+      {277, 437, 62},
+      {294, 437, 62},
+      {311, 437, 62},
+      {330, 437, 62},
+      {349, 437, 62},
+      {370, 437, 62},
+      {392, 437, 62},
+      {415, 437, 62},
+      {440, 437, 62},
+      {466, 437, 62},
+      {494, 437, 62}}},
     {"lower case letters", "co+cp*", {kC, {523, 437, 62}, {0, 218, 0}}},
 
     // Signs.
-    {"E+ B+ C- F- stay", "E+B+C-F-", {{330, 437, 62}, {494, 437, 62}, {262, 437, 62}, {349, 437, 62}}},
+    {"E+ B+ C- F- stay",
+     "E+B+C-F-",
+     {{330, 437, 62}, {494, 437, 62}, {262, 437, 62}, {349, 437, 62}}},
     {"D- is C+", "D-", {{277, 437, 62}}},
     {"A- and G+ are the same key", "A-G+", {{415, 437, 62}, {415, 437, 62}}},
 
@@ -105,7 +118,8 @@ const std::vector<Case> kCases = {
        return e;
      }()},
     {"a command at the 254th place is not run", std::string(253, 'P') + "C", Events(253, kPause)},
-    {"look-ahead past the cut", std::string(252, 'P') + "C*******", [] {
+    {"look-ahead past the cut", std::string(252, 'P') + "C*******",
+     [] {
        Events e(252, kPause);
        e.push_back({262, 437, 62});  // the cut leaves C** (one beat)
        return e;
@@ -115,9 +129,9 @@ const std::vector<Case> kCases = {
 TEST(MusicNotationTest, TextsGiveTheirSounds) {
   for (const Case& c : kCases) {
     Events got = ParseMusic(c.text);
-    EXPECT_TRUE(got == c.expected) << c.why << ": \"" << c.text.substr(0, 40) << "\"\n  got      "
-                                   << Show(got).substr(0, 200) << "\n  expected "
-                                   << Show(c.expected).substr(0, 200);
+    EXPECT_TRUE(got == c.expected)
+        << c.why << ": \"" << c.text.substr(0, 40) << "\"\n  got      " << Show(got).substr(0, 200)
+        << "\n  expected " << Show(c.expected).substr(0, 200);
   }
 }
 
@@ -130,7 +144,7 @@ TEST(MusicNotationTest, PitchTableRunsFromOctaveOneToEight) {
   struct Pitch {
     int octave, semitone, hz;
   };
-  const Pitch kPitches[] = {{1, 0, 33}, {1, 11, 62}, {2, 0, 65}, {3, 9, 220}, {4, 0, 262},
+  const Pitch kPitches[] = {{1, 0, 33},  {1, 11, 62}, {2, 0, 65},   {3, 9, 220},  {4, 0, 262},
                             {4, 9, 440}, {5, 0, 523}, {6, 9, 1760}, {8, 0, 4186}, {8, 11, 7902}};
   for (const Pitch& p : kPitches)
     EXPECT_EQ(NoteFrequency(p.octave, p.semitone), p.hz)

@@ -123,8 +123,12 @@ TEST(MusicPlayerTest, OtherKeysTypedWhileAPiecePlaysWaitForTheNextRead) {
 
 TEST(MusicFileTest, NamesAreTheNameProperWithMus) {
   const std::pair<const char*, const char*> kNames[] = {
-      {"C:\\TUNES\\SONG.TXT", "SONG.MUS"}, {"song", "song.MUS"},        {"SONG.MUS", "SONG.MUS"},
-      {"a/b/c.d.e", "c.d.MUS"},            {"D:TUNE", "TUNE.MUS"},      {"C:\\TUNES\\", ".MUS"},
+      {"C:\\TUNES\\SONG.TXT", "SONG.MUS"},
+      {"song", "song.MUS"},
+      {"SONG.MUS", "SONG.MUS"},
+      {"a/b/c.d.e", "c.d.MUS"},
+      {"D:TUNE", "TUNE.MUS"},
+      {"C:\\TUNES\\", ".MUS"},
   };
   for (const auto& [name, file] : kNames) EXPECT_EQ(MusicFileName(name), file) << name;
 }
@@ -177,7 +181,8 @@ TEST_F(MusicFileDirTest, AMissingFileIsReportedAndNothingPlays) {
     headless.Type("x");
     PlayMusicFile(name);
     std::string row = headless.console().Presented().Text(19);
-    EXPECT_NE(row.find("I cannot find the Music File " + MusicFileName(name)), std::string::npos) << row;
+    EXPECT_NE(row.find("I cannot find the Music File " + MusicFileName(name)), std::string::npos)
+        << row;
     EXPECT_EQ(headless.console().Pending(), 0u) << "the box waits for a key";
     EXPECT_TRUE(speaker.log.empty());
   }

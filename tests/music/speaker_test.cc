@@ -20,9 +20,9 @@
 #include "platform/speaker_sdl.h"
 #include "platform/speaker_silent.h"
 #include "platform/speaker_wav.h"
+#include "support/env_scope.h"
 #include "support/headless_pc.h"
 #include "support/temp_dir.h"
-#include "support/env_scope.h"
 
 namespace tw::platform {
 namespace {
@@ -31,10 +31,12 @@ namespace {
 using testing::EnvScope;
 
 uint32_t Le32(const std::string& d, size_t at) {
-  return uint32_t(uint8_t(d[at])) | uint32_t(uint8_t(d[at + 1])) << 8 | uint32_t(uint8_t(d[at + 2])) << 16 |
-         uint32_t(uint8_t(d[at + 3])) << 24;
+  return uint32_t(uint8_t(d[at])) | uint32_t(uint8_t(d[at + 1])) << 8 |
+         uint32_t(uint8_t(d[at + 2])) << 16 | uint32_t(uint8_t(d[at + 3])) << 24;
 }
-uint16_t Le16(const std::string& d, size_t at) { return uint16_t(uint8_t(d[at]) | uint8_t(d[at + 1]) << 8); }
+uint16_t Le16(const std::string& d, size_t at) {
+  return uint16_t(uint8_t(d[at]) | uint8_t(d[at + 1]) << 8);
+}
 
 struct Wav {
   uint32_t rate = 0;
@@ -59,7 +61,8 @@ Wav ReadWav(const std::string& path) {
   EXPECT_EQ(Le16(d, 34), 16);
   EXPECT_EQ(d.substr(36, 4), "data");
   EXPECT_EQ(Le32(d, 40), d.size() - 44);
-  for (size_t i = 44; i + 1 < d.size(); i += 2) w.samples.push_back(static_cast<int16_t>(Le16(d, i)));
+  for (size_t i = 44; i + 1 < d.size(); i += 2)
+    w.samples.push_back(static_cast<int16_t>(Le16(d, i)));
   return w;
 }
 
@@ -198,7 +201,8 @@ TEST_F(SpeakerFileTest, SoxReadsTheRecording) {
   EXPECT_EQ(ask("-c"), "1\n");
   EXPECT_EQ(ask("-b"), "16\n");
   EXPECT_EQ(ask("-e"), "Signed Integer PCM\n");
-  EXPECT_EQ(ask("-s"), std::to_string(499 * 22050 / 1000) + "\n") << "samples of one note and its gap";
+  EXPECT_EQ(ask("-s"), std::to_string(499 * 22050 / 1000) + "\n")
+      << "samples of one note and its gap";
 }
 
 TEST_F(SpeakerFileTest, TheSettingChoosesTheRecorder) {
@@ -258,7 +262,8 @@ TEST_F(SpeakerFileTest, WhereSdlCannotBeLoadedTheFactoryGivesTheSilentSpeaker) {
   const Case kCases[] = {
       {"the installed SDL", "", "sdl"},
       {"a libSDL2-2.0.so.0 the loader cannot load", TW_TESTS_BUILD_DIR "/nosdl", "silent"},
-      {"a libSDL2-2.0.so.0 without SDL_PauseAudioDevice", TW_TESTS_BUILD_DIR "/nosdl-partial", "silent"},
+      {"a libSDL2-2.0.so.0 without SDL_PauseAudioDevice", TW_TESTS_BUILD_DIR "/nosdl-partial",
+       "silent"},
   };
   const std::string out_path = (dir_ / "probe.out").string();
   const std::string err_path = (dir_ / "probe.err").string();
@@ -266,7 +271,8 @@ TEST_F(SpeakerFileTest, WhereSdlCannotBeLoadedTheFactoryGivesTheSilentSpeaker) {
   const std::string expected_tail = " " + std::to_string(1000 + 3 * 499 + 1093) + "\n";
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.library);
-    std::string cmd = "env -u " + std::string(kSpeakerWavVariable) + " -u LD_LIBRARY_PATH SDL_AUDIODRIVER=dummy ";
+    std::string cmd =
+        "env -u " + std::string(kSpeakerWavVariable) + " -u LD_LIBRARY_PATH SDL_AUDIODRIVER=dummy ";
     if (!c.library_path.empty()) cmd += "LD_LIBRARY_PATH='" + c.library_path + "' ";
     cmd += "'" TW_SPEAKER_PROBE "' > '" + out_path + "' 2> '" + err_path + "'";
     EXPECT_EQ(std::system(cmd.c_str()), 0);

@@ -26,8 +26,8 @@ TEST(Files, ErrnoMapsToDosNumbers) {
     int err;
     bool writing;
     int want;
-  } cases[] = {{ENOENT, false, 2}, {ENOTDIR, false, 3}, {EMFILE, false, 4}, {EACCES, false, 5},
-               {EPERM, true, 5},   {EBADF, false, 6},   {ENOSPC, true, 101}, {EROFS, true, 150},
+  } cases[] = {{ENOENT, false, 2},   {ENOTDIR, false, 3}, {EMFILE, false, 4},  {EACCES, false, 5},
+               {EPERM, true, 5},     {EBADF, false, 6},   {ENOSPC, true, 101}, {EROFS, true, 150},
                {EINVAL, false, 100}, {EINVAL, true, 101}};
   for (const auto& c : cases) EXPECT_EQ(DosErrorFromErrno(c.err, c.writing), c.want) << c.err;
 }
@@ -170,7 +170,8 @@ TEST(Files, DosNamesAndCaseBlindLookup) {
   EXPECT_EQ(ResolveName(dir / "BOOKS/CH1.TXT"), dir / "Books/Ch1.txt");
   EXPECT_EQ(ResolveName(dir / "books/ch1.txt"), dir / "Books/Ch1.txt");
   EXPECT_EQ(ResolveName(dir / "Books/Ch1.txt"), dir / "Books/Ch1.txt");
-  EXPECT_EQ(ResolveName(dir / "BOOKS/CH2.TXT"), dir / "BOOKS/CH2.TXT") << "a missing name stays as written";
+  EXPECT_EQ(ResolveName(dir / "BOOKS/CH2.TXT"), dir / "BOOKS/CH2.TXT")
+      << "a missing name stays as written";
 }
 
 // Kit names are CP437, names on disk UTF-8: one conversion each way, a part at a time.
@@ -180,10 +181,10 @@ TEST(Cp437, FileNamesBothWays) {
     const char* disk;  // UTF-8
   } round_trips[] = {
       {"plain.txt", "plain.txt"},
-      {"\x82t\x82.txt", "\xC3\xA9t\xC3\xA9.txt"},                 // été.txt
-      {"\x84pfel/\x99l.TXT", "\xC3\xA4pfel/\xC3\x96l.TXT"},         // äpfel/Öl.TXT
+      {"\x82t\x82.txt", "\xC3\xA9t\xC3\xA9.txt"},                    // été.txt
+      {"\x84pfel/\x99l.TXT", "\xC3\xA4pfel/\xC3\x96l.TXT"},          // äpfel/Öl.TXT
       {"/home/caf\x82/\x8E.txt", "/home/caf\xC3\xA9/\xC3\x84.txt"},  // café/Ä.txt
-      {"\xE1\xE3\xF1", "\xC3\x9F\xCF\x80\xC2\xB1"},                 // ßπ±
+      {"\xE1\xE3\xF1", "\xC3\x9F\xCF\x80\xC2\xB1"},                  // ßπ±
   };
   for (const Case& c : round_trips) {
     SCOPED_TRACE(c.disk);
@@ -193,16 +194,20 @@ TEST(Cp437, FileNamesBothWays) {
   struct OneWay {
     const char* from;
     const char* to;
-  } to_disk[] = {
-      // A part already in the disk's bytes (the program's own directory) stays as it is.
-      {"/d/caf\xC3\xA9/\x82.txt", "/d/caf\xC3\xA9/\xC3\xA9.txt"},
-  }, to_kit[] = {
-      {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "??.txt"},                     // 日本.txt: no CP437 form
-      {"a\xE2\x80\x93" "b.txt", "a-b.txt"},                                 // the en dash's look-alike
-      {"\xE2\x98\xBA.txt", "?.txt"},                                      // a VGA glyph of a control code
-      {"\x82t\x82.txt", "\x82t\x82.txt"},                                // not UTF-8: CP437 from DOS
-      {"caf\xC3\xA9/\x82t\x82", "caf\x82/\x82t\x82"},                    // each part on its own
-  };
+  } to_disk[] =
+      {
+          // A part already in the disk's bytes (the program's own directory) stays as it is.
+          {"/d/caf\xC3\xA9/\x82.txt", "/d/caf\xC3\xA9/\xC3\xA9.txt"},
+      },
+    to_kit[] = {
+        {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "??.txt"},  // 日本.txt: no CP437 form
+        {"a\xE2\x80\x93"
+         "b.txt",
+         "a-b.txt"},                                     // the en dash's look-alike
+        {"\xE2\x98\xBA.txt", "?.txt"},                   // a VGA glyph of a control code
+        {"\x82t\x82.txt", "\x82t\x82.txt"},              // not UTF-8: CP437 from DOS
+        {"caf\xC3\xA9/\x82t\x82", "caf\x82/\x82t\x82"},  // each part on its own
+    };
   for (const OneWay& c : to_disk) EXPECT_EQ(Cp437NameToUtf8(c.from), c.to) << c.from;
   for (const OneWay& c : to_kit) EXPECT_EQ(Utf8NameToCp437(c.from), c.to) << c.from;
   EXPECT_EQ(Cp437ToLower(0x90), 0x82);  // É é
@@ -216,22 +221,24 @@ TEST(Cp437, FileNamesBothWays) {
 // files of DOS copies still open; a new name is made in UTF-8.
 TEST(Files, ResolveNameBeyondAscii) {
   TempDir dir;
-  fs::create_directory(dir / "\xC3\x84rger");      // Ärger/
+  fs::create_directory(dir / "\xC3\x84rger");         // Ärger/
   Touch(dir / "\xC3\x84rger/\xC3\xA9t\xC3\xA9.txt");  // Ärger/été.txt
-  Touch(dir / "\x94l.txt");                         // öl.txt in CP437 bytes
-  Touch(dir / "\xE6\x97\xA5\xE6\x9C\xAC.txt");       // 日本.txt
+  Touch(dir / "\x94l.txt");                           // öl.txt in CP437 bytes
+  Touch(dir / "\xE6\x97\xA5\xE6\x9C\xAC.txt");        // 日本.txt
   struct Case {
     const char* kit;
     const char* want;
   } cases[] = {
       {"\x8Erger/\x82t\x82.txt", "\xC3\x84rger/\xC3\xA9t\xC3\xA9.txt"},
       {"\x84RGER/\x90T\x90.TXT", "\xC3\x84rger/\xC3\xA9t\xC3\xA9.txt"},  // äRGER/ÉTÉ.TXT
-      {"\x99L.TXT", "\x94l.txt"},                                           // ÖL.TXT, DOS-named
+      {"\x99L.TXT", "\x94l.txt"},                                        // ÖL.TXT, DOS-named
       {"\x94l.txt", "\x94l.txt"},
-      {"??.txt", "\xE6\x97\xA5\xE6\x9C\xAC.txt"},                             // as CP437 shows it
-      {"\xC3\x84rger/\x82t\x82.txt", "\xC3\x84rger/\xC3\xA9t\xC3\xA9.txt"},  // a directory in disk bytes
-      {"\x8Erger/new\x82.txt", "\xC3\x84rger/new\xC3\xA9.txt"},               // not there: made in UTF-8
-      {"\x84rger/new\x82.txt", "\xC3\xA4rger/new\xC3\xA9.txt"},               // in a directory found case-blind: as written, as ASCII names are
+      {"??.txt", "\xE6\x97\xA5\xE6\x9C\xAC.txt"},  // as CP437 shows it
+      {"\xC3\x84rger/\x82t\x82.txt",
+       "\xC3\x84rger/\xC3\xA9t\xC3\xA9.txt"},                    // a directory in disk bytes
+      {"\x8Erger/new\x82.txt", "\xC3\x84rger/new\xC3\xA9.txt"},  // not there: made in UTF-8
+      {"\x84rger/new\x82.txt", "\xC3\xA4rger/new\xC3\xA9.txt"},  // in a directory found case-blind:
+                                                                 // as written, as ASCII names are
   };
   for (const Case& c : cases) EXPECT_EQ(ResolveName(dir / c.kit), dir / c.want) << c.kit;
   EXPECT_EQ(PathOfName("C:\\BOOKS\\\x82T\x82.EXE"), "/BOOKS/\xC3\xA9T\xC3\xA9.EXE");
@@ -242,10 +249,12 @@ TEST(Files, MasksMatchCaseInsensitively) {
     const char* name;
     const char* mask;
     bool want;
-  } cases[] = {{"book.exe", "*.EXE", true}, {"BOOK.EXE", "*.exe", true}, {"book.ebl", "*.EXE", false},
-               {"readme", "*.*", true},     {"a.txt", "?.TXT", true},    {"ab.txt", "?.TXT", false},
-               {"song.mus", "s*.m?s", true}, {"x.hyp", "*.hyp", true},   {"hyp", "*.hyp", false}};
-  for (const auto& c : cases) EXPECT_EQ(MatchMask(c.name, c.mask), c.want) << c.name << " " << c.mask;
+  } cases[] = {
+      {"book.exe", "*.EXE", true},  {"BOOK.EXE", "*.exe", true}, {"book.ebl", "*.EXE", false},
+      {"readme", "*.*", true},      {"a.txt", "?.TXT", true},    {"ab.txt", "?.TXT", false},
+      {"song.mus", "s*.m?s", true}, {"x.hyp", "*.hyp", true},    {"hyp", "*.hyp", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(MatchMask(c.name, c.mask), c.want) << c.name << " " << c.mask;
 }
 
 TEST(Cp437, TableAndTextFiles) {
@@ -301,13 +310,19 @@ TEST(Cp437, AGlyphWhoseCodeHasAMeaningWhereTheTextGoesBecomesAQuestionMark) {
     std::string_view cp437;
     size_t count, first;
   } cases[] = {
-      {"a musical note in a text file", "Music \xE2\x99\xAA plays", kTextFileControls, "Music ? plays", 1, 6},
-      {"the inverse circle, an arrow and a circle", "\xE2\x97\x99\xE2\x86\x92\xE2\x97\x8B", kTextFileControls, "???", 3, 0},
-      {"real tabs and line ends stay", "\xC3\xA9\t\r\n", kTextFileControls, "\x82\t\r\n", 0, std::string::npos},
-      {"Omega is text in a text file", "5 \xCE\xA9", kTextFileControls, "5 \xEA", 0, std::string::npos},
+      {"a musical note in a text file", "Music \xE2\x99\xAA plays", kTextFileControls,
+       "Music ? plays", 1, 6},
+      {"the inverse circle, an arrow and a circle", "\xE2\x97\x99\xE2\x86\x92\xE2\x97\x8B",
+       kTextFileControls, "???", 3, 0},
+      {"real tabs and line ends stay", "\xC3\xA9\t\r\n", kTextFileControls, "\x82\t\r\n", 0,
+       std::string::npos},
+      {"Omega is text in a text file", "5 \xCE\xA9", kTextFileControls, "5 \xEA", 0,
+       std::string::npos},
       {"Omega where it is the line end", "5 \xCE\xA9 here", "\xEA", "5 ? here", 1, 2},
-      {"a musical note where only the line end is reserved", "\xE2\x99\xAA", "\xEA", "\x0D", 0, std::string::npos},
-      {"a smiling face has no meaning in a text file", "\xE2\x98\xBA", kTextFileControls, "\x01", 0, std::string::npos},
+      {"a musical note where only the line end is reserved", "\xE2\x99\xAA", "\xEA", "\x0D", 0,
+       std::string::npos},
+      {"a smiling face has no meaning in a text file", "\xE2\x98\xBA", kTextFileControls, "\x01", 0,
+       std::string::npos},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -327,26 +342,60 @@ TEST(Cp437, TypographicCharactersBecomeTheirPlainLookAlikes) {
       {"hyphen, as man pages print it", "incor\xE2\x80\x90rect", "incor-rect"},
       {"non-breaking hyphen", "\xE2\x80\x91", "-"},
       {"figure dash", "\xE2\x80\x92", "-"},
-      {"en dash", "1\xE2\x80\x93" "9", "1-9"},
-      {"em dash", "a\xE2\x80\x94" "b", "a-b"},
-      {"minus sign", "\xE2\x88\x92" "3", "-3"},
+      {"en dash",
+       "1\xE2\x80\x93"
+       "9",
+       "1-9"},
+      {"em dash",
+       "a\xE2\x80\x94"
+       "b",
+       "a-b"},
+      {"minus sign",
+       "\xE2\x88\x92"
+       "3",
+       "-3"},
       {"curly single quotes", "\xE2\x80\x98it\xE2\x80\x99s\xE2\x80\x99", "'it's'"},
       {"low single quote", "\xE2\x80\x9A", "'"},
       {"prime", "5\xE2\x80\xB2", "5'"},
       {"curly double quotes", "\xE2\x80\x9Cso\xE2\x80\x9D", "\"so\""},
       {"low double quote", "\xE2\x80\x9E", "\""},
       {"double prime", "9\xE2\x80\xB3", "9\""},
-      {"en quad, the first Unicode space", "a\xE2\x80\x80" "b", "a b"},
-      {"thin space", "a\xE2\x80\x89" "b", "a b"},
-      {"hair space, the last of the run", "a\xE2\x80\x8A" "b", "a b"},
-      {"narrow no-break space", "a\xE2\x80\xAF" "b", "a b"},
-      {"medium mathematical space", "a\xE2\x81\x9F" "b", "a b"},
-      {"ideographic space", "a\xE3\x80\x80" "b", "a b"},
+      {"en quad, the first Unicode space",
+       "a\xE2\x80\x80"
+       "b",
+       "a b"},
+      {"thin space",
+       "a\xE2\x80\x89"
+       "b",
+       "a b"},
+      {"hair space, the last of the run",
+       "a\xE2\x80\x8A"
+       "b",
+       "a b"},
+      {"narrow no-break space",
+       "a\xE2\x80\xAF"
+       "b",
+       "a b"},
+      {"medium mathematical space",
+       "a\xE2\x81\x9F"
+       "b",
+       "a b"},
+      {"ideographic space",
+       "a\xE3\x80\x80"
+       "b",
+       "a b"},
       // CP437 has the no-break space itself (code 255), so it keeps it: a DOS file that the
       // editor saved as UTF-8 reads back byte for byte.
-      {"no-break space keeps its own code", "a\xC2\xA0" "b", "a\xFF" "b"},
+      {"no-break space keeps its own code",
+       "a\xC2\xA0"
+       "b",
+       "a\xFF"
+       "b"},
       {"ellipsis has no one-character form", "wait\xE2\x80\xA6", "wait?"},
-      {"zero-width space is no space", "a\xE2\x80\x8B" "b", "a?b"},
+      {"zero-width space is no space",
+       "a\xE2\x80\x8B"
+       "b",
+       "a?b"},
       {"a character CP437 has is not replaced", "\xC2\xAB\xC3\xA9\xC2\xBB", "\xAE\x82\xAF"},
   };
   for (const auto& c : cases) {
@@ -366,7 +415,8 @@ TEST(Cp437, ConversionCountsTheCharactersItCouldNotKeep) {
       {"letters CP437 has", "caf\xC3\xA9", 0, std::string::npos},
       {"one snowman", "ab\xE2\x98\x83", 1, 2},
       // Positions count converted characters: "é" is one byte in CP437.
-      {"the first of three, after a letter", "\xC3\xA9x\xE2\x80\xA6y\xE2\x80\xA6\xE2\x98\x83", 3, 2},
+      {"the first of three, after a letter", "\xC3\xA9x\xE2\x80\xA6y\xE2\x80\xA6\xE2\x98\x83", 3,
+       2},
       {"a typed question mark is no miss", "?\xE2\x80\xA6", 1, 1},
   };
   for (const auto& c : cases) {

@@ -21,13 +21,16 @@ TEST(KeyScriptText, WritesKeysAsAScriptThatReadsBackTheSame) {
       {{'a', ' ', 'Z', '~'}, "a Z~"},
       {{'<', '>'}, "<lt>>"},
       {{keys::kEnter, keys::kEscape, keys::kTab, keys::kBackspace}, "<Enter><Esc><Tab><BS>"},
-      {{keys::kF1, keys::kF10, keys::kHome, keys::kPgDn, keys::kCtrlPgUp}, "<F1><F10><Home><PgDn><CtrlPgUp>"},
+      {{keys::kF1, keys::kF10, keys::kHome, keys::kPgDn, keys::kCtrlPgUp},
+       "<F1><F10><Home><PgDn><CtrlPgUp>"},
       {{11, 1, 26}, "<Ctrl-K><Ctrl-A><Ctrl-Z>"},
-      {{keys::kAltP, keys::AltOf('D'), keys::kAlt1, keys::AltOf('0')}, "<Alt-P><Alt-D><Alt-1><Alt-0>"},
+      {{keys::kAltP, keys::AltOf('D'), keys::kAlt1, keys::AltOf('0')},
+       "<Alt-P><Alt-D><Alt-1><Alt-0>"},
       {{keys::kMouseUp, keys::kMouseLeftButton}, "<MouseUp><LeftButton>"},
       {{keys::TypedKey(0x82), keys::TypedKey(0xC9)}, "\xC3\xA9\xE2\x95\x94"},
       // Codes no name stands for: a typed '?' (a character CP437 lacks), a glyph byte, others.
-      {{keys::TypedKey('?'), keys::TypedKey(1), 300, 9999}, "<Code575><Code513><Code300><Code9999>"},
+      {{keys::TypedKey('?'), keys::TypedKey(1), 300, 9999},
+       "<Code575><Code513><Code300><Code9999>"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(KeyScriptText(c.keys), c.text);

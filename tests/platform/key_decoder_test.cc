@@ -13,7 +13,9 @@
 namespace tw::platform {
 namespace {
 
-RawInput Char(int c) { return RawInput{RawInput::Kind::kChar, c, "", 0, 0, false, false, false, false}; }
+RawInput Char(int c) {
+  return RawInput{RawInput::Kind::kChar, c, "", 0, 0, false, false, false, false};
+}
 RawInput Key(int code, const char* name = "") {
   return RawInput{RawInput::Kind::kKey, code, name, 0, 0, false, false, false, false};
 }
@@ -30,12 +32,24 @@ TEST(KeyDecoder, CursesKeysMapToPcCodes) {
     const char* name;
     int want;
   } cases[] = {
-      {KEY_F(1), "", 187},      {KEY_F(10), "", 196},      {KEY_HOME, "", 199},     {KEY_UP, "", 200},
-      {KEY_PPAGE, "", 201},     {KEY_LEFT, "", 203},       {KEY_RIGHT, "", 205},    {KEY_END, "", 207},
-      {KEY_DOWN, "", 208},      {KEY_NPAGE, "", 209},      {KEY_IC, "", 210},       {KEY_DC, "", 211},
-      {KEY_BACKSPACE, "", 8},   {KEY_BTAB, "", keys::kShiftTab},
+      {KEY_F(1), "", 187},
+      {KEY_F(10), "", 196},
+      {KEY_HOME, "", 199},
+      {KEY_UP, "", 200},
+      {KEY_PPAGE, "", 201},
+      {KEY_LEFT, "", 203},
+      {KEY_RIGHT, "", 205},
+      {KEY_END, "", 207},
+      {KEY_DOWN, "", 208},
+      {KEY_NPAGE, "", 209},
+      {KEY_IC, "", 210},
+      {KEY_DC, "", 211},
+      {KEY_BACKSPACE, "", 8},
+      {KEY_BTAB, "", keys::kShiftTab},
       // Modified keys have run-time numbers; only the name counts.
-      {600, "kLFT5", keys::kCtrlLeft}, {601, "kRIT5", keys::kCtrlRight}, {602, "kPRV5", keys::kCtrlPgUp},
+      {600, "kLFT5", keys::kCtrlLeft},
+      {601, "kRIT5", keys::kCtrlRight},
+      {602, "kPRV5", keys::kCtrlPgUp},
       {603, "kHOM5", keys::kCtrlHome},
   };
   for (const auto& c : cases) {
@@ -84,7 +98,8 @@ TEST(KeyDecoder, CharactersEnterBackspaceAndUnicode) {
   d.Feed(Char(0x2603), 0);  // a snowman has no CP437 form
   d.Feed(Char(0x2190), 0);  // the left arrow glyph is CP437 27, the Escape byte
   d.Feed(Char(0x0085), 0);  // a C1 control code types nothing
-  EXPECT_EQ(Drain(d), (std::vector<int>{'a', 13, 13, 8, 19, 512 + 130, keys::UnicodeKey(0x2603), 512 + 27}));
+  EXPECT_EQ(Drain(d),
+            (std::vector<int>{'a', 13, 13, 8, 19, 512 + 130, keys::UnicodeKey(0x2603), 512 + 27}));
   EXPECT_FALSE(d.Holding()) << "a typed arrow glyph is no Escape prefix";
 }
 
@@ -129,20 +144,42 @@ TEST(Keys, TypedByteIsWhatAKeyPutsInAField) {
     int key;
     int byte;
   } cases[] = {
-      {' ', ' '},          {'a', 'a'},        {'~', '~'},
-      {512 + 0x82, 0x82},  {512 + 255, 255},  {512 + 128, 128},
+      {' ', ' '},
+      {'a', 'a'},
+      {'~', '~'},
+      {512 + 0x82, 0x82},
+      {512 + 255, 255},
+      {512 + 128, 128},
       {512 + '?', '?'},
       // Characters CP437 lacks: their look-alike, else "?".
-      {keys::UnicodeKey(0x201C), '"'}, {keys::UnicodeKey(0x2019), '\''}, {keys::UnicodeKey(0x2014), '-'},
-      {keys::UnicodeKey(0x2603), '?'}, {keys::UnicodeKey(0x1F642), '?'},
+      {keys::UnicodeKey(0x201C), '"'},
+      {keys::UnicodeKey(0x2019), '\''},
+      {keys::UnicodeKey(0x2014), '-'},
+      {keys::UnicodeKey(0x2603), '?'},
+      {keys::UnicodeKey(0x1F642), '?'},
       // Codes no typed character arrives as.
-      {keys::UnicodeKey(0xE9), -1},    {keys::UnicodeKey('a'), -1}, {keys::UnicodeKey(0x85), -1},
-      {keys::UnicodeKey(0xD800), -1},  {keys::UnicodeKey(0x110000), -1},
-      {keys::kEnter, -1},  {keys::kEscape, -1}, {keys::kBackspace, -1}, {127, -1}, {31, -1},
-      {keys::kMouseLeft, -1},  {keys::kMouseLeftButton, -1}, {keys::kAltE, -1}, {keys::kF1, -1},
-      {keys::kCtrlDown, -1},   {255, -1},         {511, -1},
-      {512 + 1, -1},       {512 + 27, -1},    {512 + 127, -1},  // glyphs of control bytes
-      {512 + 256, -1},     {keys::kNone, -1},
+      {keys::UnicodeKey(0xE9), -1},
+      {keys::UnicodeKey('a'), -1},
+      {keys::UnicodeKey(0x85), -1},
+      {keys::UnicodeKey(0xD800), -1},
+      {keys::UnicodeKey(0x110000), -1},
+      {keys::kEnter, -1},
+      {keys::kEscape, -1},
+      {keys::kBackspace, -1},
+      {127, -1},
+      {31, -1},
+      {keys::kMouseLeft, -1},
+      {keys::kMouseLeftButton, -1},
+      {keys::kAltE, -1},
+      {keys::kF1, -1},
+      {keys::kCtrlDown, -1},
+      {255, -1},
+      {511, -1},
+      {512 + 1, -1},
+      {512 + 27, -1},
+      {512 + 127, -1},  // glyphs of control bytes
+      {512 + 256, -1},
+      {keys::kNone, -1},
   };
   for (const auto& c : cases) EXPECT_EQ(keys::TypedByte(c.key), c.byte) << c.key;
 }
@@ -187,7 +224,6 @@ TEST(KeyScript, Utf8TextTypesCp437Characters) {
   }
 }
 
-
 // The bytes of a terminal's sequence as curses hands on what it does not know: one character
 // at a time.
 void FeedBytes(KeyDecoder& d, std::string_view bytes, uint64_t now) {
@@ -214,53 +250,128 @@ TEST(KeyDecoder, SequencesCommonTerminalsSendWhateverTermSays) {
     const char* where;
   } cases[] = {
       // Home and End in every form; the other keys of the editing pad.
-      {"\x1b[1~", kHome, "tmux, screen, the Linux console"}, {"\x1b[4~", kEnd, "tmux"},
-      {"\x1b[7~", kHome, "rxvt"},         {"\x1b[8~", kEnd, "rxvt"},
-      {"\x1b[H", kHome, "xterm"},         {"\x1b[F", kEnd, "xterm"},
-      {"\x1bOH", kHome, "xterm keypad mode"}, {"\x1bOF", kEnd, "xterm keypad mode"},
-      {"\x1b[2~", kIns, ""},              {"\x1b[3~", kDel, ""},
-      {"\x1b[5~", kPgUp, ""},             {"\x1b[6~", kPgDn, ""},
+      {"\x1b[1~", kHome, "tmux, screen, the Linux console"},
+      {"\x1b[4~", kEnd, "tmux"},
+      {"\x1b[7~", kHome, "rxvt"},
+      {"\x1b[8~", kEnd, "rxvt"},
+      {"\x1b[H", kHome, "xterm"},
+      {"\x1b[F", kEnd, "xterm"},
+      {"\x1bOH", kHome, "xterm keypad mode"},
+      {"\x1bOF", kEnd, "xterm keypad mode"},
+      {"\x1b[2~", kIns, ""},
+      {"\x1b[3~", kDel, ""},
+      {"\x1b[5~", kPgUp, ""},
+      {"\x1b[6~", kPgDn, ""},
       // The cursor keys in both modes.
-      {"\x1b[A", kUp, ""},   {"\x1b[B", kDown, ""},  {"\x1b[C", kRight, ""}, {"\x1b[D", kLeft, ""},
-      {"\x1bOA", kUp, ""},   {"\x1bOB", kDown, ""},  {"\x1bOC", kRight, ""}, {"\x1bOD", kLeft, ""},
+      {"\x1b[A", kUp, ""},
+      {"\x1b[B", kDown, ""},
+      {"\x1b[C", kRight, ""},
+      {"\x1b[D", kLeft, ""},
+      {"\x1bOA", kUp, ""},
+      {"\x1bOB", kDown, ""},
+      {"\x1bOC", kRight, ""},
+      {"\x1bOD", kLeft, ""},
       // Function keys: vt100, vt220 and rxvt, the Linux console.
-      {"\x1bOP", kF1, "vt100"},  {"\x1bOQ", kF2, ""},  {"\x1bOR", kF3, ""},  {"\x1bOS", kF4, ""},
-      {"\x1b[11~", kF1, "vt220"}, {"\x1b[12~", kF2, ""}, {"\x1b[13~", kF3, ""}, {"\x1b[14~", kF4, ""},
-      {"\x1b[15~", kF5, ""},      {"\x1b[17~", kF6, ""}, {"\x1b[18~", kF7, ""}, {"\x1b[19~", kF8, ""},
-      {"\x1b[20~", kF9, ""},      {"\x1b[21~", kF10, ""}, {"\x1b[23~", kF11, ""}, {"\x1b[24~", kF12, ""},
-      {"\x1b[[A", kF1, "Linux console"}, {"\x1b[[C", kF3, ""}, {"\x1b[[E", kF5, ""},
-      {"\x1b[25~", kShiftF1, "Linux console"}, {"\x1b[34~", kShiftF1 + 7, ""},
+      {"\x1bOP", kF1, "vt100"},
+      {"\x1bOQ", kF2, ""},
+      {"\x1bOR", kF3, ""},
+      {"\x1bOS", kF4, ""},
+      {"\x1b[11~", kF1, "vt220"},
+      {"\x1b[12~", kF2, ""},
+      {"\x1b[13~", kF3, ""},
+      {"\x1b[14~", kF4, ""},
+      {"\x1b[15~", kF5, ""},
+      {"\x1b[17~", kF6, ""},
+      {"\x1b[18~", kF7, ""},
+      {"\x1b[19~", kF8, ""},
+      {"\x1b[20~", kF9, ""},
+      {"\x1b[21~", kF10, ""},
+      {"\x1b[23~", kF11, ""},
+      {"\x1b[24~", kF12, ""},
+      {"\x1b[[A", kF1, "Linux console"},
+      {"\x1b[[C", kF3, ""},
+      {"\x1b[[E", kF5, ""},
+      {"\x1b[25~", kShiftF1, "Linux console"},
+      {"\x1b[34~", kShiftF1 + 7, ""},
       // xterm's modifier parameter: 2 Shift, 3 Alt, 5 Ctrl, 7 Ctrl-Alt, 9 Meta.
-      {"\x1b[1;5D", kCtrlLeft, ""},  {"\x1b[1;5C", kCtrlRight, ""}, {"\x1b[1;5A", kCtrlUp, ""},
-      {"\x1b[1;5B", kCtrlDown, ""},  {"\x1b[1;5H", kCtrlHome, ""},  {"\x1b[1;5F", kCtrlEnd, ""},
-      {"\x1b[5;5~", kCtrlPgUp, ""},  {"\x1b[6;5~", kCtrlPgDn, ""},  {"\x1b[1;5~", kCtrlHome, ""},
-      {"\x1b[4;5~", kCtrlEnd, ""},   {"\x1b[1;6D", kCtrlLeft, "Ctrl-Shift"},
-      {"\x1b[1;2D", kLeft, "Shift is the key itself"}, {"\x1b[1;2H", kHome, ""}, {"\x1b[2;2~", kIns, ""},
-      {"\x1b[1;2P", kShiftF1, ""},   {"\x1b[1;5P", kCtrlF1, ""},    {"\x1b[1;3P", kAltF1, ""},
-      {"\x1b[1;9S", kAltF1 + 3, "Meta"}, {"\x1b[1;7P", kAltF1, "Alt comes first"},
-      {"\x1b[15;2~", kShiftF1 + 4, ""}, {"\x1b[21;5~", kCtrlF1 + 9, ""}, {"\x1b[21;3~", kAltF1 + 9, ""},
-      {"\x1b[5D", kCtrlLeft, "older xterm"}, {"\x1bO5P", kCtrlF1, "modifier after SS3"},
-      {"\x1bO2R", kShiftF1 + 2, ""}, {"\x1bO1;5Q", kCtrlF1 + 1, ""},
+      {"\x1b[1;5D", kCtrlLeft, ""},
+      {"\x1b[1;5C", kCtrlRight, ""},
+      {"\x1b[1;5A", kCtrlUp, ""},
+      {"\x1b[1;5B", kCtrlDown, ""},
+      {"\x1b[1;5H", kCtrlHome, ""},
+      {"\x1b[1;5F", kCtrlEnd, ""},
+      {"\x1b[5;5~", kCtrlPgUp, ""},
+      {"\x1b[6;5~", kCtrlPgDn, ""},
+      {"\x1b[1;5~", kCtrlHome, ""},
+      {"\x1b[4;5~", kCtrlEnd, ""},
+      {"\x1b[1;6D", kCtrlLeft, "Ctrl-Shift"},
+      {"\x1b[1;2D", kLeft, "Shift is the key itself"},
+      {"\x1b[1;2H", kHome, ""},
+      {"\x1b[2;2~", kIns, ""},
+      {"\x1b[1;2P", kShiftF1, ""},
+      {"\x1b[1;5P", kCtrlF1, ""},
+      {"\x1b[1;3P", kAltF1, ""},
+      {"\x1b[1;9S", kAltF1 + 3, "Meta"},
+      {"\x1b[1;7P", kAltF1, "Alt comes first"},
+      {"\x1b[15;2~", kShiftF1 + 4, ""},
+      {"\x1b[21;5~", kCtrlF1 + 9, ""},
+      {"\x1b[21;3~", kAltF1 + 9, ""},
+      {"\x1b[5D", kCtrlLeft, "older xterm"},
+      {"\x1bO5P", kCtrlF1, "modifier after SS3"},
+      {"\x1bO2R", kShiftF1 + 2, ""},
+      {"\x1bO1;5Q", kCtrlF1 + 1, ""},
       // rxvt's own modified forms.
-      {"\x1b[7^", kCtrlHome, "rxvt"}, {"\x1b[8^", kCtrlEnd, ""}, {"\x1b[5^", kCtrlPgUp, ""},
-      {"\x1b[6^", kCtrlPgDn, ""},     {"\x1b[11^", kCtrlF1, ""}, {"\x1b[21^", kCtrlF1 + 9, ""},
-      {"\x1b[7$", kHome, ""},         {"\x1b[2$", kIns, ""},     {"\x1b[11@", kCtrlF1, ""},
-      {"\x1bOd", kCtrlLeft, ""},      {"\x1bOc", kCtrlRight, ""}, {"\x1bOa", kCtrlUp, ""},
-      {"\x1bOb", kCtrlDown, ""},      {"\x1b[d", kLeft, "Shift-Left"}, {"\x1b[a", kUp, ""},
+      {"\x1b[7^", kCtrlHome, "rxvt"},
+      {"\x1b[8^", kCtrlEnd, ""},
+      {"\x1b[5^", kCtrlPgUp, ""},
+      {"\x1b[6^", kCtrlPgDn, ""},
+      {"\x1b[11^", kCtrlF1, ""},
+      {"\x1b[21^", kCtrlF1 + 9, ""},
+      {"\x1b[7$", kHome, ""},
+      {"\x1b[2$", kIns, ""},
+      {"\x1b[11@", kCtrlF1, ""},
+      {"\x1bOd", kCtrlLeft, ""},
+      {"\x1bOc", kCtrlRight, ""},
+      {"\x1bOa", kCtrlUp, ""},
+      {"\x1bOb", kCtrlDown, ""},
+      {"\x1b[d", kLeft, "Shift-Left"},
+      {"\x1b[a", kUp, ""},
       {"\x1b[Z", kShiftTab, ""},
       // The keypad in application mode.
-      {"\x1bOM", kEnter, ""}, {"\x1bOk", '+', ""}, {"\x1bOm", '-', ""}, {"\x1bOj", '*', ""},
-      {"\x1bOo", '/', ""},    {"\x1bOw", kHome, ""}, {"\x1bOq", kEnd, ""}, {"\x1bOy", kPgUp, ""},
-      {"\x1bOs", kPgDn, ""},  {"\x1bOx", kUp, ""},   {"\x1bOp", kIns, ""}, {"\x1bOn", kDel, ""},
+      {"\x1bOM", kEnter, ""},
+      {"\x1bOk", '+', ""},
+      {"\x1bOm", '-', ""},
+      {"\x1bOj", '*', ""},
+      {"\x1bOo", '/', ""},
+      {"\x1bOw", kHome, ""},
+      {"\x1bOq", kEnd, ""},
+      {"\x1bOy", kPgUp, ""},
+      {"\x1bOs", kPgDn, ""},
+      {"\x1bOx", kUp, ""},
+      {"\x1bOp", kIns, ""},
+      {"\x1bOn", kDel, ""},
       // No key of the kit: dropped whole, nothing typed.
-      {"\x1b[1;3A", -1, "Alt-Up"},   {"\x1b[2;5~", -1, "Ctrl-Ins"}, {"\x1b[23;5~", -1, "Ctrl-F11"},
-      {"\x1b[99~", -1, ""},          {"\x1b[~", -1, ""},            {"\x1b[E", -1, "keypad 5"},
-      {"\x1b[G", -1, "keypad 5"},    {"\x1bOu", -1, "keypad 5"},    {"\x1bOE", -1, ""},
-      {"\x1b[200~", -1, "paste"},    {"\x1b[I", -1, "focus"},       {"\x1b[O", -1, "focus"},
-      {"\x1b[?1;2c", -1, "private"}, {"\x1b[>0;95;0c", -1, ""},     {"\x1b[2 q", -1, "intermediate"},
-      {"\x1b[27;5;9~", -1, ""},      {"\x1b[9;5u", -1, ""},         {"\x1b[[Z", -1, ""},
+      {"\x1b[1;3A", -1, "Alt-Up"},
+      {"\x1b[2;5~", -1, "Ctrl-Ins"},
+      {"\x1b[23;5~", -1, "Ctrl-F11"},
+      {"\x1b[99~", -1, ""},
+      {"\x1b[~", -1, ""},
+      {"\x1b[E", -1, "keypad 5"},
+      {"\x1b[G", -1, "keypad 5"},
+      {"\x1bOu", -1, "keypad 5"},
+      {"\x1bOE", -1, ""},
+      {"\x1b[200~", -1, "paste"},
+      {"\x1b[I", -1, "focus"},
+      {"\x1b[O", -1, "focus"},
+      {"\x1b[?1;2c", -1, "private"},
+      {"\x1b[>0;95;0c", -1, ""},
+      {"\x1b[2 q", -1, "intermediate"},
+      {"\x1b[27;5;9~", -1, ""},
+      {"\x1b[9;5u", -1, ""},
+      {"\x1b[[Z", -1, ""},
       {"\x1bOZ", -1, ""},
-      {"\x1b[1;5;2;5;2;5;2;5;2;5;2;5;2;5;2;5;2;5;2;5;2;5;2;5;2;5;2;5;A", -1, "longer than any key's"},
+      {"\x1b[1;5;2;5;2;5;2;5;2;5;2;5;2;5;2;5;2;5;2;5;2;5;2;5;2;5;2;5;A", -1,
+       "longer than any key's"},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -278,9 +389,13 @@ TEST(KeyDecoder, SequencesCommonTerminalsSendWhateverTermSays) {
 TEST(KeyDecoder, EscapeAltAndCutShortSequences) {
   using namespace keys;
   // Alt and a letter or digit still is; Escape and a non-letter is both.
-  EXPECT_EQ(Decode("\x1b" "a"), (std::vector<int>{AltOf('a'), 'x'}));
+  EXPECT_EQ(Decode("\x1b"
+                   "a"),
+            (std::vector<int>{AltOf('a'), 'x'}));
   EXPECT_EQ(Decode("\x1bo"), (std::vector<int>{AltOf('O'), 'x'}));
-  EXPECT_EQ(Decode("\x1b" "5"), (std::vector<int>{kAlt1 + 4, 'x'}));
+  EXPECT_EQ(Decode("\x1b"
+                   "5"),
+            (std::vector<int>{kAlt1 + 4, 'x'}));
   EXPECT_EQ(Decode("\x1b,"), (std::vector<int>{kEscape, ',', 'x'}));
   // A control character or a character beyond ASCII cuts a sequence short: it is dropped and
   // the character is a key of its own; a new Escape starts a new sequence.
@@ -299,7 +414,7 @@ TEST(KeyDecoder, EscapeAltAndCutShortSequences) {
     const char* bytes;
     std::vector<int> want;
   } timed[] = {
-      {"\x1b", {kEscape}}, {"\x1bO", {AltOf('O')}}, {"\x1b[", {}}, {"\x1b[1;5", {}},
+      {"\x1b", {kEscape}}, {"\x1bO", {AltOf('O')}}, {"\x1b[", {}},   {"\x1b[1;5", {}},
       {"\x1bO5", {}},      {"\x1b[[", {}},          {"\x1b[M!", {}},
   };
   for (const Timed& t : timed) {
@@ -360,13 +475,13 @@ TEST(KeyDecoder, CursesModifiedKeysGoByNameAndModifier) {
     const char* name;
     int want;
   } cases[] = {
-      {700, "kLFT2", kLeft},      {701, "kHOM6", kCtrlHome}, {702, "kEND5", kCtrlEnd},
-      {703, "kNXT5", kCtrlPgDn},  {704, "kDN5", kCtrlDown},  {705, "kUP3", -1},
-      {706, "kDC5", -1},          {707, "kIC2", kIns},       {708, "kRIT7", -1},
-      {KEY_SLEFT, "kLFT", kLeft}, {KEY_SHOME, "kHOM", kHome}, {KEY_SR, "kri", kUp},
-      {KEY_F(13), "", kShiftF1},  {KEY_F(22), "", kShiftF1 + 9}, {KEY_F(23), "", -1},
-      {KEY_F(25), "", kCtrlF1},   {KEY_F(37), "", kCtrlF1},     {KEY_F(49), "", kAltF1},
-      {KEY_F(58), "", kAltF1 + 9}, {KEY_F(61), "", kAltF1},     {KEY_F(64), "", -1},
+      {700, "kLFT2", kLeft},       {701, "kHOM6", kCtrlHome},     {702, "kEND5", kCtrlEnd},
+      {703, "kNXT5", kCtrlPgDn},   {704, "kDN5", kCtrlDown},      {705, "kUP3", -1},
+      {706, "kDC5", -1},           {707, "kIC2", kIns},           {708, "kRIT7", -1},
+      {KEY_SLEFT, "kLFT", kLeft},  {KEY_SHOME, "kHOM", kHome},    {KEY_SR, "kri", kUp},
+      {KEY_F(13), "", kShiftF1},   {KEY_F(22), "", kShiftF1 + 9}, {KEY_F(23), "", -1},
+      {KEY_F(25), "", kCtrlF1},    {KEY_F(37), "", kCtrlF1},      {KEY_F(49), "", kAltF1},
+      {KEY_F(58), "", kAltF1 + 9}, {KEY_F(61), "", kAltF1},       {KEY_F(64), "", -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(KeyDecoder::CursesKey(c.code, c.name), c.want) << c.code << " " << c.name;
@@ -382,13 +497,13 @@ TEST(KeyDecoder, MouseReportsCursesLeftAlone) {
   // ESC [ M and three bytes of 32 + button, column, row; then SGR's form.
   FeedBytes(d, "\x1b[M\x20\x2a\x25", 0);  // left press at column 10, row 5
   EXPECT_TRUE(d.LeftDown());
-  FeedBytes(d, "\x1b[<0;12;5m", 1);       // released at column 12
+  FeedBytes(d, "\x1b[<0;12;5m", 1);  // released at column 12
   EXPECT_FALSE(d.LeftDown());
-  FeedBytes(d, "\x1b[<2;12;4M", 2);       // right press a row up
+  FeedBytes(d, "\x1b[<2;12;4M", 2);  // right press a row up
   EXPECT_TRUE(d.RightDown());
   FeedBytes(d, "\x1b[M\x23\x2c\x24", 3);  // a release
   EXPECT_FALSE(d.RightDown());
-  FeedBytes(d, "\x1b[<64;12;4M", 4);      // the wheel: nothing
+  FeedBytes(d, "\x1b[<64;12;4M", 4);  // the wheel: nothing
   // A column past 95 comes from curses as a character beyond ASCII.
   FeedBytes(d, "\x1b[M\x40", 5);
   d.Feed(Char(0xC8), 5);
@@ -423,9 +538,11 @@ TEST(KeyDecoder, TypographicCharactersArriveAsTheirCodePoints) {
   EXPECT_EQ(keys::TypedCodePoint(keys::TypedKey(0x82)), U'\u00E9');
   EXPECT_EQ(keys::TypedCodePoint('a'), U'a');
   EXPECT_EQ(keys::TypedCodePoint(keys::kF1), 0u);
-  EXPECT_EQ(keys::TypedCodePoint(keys::TypedKey(27)), U'\u2190') << "a glyph of a control code is typed as itself";
+  EXPECT_EQ(keys::TypedCodePoint(keys::TypedKey(27)), U'\u2190')
+      << "a glyph of a control code is typed as itself";
   EXPECT_EQ(keys::TypedCodePoint(keys::UnicodeKey(0xDC00)), 0u) << "a surrogate is no character";
-  EXPECT_EQ(keys::TypedCodePoint(keys::UnicodeKey(0xE9)), 0u) << "e acute arrives as its CP437 byte";
+  EXPECT_EQ(keys::TypedCodePoint(keys::UnicodeKey(0xE9)), 0u)
+      << "e acute arrives as its CP437 byte";
 }
 
 }  // namespace

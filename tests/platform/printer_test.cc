@@ -17,8 +17,8 @@
 #include "platform/printer_cups.h"
 #include "platform/printer_device.h"
 #include "platform/printer_factory.h"
-#include "support/temp_dir.h"
 #include "support/env_scope.h"
+#include "support/temp_dir.h"
 
 namespace tw::platform {
 namespace {
@@ -94,9 +94,12 @@ TEST(DevicePrinterTest, ReadyWhenThePathOpensForWritingAndJobsAreAppended) {
     std::string after;  // the file's bytes after two jobs; checked for plain files
   };
   const Case kCases[] = {
-      {"a new file in an existing directory", temp / "new.prn", nullptr, true, 0, kPage + AllBytes()},
-      {"a file that holds an earlier job", temp / "old.prn", earlier.c_str(), true, 0, earlier + kPage + AllBytes()},
-      {"a file in a directory that does not exist", temp / "missing/out.prn", nullptr, false, 2, ""},
+      {"a new file in an existing directory", temp / "new.prn", nullptr, true, 0,
+       kPage + AllBytes()},
+      {"a file that holds an earlier job", temp / "old.prn", earlier.c_str(), true, 0,
+       earlier + kPage + AllBytes()},
+      {"a file in a directory that does not exist", temp / "missing/out.prn", nullptr, false, 2,
+       ""},
       {"a directory", temp.path(), nullptr, false, 5, ""},
       {"a FIFO that nobody reads", fifo, nullptr, false, 101, ""},
       {"a device that takes nothing (/dev/full)", "/dev/full", nullptr, true, 101, ""},
@@ -134,8 +137,8 @@ class PrivateCups {
     ::fcntl(lifetime[1], F_SETFD, FD_CLOEXEC);
     keep_ = lifetime[1];
     const std::string fd = std::to_string(lifetime[0]);
-    std::string command = "exec bash -c 'source \"$0\" && tw_cups_serve \"$1\"' " + Quote(kScript) + " " + Quote(dir) +
-                          " <&" + fd + " " + fd + "<&-";
+    std::string command = "exec bash -c 'source \"$0\" && tw_cups_serve \"$1\"' " + Quote(kScript) +
+                          " " + Quote(dir) + " <&" + fd + " " + fd + "<&-";
     report_ = ::popen(command.c_str(), "r");
     ::close(lifetime[0]);
     if (report_ == nullptr) return;
@@ -169,8 +172,8 @@ class PrivateCups {
   int Shell(const std::string& command) const {
     std::string line = "CUPS_SERVER=" + Quote(server_) + " TW_CUPS_DEVICE=" + Quote(device_) +
                        " TW_CUPS_JOBS=" + Quote(jobs()) + " TW_CUPS_DIR=" + Quote(dir_) +
-                       " TW_CUPS_PRINTER=tw bash -c 'source \"$0\" && eval \"$1\"' " + Quote(kScript) + " " +
-                       Quote(command);
+                       " TW_CUPS_PRINTER=tw bash -c 'source \"$0\" && eval \"$1\"' " +
+                       Quote(kScript) + " " + Quote(command);
     return std::system(line.c_str());
   }
 
@@ -189,18 +192,21 @@ struct ProbeRun {
 
 // Runs printer_probe.cc with exactly these settings (the probe's own environment is the
 // test's less every variable that would change the printer) and the given jobs.
-ProbeRun Probe(const TempDir& temp, const std::string& settings, const std::vector<std::string>& jobs) {
+ProbeRun Probe(const TempDir& temp, const std::string& settings,
+               const std::vector<std::string>& jobs) {
   std::string command = "env -u " + std::string(kPrinterVariable) +
-                        " -u CUPS_SERVER -u LPDEST -u PRINTER -u LD_LIBRARY_PATH " + settings + " " +
-                        Quote(TW_PRINTER_PROBE);
-  for (size_t i = 0; i < jobs.size(); ++i) command += " " + Quote(temp.Write("job" + std::to_string(i + 1), jobs[i]));
+                        " -u CUPS_SERVER -u LPDEST -u PRINTER -u LD_LIBRARY_PATH " + settings +
+                        " " + Quote(TW_PRINTER_PROBE);
+  for (size_t i = 0; i < jobs.size(); ++i)
+    command += " " + Quote(temp.Write("job" + std::to_string(i + 1), jobs[i]));
   const std::string out = temp / "probe.out", err = temp / "probe.err";
   command += " > " + Quote(out) + " 2> " + Quote(err);
   int status = std::system(command.c_str());
   return {status, ReadAll(out), ReadAll(err)};
 }
 
-const char* const kReadyAndPrinted = "libcups loaded: no\nready\nlibcups loaded: yes\nprinted\nprinted\n";
+const char* const kReadyAndPrinted =
+    "libcups loaded: no\nready\nlibcups loaded: yes\nprinted\nprinted\n";
 
 TEST(CupsPrinterTest, JobsReachThePrintersDeviceByteForByte) {
   TempDir temp;
@@ -212,7 +218,8 @@ TEST(CupsPrinterTest, JobsReachThePrintersDeviceByteForByte) {
   EXPECT_EQ(run.err, "");
   ASSERT_EQ(cups.Shell("tw_cups_wait_jobs 2"), 0);
   EXPECT_EQ(ReadAll(cups.device()), kPage + AllBytes());
-  EXPECT_EQ(ReadAll(cups.jobs()), "1 application/vnd.cups-raw Tomewise\n2 application/vnd.cups-raw Tomewise\n")
+  EXPECT_EQ(ReadAll(cups.jobs()),
+            "1 application/vnd.cups-raw Tomewise\n2 application/vnd.cups-raw Tomewise\n")
       << "two raw jobs with the program's title";
 }
 
@@ -223,7 +230,8 @@ TEST(CupsPrinterTest, AnEmptyJobSendsNothing) {
   ProbeRun run = Probe(temp, "CUPS_SERVER=" + Quote(cups.server()), {""});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "libcups loaded: no\nready\nlibcups loaded: yes\nprinted\n");
-  EXPECT_EQ(cups.Shell("test \"$(lpstat -h \"$CUPS_SERVER\" -W all -o | wc -l)\" = 0"), 0) << "CUPS got a job";
+  EXPECT_EQ(cups.Shell("test \"$(lpstat -h \"$CUPS_SERVER\" -W all -o | wc -l)\" = 0"), 0)
+      << "CUPS got a job";
 }
 
 // Each case changes a fresh server with CUPS's own commands, then asks the probe whether the
@@ -238,7 +246,8 @@ TEST(CupsPrinterTest, ReadyOnlyForADefaultDestinationThatIsEnabledAndAccepting) 
     const char* out;
   };
   const Case kCases[] = {
-      {"the default printer, idle", "", false, false, "libcups loaded: no\nready\nlibcups loaded: yes\n"},
+      {"the default printer, idle", "", false, false,
+       "libcups loaded: no\nready\nlibcups loaded: yes\n"},
       {"disabled (cupsdisable)", "cupsdisable -h \"$CUPS_SERVER\" tw", false, false,
        "libcups loaded: no\nnot ready\nlibcups loaded: yes\n"},
       {"rejecting jobs (cupsreject)", "cupsreject -h \"$CUPS_SERVER\" tw", false, true,
@@ -248,11 +257,13 @@ TEST(CupsPrinterTest, ReadyOnlyForADefaultDestinationThatIsEnabledAndAccepting) 
        "cupsenable -h \"$CUPS_SERVER\" tw && cupsaccept -h \"$CUPS_SERVER\" tw",
        false, true, "libcups loaded: no\nready\nlibcups loaded: yes\nprinted\n"},
       {"a printer but no default destination",
-       "lpadmin -h \"$CUPS_SERVER\" -p other -v \"twfile:$TW_CUPS_DIR/other\" -E && lpadmin -h \"$CUPS_SERVER\" -x tw",
+       "lpadmin -h \"$CUPS_SERVER\" -p other -v \"twfile:$TW_CUPS_DIR/other\" -E && lpadmin -h "
+       "\"$CUPS_SERVER\" -x tw",
        false, true, "libcups loaded: no\nnot ready\nlibcups loaded: yes\nerror 160\n"},
       {"no printer at all", "lpadmin -h \"$CUPS_SERVER\" -x tw", false, true,
        "libcups loaded: no\nnot ready\nlibcups loaded: yes\nerror 160\n"},
-      {"no server", "", true, true, "libcups loaded: no\nnot ready\nlibcups loaded: yes\nerror 160\n"},
+      {"no server", "", true, true,
+       "libcups loaded: no\nnot ready\nlibcups loaded: yes\nerror 160\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -285,11 +296,13 @@ TEST(CupsPrinterTest, TheSettingBypassesCups) {
   ASSERT_TRUE(cups.ready()) << "the private CUPS server did not start (its log is above)";
   const std::string direct = temp / "direct.prn";
   ProbeRun run =
-      Probe(temp, "CUPS_SERVER=" + Quote(cups.server()) + " TOMEWISE_PRINTER=" + Quote(direct), {kPage, AllBytes()});
+      Probe(temp, "CUPS_SERVER=" + Quote(cups.server()) + " TOMEWISE_PRINTER=" + Quote(direct),
+            {kPage, AllBytes()});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "libcups loaded: no\nready\nlibcups loaded: no\nprinted\nprinted\n");
   EXPECT_EQ(ReadAll(direct), kPage + AllBytes());
-  EXPECT_EQ(cups.Shell("test \"$(lpstat -h \"$CUPS_SERVER\" -W all -o | wc -l)\" = 0"), 0) << "CUPS got a job";
+  EXPECT_EQ(cups.Shell("test \"$(lpstat -h \"$CUPS_SERVER\" -W all -o | wc -l)\" = 0"), 0)
+      << "CUPS got a job";
   EXPECT_EQ(ReadAll(cups.device()), "");
 }
 

@@ -14,10 +14,12 @@ namespace {
 // written as "\x1b[row;colH" and the cursor looks as short private sequences.
 TerminalControls AnsiControls(bool diff_looks, bool last_cell_scrolls = false) {
   TerminalControls c;
-  c.move = [](int col, int row) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H"; };
+  c.move = [](int col, int row) {
+    return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+  };
   c.style = [](uint8_t attr) {
-    return std::string("\x1b[0") + ((attr & 0x08) ? ";1" : "") + ";3" + std::to_string(attr & 7) + ";4" +
-           std::to_string((attr >> 4) & 7) + "m";
+    return std::string("\x1b[0") + ((attr & 0x08) ? ";1" : "") + ";3" + std::to_string(attr & 7) +
+           ";4" + std::to_string((attr >> 4) & 7) + "m";
   };
   if (diff_looks) {
     c.ansi_look = [](uint8_t attr) {
@@ -90,17 +92,20 @@ struct FakeTerminal {
   void MoveRows(int from, int to, bool up) {
     if (up) {
       for (int r = from; r < to; ++r)
-        for (int c = 1; c <= kColumns; ++c) cells.Put(c, r, cells.Char(c, r + 1), cells.Attr(c, r + 1));
+        for (int c = 1; c <= kColumns; ++c)
+          cells.Put(c, r, cells.Char(c, r + 1), cells.Attr(c, r + 1));
       EraseRow(to);
     } else {
       for (int r = to; r > from; --r)
-        for (int c = 1; c <= kColumns; ++c) cells.Put(c, r, cells.Char(c, r - 1), cells.Attr(c, r - 1));
+        for (int c = 1; c <= kColumns; ++c)
+          cells.Put(c, r, cells.Char(c, r - 1), cells.Attr(c, r - 1));
       EraseRow(from);
     }
   }
   void Print(uint8_t ch) {
     ASSERT_LE(col, kColumns) << "a character past the right margin on row " << row;
-    ASSERT_FALSE(last_cell_scrolls && row == kRows && col == kColumns) << "the bottom-right cell scrolls";
+    ASSERT_FALSE(last_cell_scrolls && row == kRows && col == kColumns)
+        << "the bottom-right cell scrolls";
     cells.Put(col, row, ch, MakeAttr(fg + (bold ? 8 : 0), bg));
     last = ch;
     ++col;
@@ -143,7 +148,8 @@ struct FakeTerminal {
       unsigned char lead = static_cast<unsigned char>(bytes[i]);
       size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
       char32_t cp = len == 1 ? lead : lead & (0xFF >> (len + 1));
-      for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+      for (size_t k = 1; k < len; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
       i += len;
       Print(UnicodeToCp437(cp));
     }
@@ -171,13 +177,15 @@ struct FakeTerminal {
     } else if (final == 'b') {
       for (int n = std::stoi(params); n > 0; --n) Print(static_cast<uint8_t>(last));
     } else if (final == '@') {
-      for (int c = kColumns; c > col; --c) cells.Put(c, row, cells.Char(c - 1, row), cells.Attr(c - 1, row));
+      for (int c = kColumns; c > col; --c)
+        cells.Put(c, row, cells.Char(c - 1, row), cells.Attr(c - 1, row));
       cells.Put(col, row, ' ', MakeAttr(fg, bg));
     } else if (final == 'm') {
       size_t start = 0;
       while (start <= params.size()) {
         size_t semi = params.find(';', start);
-        std::string p = params.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
+        std::string p =
+            params.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
         int v = p.empty() ? 0 : std::stoi(p);
         if (v == 0) {
           fg = 7, bg = 0, bold = false;
@@ -216,8 +224,9 @@ TEST(ScreenPainterTest, EveryFrameLeavesTheTerminalShowingTheScreen) {
   struct Case {
     const char* name;
     bool diff_looks, last_cell_scrolls;
-  } cases[] = {
-      {"full styles", false, false}, {"style changes", true, false}, {"last cell by insert", true, true}};
+  } cases[] = {{"full styles", false, false},
+               {"style changes", true, false},
+               {"last cell by insert", true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::mt19937 rng(7);
@@ -247,7 +256,8 @@ TEST(ScreenPainterTest, SendsOnlyWhatChanged) {
   cursor.visible = false;
   std::string out;
   painter.Paint(vm, cursor, out);
-  EXPECT_EQ(out.substr(0, 9), "\x1b[0;37;40") << "the first frame clears the terminal in plain colours";
+  EXPECT_EQ(out.substr(0, 9), "\x1b[0;37;40")
+      << "the first frame clears the terminal in plain colours";
 
   out.clear();
   painter.Paint(vm, cursor, out);
@@ -320,7 +330,8 @@ VideoMemory Chapter(int first_line) {
   for (int c = 1; c <= kColumns; ++c) vm.Put(c, 25, '-', MakeAttr(0, 3));
   for (int row = 2; row <= 24; ++row) {
     const std::string text = "line " + std::to_string(first_line + row - 2) + " of the text";
-    for (size_t k = 0; k < text.size(); ++k) vm.Put(static_cast<int>(k) + 3, row, static_cast<uint8_t>(text[k]), MakeAttr(15, 1));
+    for (size_t k = 0; k < text.size(); ++k)
+      vm.Put(static_cast<int>(k) + 3, row, static_cast<uint8_t>(text[k]), MakeAttr(15, 1));
   }
   return vm;
 }
@@ -338,7 +349,8 @@ TEST(ScreenPainterTest, FramesMovedByLinesAreScrolledOnTheTerminal) {
       {"one line down in a region", Moves::kRegion, true, false, 2, 1,
        "\x1b[1;37;41m\x1b[2;24r\x1b[2;1H\x1bM\x1b[1;25r\x1b[2;3Hline 1 of the text"},
       {"two lines up by deleting and inserting", Moves::kLines, true, false, 1, 3,
-       "\x1b[1;37;41m\x1b[2;1H\x1b[M\x1b[M\x1b[23;1H\x1b[L\x1b[L\x1b[23;3Hline 24 of the text\x1b[24;3Hline 25 of "
+       "\x1b[1;37;41m\x1b[2;1H\x1b[M\x1b[M\x1b[23;1H\x1b[L\x1b[L\x1b[23;3Hline 24 of the "
+       "text\x1b[24;3Hline 25 of "
        "the text"},
       // With bce the pen is set first, so the scroll erases in the text's background; without
       // it the line brought in is sent whole, its blanks by the repeat.
@@ -380,7 +392,7 @@ TEST(ScreenPainterTest, RepeatsRunsOfOneCharacter) {
   painter.Paint(vm, cursor, out);
   out.clear();
   for (int c = 11; c <= 30; ++c) vm.Put(c, 4, '*', MakeAttr(7, 0));
-  for (int c = 41; c <= 45; ++c) vm.Put(c, 4, '+', MakeAttr(7, 0));  // too short to repeat
+  for (int c = 41; c <= 45; ++c) vm.Put(c, 4, '+', MakeAttr(7, 0));   // too short to repeat
   for (int c = 51; c <= 60; ++c) vm.Put(c, 4, 0xC4, MakeAttr(7, 0));  // not ASCII: written out
   painter.Paint(vm, cursor, out);
   std::string box;
@@ -423,7 +435,8 @@ TEST(ScreenPainterTest, ScrolledFramesLeaveTheTerminalShowingTheScreen) {
             if (from >= top && from <= bottom) {
               moved.Put(col, row, vm.Char(col, from), vm.Attr(col, from));
             } else {
-              moved.Put(col, row, static_cast<uint8_t>('a' + rng() % 26), static_cast<uint8_t>(rng() % 128));
+              moved.Put(col, row, static_cast<uint8_t>('a' + rng() % 26),
+                        static_cast<uint8_t>(rng() % 128));
             }
           }
         }

@@ -76,8 +76,8 @@ TEST_F(SoundOutputTest, WhatIsQueuedIsPlayedInOrderToTheLastSample) {
         first + std::string(c.silent_frames * c.format.FrameBytes(), c.silence) + last;
     const std::string recorded = ReadAll(recording_);
     const size_t at = recorded.find(sound);
-    ASSERT_NE(at, std::string::npos) << "recorded " << recorded.size() << " bytes, not the "
-                                     << sound.size() << " of the sound";
+    ASSERT_NE(at, std::string::npos)
+        << "recorded " << recorded.size() << " bytes, not the " << sound.size() << " of the sound";
     EXPECT_EQ(recorded.substr(0, at).find_first_not_of(c.silence), std::string::npos);
     EXPECT_EQ(recorded.substr(at + sound.size()).find_first_not_of(c.silence), std::string::npos);
   }
@@ -114,9 +114,9 @@ TEST_F(SoundOutputTest, WhereSdlCannotBeLoadedThereIsNoCard) {
   const std::string out = dir_ / "child.out";
   for (const char* folder : {TW_TESTS_BUILD_DIR "/nosdl", TW_TESTS_BUILD_DIR "/nosdl-partial"}) {
     SCOPED_TRACE(folder);
-    std::string cmd = std::string("env ") + kChildVariable + "=1 LD_LIBRARY_PATH='" + folder + "' '" +
-                      OwnExecutablePath() + "' --gtest_filter='SoundOutputTest." + self + "' > '" +
-                      out + "' 2>&1";
+    std::string cmd = std::string("env ") + kChildVariable + "=1 LD_LIBRARY_PATH='" + folder +
+                      "' '" + OwnExecutablePath() + "' --gtest_filter='SoundOutputTest." + self +
+                      "' > '" + out + "' 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadAll(out);
     EXPECT_NE(ReadAll(out).find("[  PASSED  ] 1 test"), std::string::npos) << ReadAll(out);
   }
@@ -131,7 +131,8 @@ TEST_F(SoundOutputTest, ADeviceThatCannotBeOpenedLeavesTheCardWithoutOne) {
   SoundOutput out;
   EXPECT_TRUE(out.HasCard());
   EXPECT_FALSE(out.Open({8000, 1, false}));
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the drivers' notices are kept off the screen";
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "")
+      << "the drivers' notices are kept off the screen";
   EXPECT_FALSE(out.Queue(samples.data(), samples.size(), Sleep()));
   EXPECT_FALSE(out.Drain(Sleep()));
 }

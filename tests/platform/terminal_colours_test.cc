@@ -16,8 +16,9 @@ namespace {
 // magenta, cyan, white.
 constexpr short kTerminalBlack = 0, kTerminalRed = 1, kTerminalGreen = 2, kTerminalYellow = 3,
                 kTerminalBlue = 4, kTerminalMagenta = 5, kTerminalCyan = 6, kTerminalWhite = 7;
-constexpr short kTerminalOfPc[8] = {kTerminalBlack, kTerminalBlue,    kTerminalGreen,  kTerminalCyan,
-                                    kTerminalRed,   kTerminalMagenta, kTerminalYellow, kTerminalWhite};
+constexpr short kTerminalOfPc[8] = {kTerminalBlack,  kTerminalBlue, kTerminalGreen,
+                                    kTerminalCyan,   kTerminalRed,  kTerminalMagenta,
+                                    kTerminalYellow, kTerminalWhite};
 
 std::string AttrName(int attr) {
   return "attribute " + std::to_string(attr) + " (" + std::to_string(attr & 15) + " on " +
@@ -52,7 +53,8 @@ TEST(ColourPlan, TheModeFollowsTheColoursAndPairsTheTerminalHas) {
     SCOPED_TRACE(c.terminal);
     ColourPlan plan(c.capability);
     EXPECT_EQ(plan.mode(), c.want);
-    EXPECT_LE(plan.pairs().size(), static_cast<size_t>(c.capability.pairs)) << "more pairs than the terminal has";
+    EXPECT_LE(plan.pairs().size(), static_cast<size_t>(c.capability.pairs))
+        << "more pairs than the terminal has";
   }
 }
 
@@ -76,7 +78,8 @@ TEST(ColourPlan, EightColourTerminalsDrawEveryAttributeInItsLowColoursWithBright
 TEST(ColourPlan, SixteenColourTerminalsDrawBrightForegroundsInTheBrightColours) {
   for (ColourCapability capability :
        {ColourCapability{16, 128}, ColourCapability{16, 256}, ColourCapability{256, 65536}}) {
-    SCOPED_TRACE(std::to_string(capability.colours) + " colours, " + std::to_string(capability.pairs) + " pairs");
+    SCOPED_TRACE(std::to_string(capability.colours) + " colours, " +
+                 std::to_string(capability.pairs) + " pairs");
     ColourPlan plan(capability);
     ASSERT_EQ(plan.mode(), ColourMode::kSixteenColours);
     EXPECT_EQ(plan.pairs()[0], (PairColours{kTerminalWhite, kTerminalBlack})) << "curses' pair 0";
@@ -123,7 +126,8 @@ TEST(ColourPlan, MonochromeUsesThePlainPairWithReverseAndBold) {
 }
 
 TEST(ColourPlan, TheBlinkBitBlinksAndChangesNothingElse) {
-  for (ColourCapability capability : {ColourCapability{0, 0}, ColourCapability{8, 64}, ColourCapability{16, 256}}) {
+  for (ColourCapability capability :
+       {ColourCapability{0, 0}, ColourCapability{8, 64}, ColourCapability{16, 256}}) {
     SCOPED_TRACE(std::to_string(capability.colours) + " colours");
     ColourPlan plan(capability);
     for (int attr = 0; attr < 128; ++attr) {

@@ -8,9 +8,15 @@
 namespace tw::platform {
 namespace {
 
-RawInput Char(int c) { return RawInput{RawInput::Kind::kChar, c, "", 0, 0, false, false, false, false}; }
-RawInput Key(int code) { return RawInput{RawInput::Kind::kKey, code, "", 0, 0, false, false, false, false}; }
-RawInput LeftClick() { return RawInput{RawInput::Kind::kMouse, 0, "", 10, 5, true, false, true, false}; }
+RawInput Char(int c) {
+  return RawInput{RawInput::Kind::kChar, c, "", 0, 0, false, false, false, false};
+}
+RawInput Key(int code) {
+  return RawInput{RawInput::Kind::kKey, code, "", 0, 0, false, false, false, false};
+}
+RawInput LeftClick() {
+  return RawInput{RawInput::Kind::kMouse, 0, "", 10, 5, true, false, true, false};
+}
 
 TEST(TerminalSize, InputWaitsWhileTheTerminalIsTooSmallButCtrlCStillBreaks) {
   struct Case {
@@ -42,7 +48,7 @@ TEST(TerminalSize, TheScreenFitsFrom80By25Up) {
   struct Case {
     int cols, rows;
     bool fits;
-  } cases[] = {{80, 25, true}, {81, 26, true}, {300, 100, true}, {80, 24, false},
+  } cases[] = {{80, 25, true},  {81, 26, true},  {300, 100, true}, {80, 24, false},
                {79, 25, false}, {79, 24, false}, {0, 0, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));

@@ -175,7 +175,8 @@ TerminalDescription OddBold() {
 struct Controls : TerminalControls {
   std::unique_ptr<ColourPlan> plan;
 };
-Controls ControlsOf(const TerminalDescription& d, bool no_color = false, int cols = 80, int rows = 25) {
+Controls ControlsOf(const TerminalDescription& d, bool no_color = false, int cols = 80,
+                    int rows = 25) {
   Controls c;
   c.plan = std::make_unique<ColourPlan>(ColourCapabilityOf(d, no_color));
   static_cast<TerminalControls&>(c) = TerminalControlsOf(d, *c.plan, cols, rows);
@@ -260,7 +261,8 @@ TEST(TerminalStrings, LooksAreToldApartInAnsiTermsOnlyWhereEveryPieceIsAnsi) {
       {"linux", LinuxConsole(), false, true, kBlackOnLightGrey, false, false, false, "30", "47"},
       {"setf/setb only", OldOrder(), false, true, kYellowOnBlue, true, false, false, "36", "41"},
       {"vt100", Vt100(), false, true, kBlackOnLightGrey, false, true, false, "", ""},
-      {"xterm-mono (no blink)", XtermMono(), false, true, kBlinkingYellowOnBlue, true, false, false, "", ""},
+      {"xterm-mono (no blink)", XtermMono(), false, true, kBlinkingYellowOnBlue, true, false, false,
+       "", ""},
       {"xterm under NO_COLOR", Xterm(), true, true, kWhiteOnRed, true, true, false, "", ""},
       {"bold as a shift", OddBold(), false, false, kYellowOnBlue, false, false, false, "", ""},
   };
@@ -288,23 +290,24 @@ TEST(TerminalStrings, CursorClearInsertAndLineStrings) {
     bool erase_takes_pen;
     std::string repeat_a_5;  // empty where the terminal has no repeat
   } cases[] = {
-      {"xterm", Xterm(), "\x1b[1;1H", "\x1b[25;80H", "\x1b[H\x1b[2J", "\x1b[?25l", "\x1b[?12l\x1b[?25h",
-       "\x1b[?12;25h", "\x1b[1@", "\x1b[4h", "\x1b[4l", "\x1b[3;20r", "\x1b[1;25r", "\n", "\x1bM", "\x1b[M",
-       "\x1b[L", true, "a\x1b[4b"},
+      {"xterm", Xterm(), "\x1b[1;1H", "\x1b[25;80H", "\x1b[H\x1b[2J", "\x1b[?25l",
+       "\x1b[?12l\x1b[?25h", "\x1b[?12;25h", "\x1b[1@", "\x1b[4h", "\x1b[4l", "\x1b[3;20r",
+       "\x1b[1;25r", "\n", "\x1bM", "\x1b[M", "\x1b[L", true, "a\x1b[4b"},
       {"linux", LinuxConsole(), "\x1b[1;1H", "\x1b[25;80H", "\x1b[H\x1b[J", "\x1b[?25l\x1b[?1c",
-       "\x1b[?25h\x1b[?0c", "\x1b[?25h\x1b[?8c", "\x1b[@", "\x1b[4h", "\x1b[4l", "\x1b[3;20r", "\x1b[1;25r",
-       "\n", "\x1bM", "\x1b[M", "\x1b[L", true, ""},
+       "\x1b[?25h\x1b[?0c", "\x1b[?25h\x1b[?8c", "\x1b[@", "\x1b[4h", "\x1b[4l", "\x1b[3;20r",
+       "\x1b[1;25r", "\n", "\x1bM", "\x1b[M", "\x1b[L", true, ""},
       // Padding dropped everywhere; no cursor looks, so the block cursor is the (empty) normal one.
-      {"vt100", Vt100(), "\x1b[1;1H", "\x1b[25;80H", "\x1b[H\x1b[J", "", "", "", "", "", "", "\x1b[3;20r",
-       "\x1b[1;25r", "\n", "\x1bM", "", "", false, ""},
+      {"vt100", Vt100(), "\x1b[1;1H", "\x1b[25;80H", "\x1b[H\x1b[J", "", "", "", "", "", "",
+       "\x1b[3;20r", "\x1b[1;25r", "\n", "\x1bM", "", "", false, ""},
       // The cursor placed through the capability's own parameters: row and column from a space.
-      {"vt52", Vt52(), "\x1bY  ", "\x1bY8o", "\x1bH\x1bJ", "", "", "", "", "", "", "", "", "\n", "\x1bI", "",
-       "", false, ""},
-      {"xterm-mono", XtermMono(), "\x1b[1;1H", "\x1b[25;80H", "\x1b[H\x1b[2J", "", "", "", "", "\x1b[4h",
-       "\x1b[4l", "\x1b[3;20r", "\x1b[1;25r", "\n", "\x1bM", "\x1b[M", "\x1b[L", false, ""},
+      {"vt52", Vt52(), "\x1bY  ", "\x1bY8o", "\x1bH\x1bJ", "", "", "", "", "", "", "", "", "\n",
+       "\x1bI", "", "", false, ""},
+      {"xterm-mono", XtermMono(), "\x1b[1;1H", "\x1b[25;80H", "\x1b[H\x1b[2J", "", "", "", "",
+       "\x1b[4h", "\x1b[4l", "\x1b[3;20r", "\x1b[1;25r", "\n", "\x1bM", "\x1b[M", "\x1b[L", false,
+       ""},
       // One character and one line through the n-at-a-time capabilities.
-      {"setf/setb only", OldOrder(), "\x1b[1;1H", "\x1b[25;80H", "\x1b[H\x1b[J", "", "", "", "\x1b[1@",
-       "\x1b[4h", "\x1b[4l", "", "", "", "", "\x1b[1M", "\x1b[1L", false, ""},
+      {"setf/setb only", OldOrder(), "\x1b[1;1H", "\x1b[25;80H", "\x1b[H\x1b[J", "", "", "",
+       "\x1b[1@", "\x1b[4h", "\x1b[4l", "", "", "", "", "\x1b[1M", "\x1b[1L", false, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.terminal);
@@ -357,7 +360,8 @@ TEST(TerminalStrings, TheLastCellScrollsOnlyWithoutTheNewlineGlitchAtExactly80x2
       {"xterm, 120 x 40", Xterm(), 120, 40, false, "\x1b[1;40r"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.terminal) + " " + std::to_string(c.cols) + " x " + std::to_string(c.rows));
+    SCOPED_TRACE(std::string(c.terminal) + " " + std::to_string(c.cols) + " x " +
+                 std::to_string(c.rows));
     Controls t = ControlsOf(c.description, false, c.cols, c.rows);
     EXPECT_EQ(t.last_cell_scrolls, c.want);
     EXPECT_EQ(t.full_region, c.full_region);
@@ -377,16 +381,20 @@ TEST(TerminalStrings, ColoursComeFromANumberOfColoursPairsAndSequencesOfOneOrder
       {"setf/setb only", OldOrder(), false, 8, 64},
       {"vt100", Vt100(), false, 0, 0},
       {"xterm-mono", XtermMono(), false, 0, 0},
-      {"a foreground of each order", [] {
+      {"a foreground of each order",
+       [] {
          TerminalDescription d = Xterm();
          d.setab = d.setb = "";
          return d;
-       }(), false, 0, 0},
-      {"colours without pairs", [] {
+       }(),
+       false, 0, 0},
+      {"colours without pairs",
+       [] {
          TerminalDescription d = Xterm();
          d.pairs = -1;
          return d;
-       }(), false, 0, 0},
+       }(),
+       false, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.terminal);

@@ -19,8 +19,9 @@ extern "C" cups_dest_t* cupsGetNamedDest(http_t*, const char*, const char*) {
 }
 #else
 namespace {
-cups_option_t options[] = {{const_cast<char*>("printer-state"), const_cast<char*>("3")},
-                           {const_cast<char*>("printer-is-accepting-jobs"), const_cast<char*>("true")}};
+cups_option_t options[] = {
+    {const_cast<char*>("printer-state"), const_cast<char*>("3")},
+    {const_cast<char*>("printer-is-accepting-jobs"), const_cast<char*>("true")}};
 cups_dest_t dest = {const_cast<char*>("stand-in"), nullptr, 1, 2, options};
 }  // namespace
 

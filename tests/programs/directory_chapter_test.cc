@@ -36,12 +36,16 @@ TEST(DirectoryAsChapter, OneMessageEverywhere) {
     testing::HeadlessPc pc;
     pc.Type("1234");  // the self-check's two waits, the logo and the splash
     pc.Type(c.keys);
-    EXPECT_THROW(pc.Run([&] { return shell::RunKit({self, MainMenu()}); }), platform::ScriptExhausted);
+    EXPECT_THROW(pc.Run([&] {
+      return shell::RunKit({self, MainMenu()});
+    }),
+                 platform::ScriptExhausted);
     const platform::VideoMemory& shown = pc.console().Presented();
     EXPECT_NE(shown.Text(19).find(kMessage), std::string::npos) << pc.Dump();
     EXPECT_EQ(shown.Attr(40, 19), 0x4E) << "the message box";
   }
-  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"ch1.txt", "list.EBL", "sub", "tomewise"})) << "nothing written";
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"ch1.txt", "list.EBL", "sub", "tomewise"}))
+      << "nothing written";
 }
 
 }  // namespace

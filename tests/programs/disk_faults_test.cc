@@ -16,8 +16,8 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "book/book_format.h"
@@ -50,12 +50,9 @@ enum class Fault { kFileSizeLimit, kReadOnlyDirectory, kFullDisk };
 
 const char* FaultName(Fault fault) {
   switch (fault) {
-    case Fault::kFileSizeLimit:
-      return "a file-size limit";
-    case Fault::kReadOnlyDirectory:
-      return "a read-only directory";
-    case Fault::kFullDisk:
-      return "a full disk";
+    case Fault::kFileSizeLimit: return "a file-size limit";
+    case Fault::kReadOnlyDirectory: return "a read-only directory";
+    case Fault::kFullDisk: return "a full disk";
   }
   return "";
 }
@@ -68,7 +65,8 @@ int ErrorCodeOf(Fault fault) { return fault == Fault::kReadOnlyDirectory ? 5 : 1
 std::map<std::string, std::string> FilesIn(const std::string& dir) {
   std::map<std::string, std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    files[e.path().filename().string()] = e.is_regular_file() ? testing::ReadAll(e.path().string()) : "<not a file>";
+    files[e.path().filename().string()] =
+        e.is_regular_file() ? testing::ReadAll(e.path().string()) : "<not a file>";
   }
   return files;
 }
@@ -103,7 +101,8 @@ void WriteBook() {
   for (int i = 1; i <= 3; ++i) {
     std::string name = "ch" + std::to_string(i) + ".txt";
     std::string text;
-    for (int n = 1; n <= 60; ++n) text += "line " + std::to_string(n) + " of chapter " + std::to_string(i) + "\r\n";
+    for (int n = 1; n <= 60; ++n)
+      text += "line " + std::to_string(n) + " of chapter " + std::to_string(i) + "\r\n";
     Put(name, text);
     req.chapter_files.push_back(name);
     book::ChapterEntry e;
@@ -142,7 +141,9 @@ struct Writer {
 void OldList() {
   Put("ch1.txt", "The Lamp\r\nA lamp.\r\n");
   Put("ch2.txt", "The Storm\r\nRain.\r\n");
-  Put("list.EBL", "^MOld one ^Fch1.txt ^PN ^BY 2 1 15 0 7 0 7\r\n^MOld two ^Fch2.txt ^PN ^BY 2 1 15 0 7 0 7\r\n");
+  Put("list.EBL",
+      "^MOld one ^Fch1.txt ^PN ^BY 2 1 15 0 7 0 7\r\n^MOld two ^Fch2.txt ^PN ^BY 2 1 15 0 7 0 "
+      "7\r\n");
   compiler::ListSettings old;
   old.names.output_name = "book";
   old.settings = compiler::DefaultBookSettings();
@@ -188,37 +189,31 @@ const std::vector<Writer>& Writers() {
          Put("reader.bin", Reader());
          OldList();
        },
-       "list<Enter><F10><Enter>" + std::string(kSnap) + "k", [] { compiler::CompileFileList(ReaderFn()); },
-       nullptr},
+       "list<Enter><F10><Enter>" + std::string(kSnap) + "k",
+       [] { compiler::CompileFileList(ReaderFn()); }, nullptr},
       {"the book of a file-list compile",
        [] {
          Put("reader.bin", Reader());
          OldList();
          std::filesystem::remove("list.EBM");  // no settings to write back
        },
-       "list<Enter>book.EXE<F10><Enter>" + std::string(kSnap) + "k", [] { compiler::CompileFileList(ReaderFn()); },
-       nullptr},
-      {"the editor's save",
-       [] { Put("ch.txt", "original\r\nsecond line\r\n"); },
-       "changed <F10>" + std::string(kSnap) + "x<F9>",
-       [] { editor::EditTextFile("ch.txt"); },
+       "list<Enter>book.EXE<F10><Enter>" + std::string(kSnap) + "k",
+       [] { compiler::CompileFileList(ReaderFn()); }, nullptr},
+      {"the editor's save", [] { Put("ch.txt", "original\r\nsecond line\r\n"); },
+       "changed <F10>" + std::string(kSnap) + "x<F9>", [] { editor::EditTextFile("ch.txt"); },
        "Error - Unable to save file."},
-      {"the hypertext compile after an Add",
-       OldHypertext,
+      {"the hypertext compile after an Add", OldHypertext,
        "lamp<Enter>a<Enter>four<Down>4<F10>n<F10>" + std::string(kSnap) + "k",
-       hypertext::HypertextUtility,
-       nullptr,
+       hypertext::HypertextUtility, nullptr,
        // Add writes the old entries' source first (35 bytes, a page), where nothing can be
        // made it ends there.
        64, 1, "lamp<Enter>a<Enter>" + std::string(kSnap) + "k",
        // The source with the entry just typed stays: the compiled file was not replaced, and
        // the entry is nowhere else.
-       std::pair<std::string, std::string>{"lamp.HYS",
-                                           "one\r\n 1\r\n\r\ntwo\r\n 2\r\n\r\nthree\r\n 3\r\n\r\nfour\r\n 4\r\n\r\n"}},
-      {"the hypertext delete",
-       OldHypertext,
-       "lamp<Enter>d<Enter><Down><Enter>" + std::string(kSnap) + "k",
-       hypertext::HypertextUtility,
+       std::pair<std::string, std::string>{
+           "lamp.HYS", "one\r\n 1\r\n\r\ntwo\r\n 2\r\n\r\nthree\r\n 3\r\n\r\nfour\r\n 4\r\n\r\n"}},
+      {"the hypertext delete", OldHypertext,
+       "lamp<Enter>d<Enter><Down><Enter>" + std::string(kSnap) + "k", hypertext::HypertextUtility,
        nullptr},
       {"the formatter",
        [] {
@@ -226,21 +221,17 @@ const std::vector<Writer>& Writers() {
          Put("out.FMT", "an old output\r\n");
        },
        "in.txt<Enter>out<Enter>1<Enter>9<Enter>N<F10>" + std::string(kSnap) + "k",
-       formatter::FormatTextFile,
-       nullptr},
+       formatter::FormatTextFile, nullptr},
       {"the converter",
        [] {
          Put("hello.WAV", voice::testing::Wav(1, 11025, 8, std::string(200, '\x80')));
          Put("hello.MDV", "an old voice");
        },
-       "c<Enter>hello<Enter>" + std::string(kSnap) + "k",
-       voice::VoiceUtility,
-       nullptr},
-      {"the music editor's save",
-       [] { Put("song.MUS", "T120SNO4C\r\n"); },
-       "e<Enter>song<Enter><Down><Down><Down><End>de<F10>s<Enter>" + std::string(kSnap) + "x<Esc><Esc><Esc>",
-       music::MusicEditor,
-       "Error - Unable to save file."},
+       "c<Enter>hello<Enter>" + std::string(kSnap) + "k", voice::VoiceUtility, nullptr},
+      {"the music editor's save", [] { Put("song.MUS", "T120SNO4C\r\n"); },
+       "e<Enter>song<Enter><Down><Down><Down><End>de<F10>s<Enter>" + std::string(kSnap) +
+           "x<Esc><Esc><Esc>",
+       music::MusicEditor, "Error - Unable to save file."},
       {"the reader's bookmarks",
        [] {
          WriteBook();
@@ -283,7 +274,8 @@ std::string MountSmallDisk(const std::string& dir) {
       const bool ok = f != nullptr && std::fputs(text.c_str(), f) >= 0;
       return f != nullptr && std::fclose(f) == 0 && ok;
     };
-    if (!put("/proc/self/setgroups", "deny") || !put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+    if (!put("/proc/self/setgroups", "deny") ||
+        !put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
         !put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
       return std::string("mapping the user namespace: ") + std::strerror(errno);
     }
@@ -303,7 +295,8 @@ void FillDisk(int free_pages) {
   const std::string block(4096, 'f');
   std::FILE* spare = std::fopen("spare", "wb");
   ASSERT_NE(spare, nullptr);
-  for (int i = 0; i < free_pages; ++i) ASSERT_EQ(std::fwrite(block.data(), 1, block.size(), spare), block.size());
+  for (int i = 0; i < free_pages; ++i)
+    ASSERT_EQ(std::fwrite(block.data(), 1, block.size(), spare), block.size());
   std::fclose(spare);
   std::FILE* f = std::fopen("filler", "wb");
   ASSERT_NE(f, nullptr);
@@ -321,7 +314,8 @@ template <typename Body>
 void InChild(Body body) {
   std::fflush(stdout);
   // The child starts with the results the test has so far: only its own count.
-  const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+  const ::testing::TestResult& result =
+      *::testing::UnitTest::GetInstance()->current_test_info()->result();
   const int parts_before = result.total_part_count();
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
@@ -355,7 +349,8 @@ std::string SmallDiskRefusal() {
   ::close(pipe_fds[1]);
   std::string why;
   char buffer[256];
-  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) why.append(buffer, static_cast<size_t>(n));
+  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
+    why.append(buffer, static_cast<size_t>(n));
   ::close(pipe_fds[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -391,14 +386,14 @@ void RunCase(const Writer& w, Fault fault, const std::string& dir) {
         ASSERT_EQ(::setuid(65534), 0);
       }
       break;
-    case Fault::kFullDisk:
-      break;
+    case Fault::kFullDisk: break;
   }
 
   int code = -1;
   {
     testing::HeadlessPc pc;
-    pc.Type(fault == Fault::kReadOnlyDirectory && !w.read_only_keys.empty() ? w.read_only_keys : w.keys);
+    pc.Type(fault == Fault::kReadOnlyDirectory && !w.read_only_keys.empty() ? w.read_only_keys
+                                                                            : w.keys);
     try {
       code = pc.Run([&] {
         w.run();
@@ -410,8 +405,8 @@ void RunCase(const Writer& w, Fault fault, const std::string& dir) {
     const std::string line = w.message ? w.message : shell::AbnormalExitLine(ErrorCodeOf(fault));
     ASSERT_EQ(pc.console().snaps.size(), 1u) << pc.Dump();
     const platform::VideoMemory& shown = pc.console().snaps[0];
-    EXPECT_NE(shown.Text(19).find(line), std::string::npos)
-        << "wanted \"" << line << "\"\n" << testing::DumpUtf8(shown);
+    EXPECT_NE(shown.Text(19).find(line), std::string::npos) << "wanted \"" << line << "\"\n"
+                                                            << testing::DumpUtf8(shown);
     EXPECT_EQ(code, w.message ? 0 : 1);
   }
   std::map<std::string, std::string> wanted = before;
@@ -426,8 +421,8 @@ void RunCase(const Writer& w, Fault fault, const std::string& dir) {
   for (const auto& [name, bytes] : wanted) {
     auto found = after.find(name);
     if (found == after.end()) continue;
-    EXPECT_TRUE(found->second == bytes) << name << " was changed: " << bytes.size() << " bytes before, "
-                                        << found->second.size() << " after";
+    EXPECT_TRUE(found->second == bytes) << name << " was changed: " << bytes.size()
+                                        << " bytes before, " << found->second.size() << " after";
   }
 }
 
@@ -451,15 +446,14 @@ TEST_P(DiskFaultTest, EveryWriterTellsOfItAndKeepsEveryFileWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DiskFaultTest,
-                         ::testing::Values(Fault::kFileSizeLimit, Fault::kReadOnlyDirectory, Fault::kFullDisk),
+                         ::testing::Values(Fault::kFileSizeLimit, Fault::kReadOnlyDirectory,
+                                           Fault::kFullDisk),
                          [](const ::testing::TestParamInfo<Fault>& fault) {
                            switch (fault.param) {
-                             case Fault::kFileSizeLimit:
-                               return std::string("FileSizeLimit");
+                             case Fault::kFileSizeLimit: return std::string("FileSizeLimit");
                              case Fault::kReadOnlyDirectory:
                                return std::string("ReadOnlyDirectory");
-                             case Fault::kFullDisk:
-                               return std::string("FullDisk");
+                             case Fault::kFullDisk: return std::string("FullDisk");
                            }
                            return std::string();
                          });

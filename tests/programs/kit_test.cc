@@ -23,7 +23,9 @@ constexpr const char* kThroughSplash = "1234";
 class StartupTest : public ::testing::Test {
  protected:
   StartupTest() { testing::WriteSealedFile(self_, 4000); }
-  int Run() { return pc_.Run([&] { return shell::RunKit({self_, MainMenu()}); }); }
+  int Run() {
+    return pc_.Run([&] { return shell::RunKit({self_, MainMenu()}); });
+  }
   // Whether a menu item on a screen is lit (the last screen shown unless one is given).
   bool Lit(const std::string& item) { return Lit(pc_.console().Presented(), item); }
   static bool Lit(const platform::VideoMemory& shown, const std::string& item) {
@@ -58,9 +60,10 @@ TEST_F(StartupTest, MenuShowsItsItemsBackdropAndNotice) {
   const platform::VideoMemory menu = pc_.console().Presented();
   std::string all;
   for (int r = 1; r <= 25; ++r) all += menu.Text(r) + "\n";
-  for (const char* item : {"Information ", "create/Edit Chapter ", "Create New E-Book ", "compile a File List ",
-                           "View Compiled E-Book ", "compile Single Chapter ", "Utilities Menu ", "Quit",
-                           "Tomewise  Ver 2.3", "Main Menu"}) {
+  for (const char* item :
+       {"Information ", "create/Edit Chapter ", "Create New E-Book ", "compile a File List ",
+        "View Compiled E-Book ", "compile Single Chapter ", "Utilities Menu ", "Quit",
+        "Tomewise  Ver 2.3", "Main Menu"}) {
     EXPECT_NE(all.find(item), std::string::npos) << item;
   }
   EXPECT_EQ(menu.Text(2, 32, 48), "TOMEWISE  Ver 2.3");
@@ -72,7 +75,7 @@ TEST_F(StartupTest, MenuShowsItsItemsBackdropAndNotice) {
 TEST_F(StartupTest, EscapeGoesToQuitAndHotLettersChooseAtOnce) {
   pc_.Type(kThroughSplash);
   pc_.Type("<Esc>");
-  pc_.Type("z");  // no item carries z: nothing happens
+  pc_.Type("z");      // no item carries z: nothing happens
   pc_.Type("e");      // create/Edit Chapter: chosen at once, it asks for a file name
   pc_.Type("<Esc>");  // no name: back to the menu
   EXPECT_THROW(Run(), platform::ScriptExhausted);
@@ -114,7 +117,8 @@ TEST_F(StartupTest, UtilitiesMenuQuitReturnsToTheMainMenu) {
   EXPECT_EQ(Run(), 0);
   const auto& snaps = pc_.console().snaps;
   ASSERT_EQ(snaps.size(), 3u);
-  EXPECT_EQ(snaps[0].Text(10, 27, 54), "       Utilities Menu       ") << testing::DumpUtf8(snaps[0]);
+  EXPECT_EQ(snaps[0].Text(10, 27, 54), "       Utilities Menu       ")
+      << testing::DumpUtf8(snaps[0]);
   EXPECT_TRUE(Lit(snaps[0], "HyperText Utilities "));
   EXPECT_TRUE(Lit(snaps[1], "Quit")) << testing::DumpUtf8(snaps[1]);
   EXPECT_EQ(snaps[1].Text(10, 27, 54), "       Utilities Menu       ");
@@ -129,7 +133,8 @@ TEST_F(StartupTest, HyperTextUtilitiesAsksForTheHypertextFile) {
   pc_.Type("h");
   EXPECT_THROW(Run(), platform::ScriptExhausted);
   const platform::VideoMemory& shown = pc_.console().Presented();
-  EXPECT_NE(shown.Text(2).find("* * *   HYPERTEXT  Utility   * * *"), std::string::npos) << pc_.Dump();
+  EXPECT_NE(shown.Text(2).find("* * *   HYPERTEXT  Utility   * * *"), std::string::npos)
+      << pc_.Dump();
   EXPECT_NE(shown.Text(15).find("Enter name of HYPERTEXT file. "), std::string::npos) << pc_.Dump();
 }
 
@@ -139,7 +144,8 @@ TEST_F(StartupTest, WavFileConverterOpensTheConverterMenuAndReturnsToTheUtilitie
   pc_.Type("w");
   EXPECT_THROW(Run(), platform::ScriptExhausted);
   const platform::VideoMemory& shown = pc_.console().Presented();
-  EXPECT_NE(shown.Text(2).find("* * *  Tomewise WAV File Converter  * * *"), std::string::npos) << pc_.Dump();
+  EXPECT_NE(shown.Text(2).find("* * *  Tomewise WAV File Converter  * * *"), std::string::npos)
+      << pc_.Dump();
   EXPECT_NE(shown.Text(9).find("Convert a WAV File"), std::string::npos) << pc_.Dump();
 }
 
@@ -149,7 +155,8 @@ TEST_F(StartupTest, FormatATextFileShowsTheFormatParametersForm) {
   pc_.Type("t");
   EXPECT_THROW(Run(), platform::ScriptExhausted);
   const platform::VideoMemory& shown = pc_.console().Presented();
-  EXPECT_NE(shown.Text(2).find("* * *  FORMAT  PARAMETERS  * * *"), std::string::npos) << pc_.Dump();
+  EXPECT_NE(shown.Text(2).find("* * *  FORMAT  PARAMETERS  * * *"), std::string::npos)
+      << pc_.Dump();
   EXPECT_EQ(shown.Text(6, 6, 34), "   Name of Input Text file : ") << pc_.Dump();
 }
 
@@ -159,7 +166,8 @@ TEST_F(StartupTest, FontFileViewerOpensTheFontViewerMenu) {
   pc_.Type("o");
   EXPECT_THROW(Run(), platform::ScriptExhausted);
   const platform::VideoMemory& shown = pc_.console().Presented();
-  EXPECT_NE(shown.Text(2).find("* * *  Tomewise FONT Viewer  * * *"), std::string::npos) << pc_.Dump();
+  EXPECT_NE(shown.Text(2).find("* * *  Tomewise FONT Viewer  * * *"), std::string::npos)
+      << pc_.Dump();
   EXPECT_NE(shown.Text(9).find("View a FONT File"), std::string::npos) << pc_.Dump();
 }
 
@@ -174,7 +182,8 @@ TEST_F(StartupTest, ViewCompiledBookReportsAMissingBook) {
   ASSERT_EQ(snaps.size(), 2u);
   EXPECT_NE(snaps[0].Text(2).find("* * *  VIEW  AN  EXECUTABLE  E-BOOK  * * *"), std::string::npos)
       << testing::DumpUtf8(snaps[0]);
-  EXPECT_NE(snaps[0].Text(19).find("The file " + dir_ + "/nobook.EXE was not found."), std::string::npos)
+  EXPECT_NE(snaps[0].Text(19).find("The file " + dir_ + "/nobook.EXE was not found."),
+            std::string::npos)
       << testing::DumpUtf8(snaps[0]);
   EXPECT_NE(snaps[1].Text(11).find("Main Menu"), std::string::npos) << testing::DumpUtf8(snaps[1]);
   EXPECT_TRUE(Lit(snaps[1], "View Compiled E-Book "));
@@ -186,7 +195,8 @@ TEST_F(StartupTest, ViewCompiledBookMessageText) {
   pc_.Type("v");
   pc_.Type("nobook<Enter>");
   EXPECT_THROW(Run(), platform::ScriptExhausted);
-  EXPECT_NE(pc_.console().Presented().Text(19).find("The file nobook.EXE was not found."), std::string::npos);
+  EXPECT_NE(pc_.console().Presented().Text(19).find("The file nobook.EXE was not found."),
+            std::string::npos);
 }
 
 TEST_F(StartupTest, DamagedProgramStopsBeforeTheLogoWithExitCodeOne) {

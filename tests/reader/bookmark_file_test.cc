@@ -53,7 +53,8 @@ TEST(BookmarkFile, ReadAndWrite) {
   EXPECT_EQ(ReadBookmarkFile(dir / "book.BMK"), table);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"book.BMK"}) << "no temporary file is left";
   std::filesystem::create_directory(dir / "odd.BMK");
-  EXPECT_THROW(ReadBookmarkFile(dir / "odd.BMK"), platform::RunError) << "a file that cannot be read";
+  EXPECT_THROW(ReadBookmarkFile(dir / "odd.BMK"), platform::RunError)
+      << "a file that cannot be read";
 }
 
 TEST(OutputLines, BarsAndBackquotesGoEverythingElseStays) {

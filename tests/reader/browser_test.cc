@@ -34,7 +34,9 @@ class BrowserTest : public ::testing::Test {
     values_.allow_print = allow_print;
     BrowseChapter(*lines_, count_, values_, 0);
   }
-  std::string Shown(int row, int c1 = 1, int c2 = 80) { return pc_.console().Presented().Text(row, c1, c2); }
+  std::string Shown(int row, int c1 = 1, int c2 = 80) {
+    return pc_.console().Presented().Text(row, c1, c2);
+  }
   uint8_t ShownAttr(int col, int row) { return pc_.console().Presented().Attr(col, row); }
 
   testing::HeadlessPc pc_;
@@ -49,8 +51,8 @@ TEST_F(BrowserTest, ScrollingKeysOnAHundredLines) {
     const char* keys;
     int start;
     int want;
-  } cases[] = {{"<End>", 1, 77},  {"<PgDn>", 70, 77}, {"<Up>", 1, 1},      {"<Down>", 1, 2},
-               {"<PgDn>", 1, 25}, {"<PgUp>", 10, 1},  {"<Home>", 50, 1},   {"<MouseDown>", 5, 6},
+  } cases[] = {{"<End>", 1, 77},    {"<PgDn>", 70, 77}, {"<Up>", 1, 1},    {"<Down>", 1, 2},
+               {"<PgDn>", 1, 25},   {"<PgUp>", 10, 1},  {"<Home>", 50, 1}, {"<MouseDown>", 5, 6},
                {"<MouseUp>", 5, 4}, {"x", 5, 5}};
   for (const auto& c : cases) {
     Browser b = Make();
@@ -82,7 +84,8 @@ TEST_F(BrowserTest, InfoBarTextsAndModes) {
   EXPECT_EQ(Shown(25, 13, 80), InfoBarText(true, 2).substr(12));
   EXPECT_NE(Shown(25).find("<Alt-P>rint All <Alt-D>isk"), std::string::npos);
   Run("m", false);
-  EXPECT_EQ(Shown(25, 13, 80), InfoBarText(false, 1).substr(12)) << "M keeps the one bar without printing";
+  EXPECT_EQ(Shown(25, 13, 80), InfoBarText(false, 1).substr(12))
+      << "M keeps the one bar without printing";
   EXPECT_EQ(InfoBarText(false, 2), InfoBarText(false, 1));
   for (bool print : {false, true})
     for (int mode : {1, 2}) EXPECT_EQ(InfoBarText(print, mode).size(), 80u);
@@ -110,7 +113,8 @@ TEST_F(BrowserTest, BoldMarksAndTildeLines) {
 TEST_F(BrowserTest, ButtonsAndTheirColours) {
   values_.hyper_fg = 0;
   values_.hyper_bg = 7;
-  SetLines({"See |lamps| now", "`b`x |word| y", "a |" + std::string(30, 'z') + "| b", "lone | bar"});
+  SetLines(
+      {"See |lamps| now", "`b`x |word| y", "a |" + std::string(30, 'z') + "| b", "lone | bar"});
   Browser b = Make();
   b.Redraw();
   EXPECT_EQ(pc_.Row(1, 1, 15), "See  lamps  now");
@@ -174,9 +178,12 @@ TEST_F(BrowserTest, FindTakesCharactersTypedOutsideAscii) {
     char cp437;
     const char* shared_with;
   } cases[] = {
-      {"\xC3\xA9", '\x82', "e acute: mouse movement left"}, {"\xC3\xA4", '\x84', "a umlaut: right button"},
-      {"\xC3\xA0", '\x85', "a grave: left button"},         {"\xC3\x86", '\x92', "AE: Alt-E"},
-      {"\xC3\xA1", '\xA0', "a acute: Alt-D"},               {"\xC3\x96", '\x99', "O umlaut: Alt-P"},
+      {"\xC3\xA9", '\x82', "e acute: mouse movement left"},
+      {"\xC3\xA4", '\x84', "a umlaut: right button"},
+      {"\xC3\xA0", '\x85', "a grave: left button"},
+      {"\xC3\x86", '\x92', "AE: Alt-E"},
+      {"\xC3\xA1", '\xA0', "a acute: Alt-D"},
+      {"\xC3\x96", '\x99', "O umlaut: Alt-P"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shared_with);
@@ -234,10 +241,16 @@ TEST_F(BrowserTest, GotoLine) {
   struct Case {
     const char* answer;
     int start, want;
-  } cases[] = {{"5", 30, 5},         {"0", 30, 1},         {"999", 30, 77},  {"abc", 30, 30}, {"", 30, 30},
-               {"5 ", 30, 5},        {"99999", 30, 77},
+  } cases[] = {{"5", 30, 5},
+               {"0", 30, 1},
+               {"999", 30, 77},
+               {"abc", 30, 30},
+               {"", 30, 30},
+               {"5 ", 30, 5},
+               {"99999", 30, 77},
                // Six digits do not fit the five columns: the number is refused, not cut to 12345.
-               {"123456", 30, 30},   {"123456<BS>8", 30, 77}};
+               {"123456", 30, 30},
+               {"123456<BS>8", 30, 77}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
     Browser b = Make();
@@ -265,7 +278,8 @@ TEST_F(BrowserTest, HelpBoxAndIgnoredKeys) {
   EXPECT_EQ(shown.Char(17, 7), 0xC9);
   EXPECT_EQ(shown.Attr(19, 8), 0x70);
   platform::VideoMemory before = pc_.screen();
-  for (int k : {int('p'), platform::keys::kAltP, platform::keys::kAltD, int('h')}) EXPECT_TRUE(b.HandleKey(k));
+  for (int k : {int('p'), platform::keys::kAltP, platform::keys::kAltD, int('h')})
+    EXPECT_TRUE(b.HandleKey(k));
   b.Redraw();
   EXPECT_EQ(pc_.screen(), before);
   EXPECT_FALSE(b.HandleKey(platform::keys::kEscape));

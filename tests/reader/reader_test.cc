@@ -12,11 +12,11 @@
 
 #include "book/self_check_trailer.h"
 #include "book/text_file.h"
-#include "platform/cp437.h"
-#include "reader/bookmark_file.h"
 #include "compiler/book_writer.h"
 #include "hypertext/hypertext_file.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
+#include "reader/bookmark_file.h"
 #include "support/headless_pc.h"
 #include "support/sample_records.h"
 #include "support/snapping_console.h"
@@ -57,7 +57,9 @@ class ReaderTest : public ::testing::Test {
     return req.output_name;
   }
   int Run(const std::string& book, std::optional<std::string> parameter = std::nullopt) {
-    return pc_.Run([&] { return RunReader(ReaderOptions{book, kFakeReaderSize, std::move(parameter)}); });
+    return pc_.Run([&] {
+      return RunReader(ReaderOptions{book, kFakeReaderSize, std::move(parameter)});
+    });
   }
   std::string Shown(int row) { return pc_.console().Presented().Text(row); }
 
@@ -111,7 +113,8 @@ TEST_F(ReaderTest, CommandLineChapterOpensDirectly) {
     if (c.menu) {
       EXPECT_NE(shown.Text(2).find("Almanac"), std::string::npos) << c.parameter;
     } else {
-      EXPECT_EQ(shown.Text(1).substr(0, 10), std::string(c.parameter) == "2" ? "beta text " : "gamma text")
+      EXPECT_EQ(shown.Text(1).substr(0, 10),
+                std::string(c.parameter) == "2" ? "beta text " : "gamma text")
           << c.parameter;
     }
   }
@@ -133,7 +136,8 @@ TEST_F(ReaderTest, TitleBoxWithShadow) {
   EXPECT_EQ(pc_.Char(28, 4), 176);
   EXPECT_EQ(pc_.Attr(52, 2), 0x18);
   EXPECT_EQ(pc_.Row(2, 29, 50), " " + std::string(20, 'T') + " ");
-  EXPECT_NE(pc_.Row(25).find(" \x18\x19 to scroll.  Enter to Choose.  Esc to Quit. "), std::string::npos);
+  EXPECT_NE(pc_.Row(25).find(" \x18\x19 to scroll.  Enter to Choose.  Esc to Quit. "),
+            std::string::npos);
 }
 
 TEST_F(ReaderTest, TitleLayouts) {
@@ -141,8 +145,8 @@ TEST_F(ReaderTest, TitleLayouts) {
     int type, justify, titles;  // titles: 1 one line, 3 lines one and three
     int x1, x2, y2;
   } cases[] = {
-      {2, 0, 1, 28, 51, 3}, {2, 1, 1, 2, 25, 3}, {2, 2, 1, 56, 79, 3}, {2, 3, 1, 1, 80, 3},
-      {7, 1, 1, 2, 25, 3},  {7, 2, 1, 55, 78, 3}, {7, 3, 1, 1, 78, 3}, {1, 0, 3, 28, 51, 5},
+      {2, 0, 1, 28, 51, 3}, {2, 1, 1, 2, 25, 3},  {2, 2, 1, 56, 79, 3}, {2, 3, 1, 1, 80, 3},
+      {7, 1, 1, 2, 25, 3},  {7, 2, 1, 55, 78, 3}, {7, 3, 1, 1, 78, 3},  {1, 0, 3, 28, 51, 5},
   };
   for (const auto& c : cases) {
     book::BookSettings s = Settings();
@@ -170,9 +174,9 @@ TEST_F(ReaderTest, WholeWidthTitleBoxesPrepareTheirLinesForTheirInside) {
   struct Case {
     const char* what;
     int type, justify;
-    int band_last;         // the last column in the title's colours (the band starts at 2)
-    int title_first;       // where the 20-character title stands
-    int right_border;      // the box's right column
+    int band_last;     // the last column in the title's colours (the band starts at 2)
+    int title_first;   // where the 20-character title stands
+    int right_border;  // the box's right column
   } cases[] = {
       {"with shadow, centred in 74", 7, 0, 75, 29, 78},
       {"with shadow, a space, left-aligned in 74, a space", 7, 1, 77, 3, 78},
@@ -274,9 +278,11 @@ TEST_F(ReaderTest, OpeningCommandOnlyWithoutAParameterClosingAlways) {
 // its chapters, and commands that are no printable text are not run.
 TEST_F(ReaderTest, SettingsOutOfTheirRangesPutTheMenuOnTheScreenAndRunNoCommand) {
   const auto all_ffh = [&] {
-    std::string bytes = platform::ReadWholeFile(Compile({"alpha text\r\n", "beta text\r\n"}, Settings()));
+    std::string bytes =
+        platform::ReadWholeFile(Compile({"alpha text\r\n", "beta text\r\n"}, Settings()));
     bytes.resize(bytes.size() - book::kSelfCheckTrailerSize);
-    bytes.replace(kFakeReaderSize + book::kBookSettingsAt, book::kBookSettingsSize, book::kBookSettingsSize, '\xFF');
+    bytes.replace(kFakeReaderSize + book::kBookSettingsAt, book::kBookSettingsSize,
+                  book::kBookSettingsSize, '\xFF');
     return book::Sealed(bytes);
   };
   const auto past_ranges = [&] {
@@ -291,7 +297,8 @@ TEST_F(ReaderTest, SettingsOutOfTheirRangesPutTheMenuOnTheScreenAndRunNoCommand)
     const char* what;
     std::string book;
   };
-  const Case cases[] = {{"every settings byte FFh", all_ffh()}, {"column 71, row 21", past_ranges()}};
+  const Case cases[] = {{"every settings byte FFh", all_ffh()},
+                        {"column 71, row 21", past_ranges()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     dir_.Write("odd.exe", c.book);
@@ -329,7 +336,8 @@ TEST(ReaderCommands, OnlyPrintableTextIsRunAsAnOpeningOrClosingCommand) {
       {"medley\x7F", false},
       {std::string("medley\0", 7), false},
   };
-  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(IsRunnableCommand(cases[i].command), cases[i].run) << i;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(IsRunnableCommand(cases[i].command), cases[i].run) << i;
 }
 
 }  // namespace
@@ -370,7 +378,8 @@ class ReaderOutputTest : public ReaderTest {
   FakePrinter printer_{pc_.console()};
 };
 
-const char kMarkedChapter[] = "The |lamp| is lit\r\n`Bold` words\r\n~ tilde stays\r\nfour\r\nfive\r\n";
+const char kMarkedChapter[] =
+    "The |lamp| is lit\r\n`Bold` words\r\n~ tilde stays\r\nfour\r\nfive\r\n";
 const char kMarkedOutput[] = "The lamp is lit\r\nBold words\r\n~ tilde stays\r\nfour\r\nfive\r\n";
 
 TEST_F(ReaderOutputTest, PrintScreenSendsTheLinesWithoutTheirMarksAndAFormFeed) {
@@ -432,14 +441,15 @@ TEST_F(ReaderOutputTest, PrintToDiskNamesAndWhatTheyWrite) {
     const char* content;  // nullptr: no such file
   } cases[] = {
       {"a new file, as UTF-8", "out.txt<Enter>", "out.txt", "caf\xC3\xA9 au lait\r\ntwo\r\n"},
-      {"an existing file is replaced", "old.txt<Enter>", "old.txt", "caf\xC3\xA9 au lait\r\ntwo\r\n"},
+      {"an existing file is replaced", "old.txt<Enter>", "old.txt",
+       "caf\xC3\xA9 au lait\r\ntwo\r\n"},
       {"wild cards are refused", "*.txt<Enter>x", "*.txt", nullptr},
       {"an empty answer writes nothing", "<Enter>", "", nullptr},
       {"Escape writes nothing", "gone<Esc>", "gone", nullptr},
       {"a name of the field's 16 characters", "abcdefghijklmnop<Enter>", "abcdefghijklmnop",
        "caf\xC3\xA9 au lait\r\ntwo\r\n"},
-      {"a name beyond ASCII is UTF-8 on disk", "\xC3\xA9t\xC3\xA9.txt<Enter>", "\xC3\xA9t\xC3\xA9.txt",
-       "caf\xC3\xA9 au lait\r\ntwo\r\n"},
+      {"a name beyond ASCII is UTF-8 on disk", "\xC3\xA9t\xC3\xA9.txt<Enter>",
+       "\xC3\xA9t\xC3\xA9.txt", "caf\xC3\xA9 au lait\r\ntwo\r\n"},
       {"and found again whatever its case", "\xC3\x89T\xC3\x89.TXT<Enter>", "\xC3\xA9t\xC3\xA9.txt",
        "caf\xC3\xA9 au lait\r\ntwo\r\n"},
   };
@@ -455,10 +465,12 @@ TEST_F(ReaderOutputTest, PrintToDiskNamesAndWhatTheyWrite) {
     }
     EXPECT_EQ(pc_.console().Pending(), 0u);
   }
-  EXPECT_FALSE(platform::FileExists(dir_ / "\xC3\x89T\xC3\x89.TXT")) << "no second file for another case";
+  EXPECT_FALSE(platform::FileExists(dir_ / "\xC3\x89T\xC3\x89.TXT"))
+      << "no second file for another case";
   pc_.Type("<Alt-D>*.txt<Enter>");
   EXPECT_THROW(Run(book), platform::ScriptExhausted);
-  EXPECT_NE(pc_.console().Presented().Text(19).find("Wild cards are not supported."), std::string::npos);
+  EXPECT_NE(pc_.console().Presented().Text(19).find("Wild cards are not supported."),
+            std::string::npos);
 }
 
 // The file-name window on row 20 holds its whole field, and closing it, however the name ends,
@@ -491,7 +503,8 @@ TEST_F(ReaderOutputTest, PrintToDiskWindowHoldsItsFieldAndPutsTheScreenBack) {
 
   for (const char* end : {"<Esc>", "<Enter>"}) {
     SCOPED_TRACE(end);
-    const platform::VideoMemory after = shown_at_the_end_of(std::string("<Alt-D>abcdefghijklmnop") + end);
+    const platform::VideoMemory after =
+        shown_at_the_end_of(std::string("<Alt-D>abcdefghijklmnop") + end);
     EXPECT_EQ(after.Bytes(), before.Bytes()) << "first difference on row 20: " << after.Text(20);
   }
   EXPECT_EQ(testing::ReadAll(dir_ / "abcdefghijklmnop"), text);
@@ -540,13 +553,15 @@ TEST_F(ReaderOutputTest, EveryCodeComesBackThroughTheBookAndPrintToDisk) {
 // is a "?" and splits nothing.
 TEST_F(ReaderOutputTest, GlyphsOfLineEndsShowInTheirLines) {
   allow_print_ = 1;
-  std::string book = Compile({"Resistance is 5 \xCE\xA9 here\r\nMusic \xE2\x99\xAA plays on\r\nend\r\n"});
+  std::string book =
+      Compile({"Resistance is 5 \xCE\xA9 here\r\nMusic \xE2\x99\xAA plays on\r\nend\r\n"});
   pc_.Type("<Alt-D>out.txt<Enter>");
   EXPECT_THROW(Run(book), platform::ScriptExhausted);
   EXPECT_EQ(Shown(1).substr(0, 23), "Resistance is 5 ? here ");
   EXPECT_EQ(Shown(2).substr(0, 17), "Music \x0D plays on ");
   EXPECT_EQ(Shown(3).substr(0, 4), "end ");
-  EXPECT_EQ(testing::ReadAll(dir_ / "out.txt"), "Resistance is 5 ? here\r\nMusic \xE2\x99\xAA plays on\r\nend\r\n");
+  EXPECT_EQ(testing::ReadAll(dir_ / "out.txt"),
+            "Resistance is 5 ? here\r\nMusic \xE2\x99\xAA plays on\r\nend\r\n");
 }
 
 // A directory's name is refused like any unusable name: the message, then the chapter again.
@@ -560,8 +575,9 @@ TEST_F(ReaderOutputTest, PrintToDiskOntoADirectoryIsRefusedAndReadingGoesOn) {
 
   pc_.Type("<Alt-D>somedir<Enter>");
   EXPECT_THROW(Run(book), platform::ScriptExhausted);
-  EXPECT_NE(pc_.console().Presented().Text(19).find("somedir is a directory, not a readable text file."),
-            std::string::npos)
+  EXPECT_NE(
+      pc_.console().Presented().Text(19).find("somedir is a directory, not a readable text file."),
+      std::string::npos)
       << pc_.console().Presented().Text(19);
 
   pc_.Type("<Alt-D>somedir<Enter>x");  // the key that closes the message
@@ -577,7 +593,8 @@ class BookmarkTest : public ReaderOutputTest {
  protected:
   BookmarkTest() {
     bookmarks_ = 1;
-    book_ = Compile({Numbered(100, "one"), Numbered(100, "two"), Numbered(100, "three")}, Settings());
+    book_ =
+        Compile({Numbered(100, "one"), Numbered(100, "two"), Numbered(100, "three")}, Settings());
   }
   int Stored(int chapter) { return ReadBookmarkFile(dir_ / "book.BMK").Get(chapter); }
   std::string book_;
@@ -593,7 +610,8 @@ TEST_F(BookmarkTest, LeavingAChapterStoresItsTopAndReopeningOffersToResume) {
 
   pc_.Type("<Down><Down><Enter>");  // the question waits for Y or N; other keys are ignored
   EXPECT_THROW(Run(book_), platform::ScriptExhausted);
-  EXPECT_EQ(pc_.console().Presented().Text(11, 14, 66), "You have already started this Chapter. Resume (y/n) ?");
+  EXPECT_EQ(pc_.console().Presented().Text(11, 14, 66),
+            "You have already started this Chapter. Resume (y/n) ?");
   EXPECT_EQ(pc_.console().Presented().Attr(14, 11), 0x1E);
   EXPECT_EQ(pc_.console().Presented().Char(12, 10), 0xC9);
   while (toolkit::WindowCount() > 0) toolkit::RemoveWindow();
@@ -645,7 +663,8 @@ TEST_F(BookmarkTest, StoredTopsThatAskNothing) {
   }
   pc_.Type("<Enter>q<Esc>");
   EXPECT_EQ(Run(book_), 0);
-  EXPECT_EQ(testing::ReadAll(dir_ / "book.BMK").size(), 500u) << "the damaged file is rewritten whole";
+  EXPECT_EQ(testing::ReadAll(dir_ / "book.BMK").size(), 500u)
+      << "the damaged file is rewritten whole";
   EXPECT_EQ(Stored(1), 1);
 }
 
@@ -655,15 +674,18 @@ TEST_F(BookmarkTest, AFileThatCannotBeReadOrWrittenIsToldOnceAndReadingGoesOn) {
   struct Case {
     const char* what;
     std::function<void()> make;
-    rlim_t file_size_limit;  // RLIM_INFINITY: none
+    rlim_t file_size_limit;   // RLIM_INFINITY: none
     bool holds_keep = false;  // book.BMK is a directory holding the file "keep"
   };
   const Case cases[] = {
-      {"book.BMK is a directory", [&] { std::filesystem::create_directory(dir_ / "book.BMK"); }, RLIM_INFINITY},
-      {"a directory, with a file in it", [&] {
+      {"book.BMK is a directory", [&] { std::filesystem::create_directory(dir_ / "book.BMK"); },
+       RLIM_INFINITY},
+      {"a directory, with a file in it",
+       [&] {
          std::filesystem::create_directory(dir_ / "book.BMK");
          dir_.Write("book.BMK/keep", "kept");
-       }, RLIM_INFINITY, true},
+       },
+       RLIM_INFINITY, true},
       {"the store runs into a file-size limit", [] {}, 100},
   };
   for (const Case& c : cases) {
@@ -689,7 +711,8 @@ TEST_F(BookmarkTest, AFileThatCannotBeReadOrWrittenIsToldOnceAndReadingGoesOn) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(pc_.console().Pending(), 0u) << "one message only";
     ASSERT_EQ(pc_.console().snaps.size(), 1u);
-    EXPECT_NE(pc_.console().snaps[0].Text(19).find("Bookmarks cannot be saved in book.BMK."), std::string::npos)
+    EXPECT_NE(pc_.console().snaps[0].Text(19).find("Bookmarks cannot be saved in book.BMK."),
+              std::string::npos)
         << testing::DumpUtf8(pc_.console().snaps[0]);
     EXPECT_EQ(dir_.Names(), names) << "no file made or left";
     if (c.holds_keep) {
@@ -771,8 +794,8 @@ TEST_F(ReaderHypertextTest, AWordWithoutADefinitionIsSaidSo) {
 }
 
 TEST_F(ReaderHypertextTest, SeveralButtonsOfferTheirWordsOnce) {
-  std::string book =
-      CompileWithHypertext({"The |lamp| is lit.\r\nAn |almanac| lies open.\r\nThe |lamp| again.\r\n"}, kDefinitions);
+  std::string book = CompileWithHypertext(
+      {"The |lamp| is lit.\r\nAn |almanac| lies open.\r\nThe |lamp| again.\r\n"}, kDefinitions);
   pc_.Type("h");
   EXPECT_THROW(Run(book), platform::ScriptExhausted);
   std::string dump = pc_.Dump();

@@ -68,7 +68,8 @@ TEST(ExitChain, RunsNewestFirstAndStopsWhereARoutineEndsTheProgram) {
   EXPECT_EQ(order, (std::vector<std::string>{"swap", "errors", "toolkit"}));
   order.clear();
   EXPECT_EQ(chain.Run(2), 1);
-  EXPECT_EQ(order, (std::vector<std::string>{"swap", "errors"})) << "routines before the handler do not run";
+  EXPECT_EQ(order, (std::vector<std::string>{"swap", "errors"}))
+      << "routines before the handler do not run";
 }
 
 // The program's ways out, through the real handler and the headless screen.
@@ -111,7 +112,8 @@ TEST_F(ProgramEndTest, BreakIsReportedAndOnlyATypedOneWaitsForAKey) {
       return 0;
     });
     EXPECT_EQ(code, 1);
-    EXPECT_NE(pc.console().Presented().Text(19).find("Abnormal exit: - BREAK Key pressed."), std::string::npos);
+    EXPECT_NE(pc.console().Presented().Text(19).find("Abnormal exit: - BREAK Key pressed."),
+              std::string::npos);
     EXPECT_EQ(pc.console().Pending(), c.keys_left);
     EXPECT_EQ(platform::EndingBySignal(), c.by_signal);
   }
@@ -135,7 +137,8 @@ namespace {
 TEST_F(ProgramEndTest, CtrlCIsTheBreakKeyUnlessAScreenTakesIt) {
   pc_.Type("<Ctrl-c>x");
   EXPECT_EQ(RunInsidePc([] { return platform::ThePc().ReadKey(); }), 1);
-  EXPECT_NE(pc_.console().Presented().Text(19).find("Abnormal exit: - BREAK Key pressed."), std::string::npos);
+  EXPECT_NE(pc_.console().Presented().Text(19).find("Abnormal exit: - BREAK Key pressed."),
+            std::string::npos);
   pc_.pc().set_ctrl_c_breaks(false);
   pc_.Type("<Ctrl-c>");
   EXPECT_EQ(pc_.pc().ReadKey(), 3);

@@ -92,7 +92,8 @@ class HelpMenuTest : public ::testing::Test {
 const std::string kLeave = "<Esc><Esc>";  // out of a submenu, then out of the help
 
 TEST_F(HelpMenuTest, AsciiCodesShowsTheChartAndComesBackToEditorCommands) {
-  Run("e<End>" + std::string(kSnap) + "<Enter>" + kSnap + "x" + kSnap + "f" + kSnap + "<Enter>" + kLeave);
+  Run("e<End>" + std::string(kSnap) + "<Enter>" + kSnap + "x" + kSnap + "f" + kSnap + "<Enter>" +
+      kLeave);
   const VideoMemory& menu = Snap(0);
   ASSERT_TRUE(Find(menu, " Editor Commands ").found()) << DumpUtf8(menu);
   EXPECT_EQ(LitTexts(menu), (std::vector<std::string>{"Editor Help", "ASCII Codes"}));
@@ -103,7 +104,8 @@ TEST_F(HelpMenuTest, AsciiCodesShowsTheChartAndComesBackToEditorCommands) {
   EXPECT_EQ(chart.Text(5, 12, 16), " 127 ");
   EXPECT_EQ(chart.Attr(12, 5), kPlain);
 
-  EXPECT_EQ(Snap(2), menu) << "the chart removed, the same menu lit on the same item\n" << DumpUtf8(Snap(2));
+  EXPECT_EQ(Snap(2), menu) << "the chart removed, the same menu lit on the same item\n"
+                           << DumpUtf8(Snap(2));
   // Keys still go to "Editor Commands": its F Key Commands window opens.
   EXPECT_EQ(Snap(3).Text(10, 9, 24), "F1 - Help System") << DumpUtf8(Snap(3));
 }
@@ -215,7 +217,12 @@ TEST_F(HelpMenuTest, EachWindowHasItsFrameAndText) {
     return lines;
   };
   const Case cases[] = {
-      {"ef", 7, 8, 73, 20, 9,
+      {"ef",
+       7,
+       8,
+       73,
+       20,
+       9,
        {{10, "F1 - Help System                     F2  - Save File"},
         {12, "F3 - Toggle AutoIndent               F4  - Hide a marked block"},
         {14, "F5 - Copy a marked block             F6  - Move a marked block"},
@@ -228,8 +235,7 @@ TEST_F(HelpMenuTest, EachWindowHasItsFrameAndText) {
                 "Word right                   Ctrl-F    or  Ctrl-Right arrow",
                 "Line up                      Ctrl-E    or  Up arrow",
                 "Line down                    Ctrl-X    or  Down arrow",
-                "Scroll up                    Ctrl-W",
-                "Scroll down                  Ctrl-Z",
+                "Scroll up                    Ctrl-W", "Scroll down                  Ctrl-Z",
                 "Page up                      Ctrl-R    or  PgUp",
                 "Page down                    Ctrl-C    or  PgDn",
                 "Beginning of file            Ctrl-Q R  or  Ctrl-PgUp",
@@ -238,8 +244,7 @@ TEST_F(HelpMenuTest, EachWindowHasItsFrameAndText) {
                 "End of line                  Ctrl-Q D  or  End",
                 "Top of screen                Ctrl-Q E  or  Ctrl-Home",
                 "Bottom of screen             Ctrl-Q X  or  Ctrl-End",
-                "Previous cursor position     Ctrl-Q P",
-                "Set marker 0..3              Ctrl-K 0..3",
+                "Previous cursor position     Ctrl-Q P", "Set marker 0..3              Ctrl-K 0..3",
                 "Jump to marker 0..3          Ctrl-Q 0..3"})},
       {"<LeftButton><MouseDown><MouseDown><LeftButton>", 8, 6, 70, 23, 10,
        rows(7, {"New line                            Ctrl-M",
@@ -258,7 +263,8 @@ TEST_F(HelpMenuTest, EachWindowHasItsFrameAndText) {
                 "Save file without exiting                         F2",
                 "Save file and exit                  CTrl-K D  or  F10",
                 "Exit without saving                                F9"})},
-      {"EB", 12, 7, 68, 22, 15, [&] {
+      {"EB", 12, 7, 68, 22, 15,
+       [&] {
          auto lines = rows(8, {"Mark block beginning             Ctrl-K B  or  F7",
                                "Mark block end                   Ctrl-K K  or  F8",
                                "Copy block                       Ctrl-K C  or  F5",
@@ -274,7 +280,12 @@ TEST_F(HelpMenuTest, EachWindowHasItsFrameAndText) {
          lines.push_back({21, " Note: Ctrl-K means hold down Ctrl and press K."});
          return lines;
        }()},
-      {"ha", 2, 6, 78, 17, 4,
+      {"ha",
+       2,
+       6,
+       78,
+       17,
+       4,
        {{7, "From 1 to 250 text files can be combined into a single executable file."},
         {8, "If the executable contains more than 1 file, a Menu of all the contained"},
         {9, "files will be presented. When a file is displayed, it can be browsed,"},
@@ -284,14 +295,24 @@ TEST_F(HelpMenuTest, EachWindowHasItsFrameAndText) {
         {13, "check which will display a warning message if the file has been altered."},
         {15, "No line can exceed 80 characters and the maximum number of lines in any"},
         {16, "file cannot exceed 790."}}},
-      {"<End><Enter><Down><Enter>", 3, 8, 78, 16, 5,
+      {"<End><Enter><Down><Enter>",
+       3,
+       8,
+       78,
+       16,
+       5,
        {{9, "To add HyperText to a text file, mark the beginning and end of the word"},
         {10, "or phrase (max 30 characters and spaces) with the | symbol e.g. |Button|"},
         {11, "Then use the HyperText Utility to define the material to display. Make"},
         {12, "sure that the Button you enter is identical in spelling to the word or"},
         {13, "phrase you have marked in the text file."},
         {15, "Note that only one HyperText Button can appear on a line."}}},
-      {"hU", 2, 6, 79, 17, 4,
+      {"hU",
+       2,
+       6,
+       79,
+       17,
+       4,
        {{7, "To change the color of text from the normal foreground color you defined"},
         {8, "to the Bold color you defined, place a left quote mark ` before the text."},
         {9, "The left quote mark is on the top left key on your keyboard, under the ~"},
@@ -301,14 +322,24 @@ TEST_F(HelpMenuTest, EachWindowHasItsFrameAndText) {
         {14, "repeat the left quote mark at the start of each line. Tomewise resets"},
         {15, "the normal color at the end of each line, so it must be restarted on each"},
         {16, "new line."}}},
-      {"he", 3, 8, 78, 16, 5,
+      {"he",
+       3,
+       8,
+       78,
+       16,
+       5,
        {{9, "An Executable Chapter is one which immediately launches another program"},
         {10, "when the Chapter is selected from the Table of Contents Menu. To create"},
         {11, "an Executable Chapter, make a text file containing only one line. That"},
         {12, "line must start with the #Z Command followed by the .EXE .COM or .BAT"},
         {13, "file to be executed. For example:"},
         {15, "#Zmedley mygraph.pcx"}}},
-      {"h<End><Up><Enter>", 2, 5, 78, 22, 4,
+      {"h<End><Up><Enter>",
+       2,
+       5,
+       78,
+       22,
+       4,
        {{6, "The format of a filelist is :"},
         {8, "  ^Mmenuentry1 ^Ffullfilename1 ^PY ^BY 14 1 15 0 7 0 7"},
         {9, "  ^Mmenuentry2 ^Ffullfilename2 ^PN ^BN 14 1 15 0 7 0 7"},
@@ -359,8 +390,8 @@ TEST_F(HelpMenuTest, CommandWindowsCloseOnlyOnEnterEscapeOrAButton) {
     for (const char* close : closers) {
       SCOPED_TRACE(std::string(window) + " " + close);
       console_.snaps.clear();
-      Run(std::string("e") + kSnap + window + kSnap + "x 1<Down><F10><Tab><MouseUp><BS><F1>" + kSnap + close +
-          kSnap + kLeave);
+      Run(std::string("e") + kSnap + window + kSnap + "x 1<Down><F10><Tab><MouseUp><BS><F1>" +
+          kSnap + close + kSnap + kLeave);
       EXPECT_NE(Snap(1), Snap(0)) << "the window opened";
       EXPECT_EQ(Snap(2), Snap(1)) << "other keys are ignored\n" << DumpUtf8(Snap(2));
       // Closed, and only the window: the same lists are up, the highlight on the window's item.
@@ -375,7 +406,8 @@ TEST_F(HelpMenuTest, AuthoringWindowsCloseOnAnyKeyButNotOnMouseMovement) {
   for (const char* close : {"x", "<F10>", "<LeftButton>", "<RightButton>"}) {
     SCOPED_TRACE(close);
     console_.snaps.clear();
-    Run(std::string("h") + kSnap + "a" + kSnap + "<MouseUp><MouseLeft>" + kSnap + close + kSnap + kLeave);
+    Run(std::string("h") + kSnap + "a" + kSnap + "<MouseUp><MouseLeft>" + kSnap + close + kSnap +
+        kLeave);
     EXPECT_EQ(Snap(1).Text(7, 4, 16), "From 1 to 250") << DumpUtf8(Snap(1));
     EXPECT_EQ(Snap(2), Snap(1)) << "mouse movement does not close it";
     EXPECT_EQ(LitTexts(Snap(3)), (std::vector<std::string>{"tomewise Help", "Adding Text Files"}))
@@ -422,8 +454,10 @@ TEST_F(HelpMenuTest, MenuColours) {
   Spot movement = Find(shown, "Movement Commands");
   ASSERT_EQ(movement.row, divider + 2) << dump;
   for (int col = x1 + 1; col < x2; ++col) EXPECT_EQ(shown.Attr(col, movement.row), kLit) << col;
-  EXPECT_EQ(shown.Text(movement.row, x1 + 1, movement.col - 1), std::string(movement.col - x1 - 1, ' '));
-  EXPECT_EQ(shown.Text(movement.row, movement.col + 17, x2 - 1), std::string(x2 - movement.col - 17, ' '));
+  EXPECT_EQ(shown.Text(movement.row, x1 + 1, movement.col - 1),
+            std::string(movement.col - x1 - 1, ' '));
+  EXPECT_EQ(shown.Text(movement.row, movement.col + 17, x2 - 1),
+            std::string(x2 - movement.col - 17, ' '));
   Spot ascii = Find(shown, "ASCII Codes");
   EXPECT_EQ(shown.Attr(ascii.col, ascii.row), kHot) << "A of ASCII";
   EXPECT_EQ(shown.Attr(ascii.col + 1, ascii.row), kPlain) << "only the first capital";

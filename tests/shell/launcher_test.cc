@@ -247,10 +247,12 @@ TEST_F(LauncherTest, AKeptScreenChildWritesNothingOnTheScreenAndItsOutputIsShown
       } else {
         PlainLaunch(c.command, ChildTerminal::kKeptScreen);
       }
-      EXPECT_EQ(console.Presented().Char(5, 19), 'P') << "the screen as drawn was shown before the child";
+      EXPECT_EQ(console.Presented().Char(5, 19), 'P')
+          << "the screen as drawn was shown before the child";
       EXPECT_EQ(console.asked, 0);
       if (c.shown != nullptr) {
-        EXPECT_EQ(console.suspended_waits(), std::vector<std::string>{c.shown + std::string(kAfterFailedStart)});
+        EXPECT_EQ(console.suspended_waits(),
+                  std::vector<std::string>{c.shown + std::string(kAfterFailedStart)});
         EXPECT_EQ(console.suspends(), 1);
         EXPECT_EQ(console.resumes(), 1);
       } else {

@@ -39,8 +39,9 @@ TEST_F(ProgramHostTest, AnErrorEndsThroughTheHandlerWithExitCodeOne) {
   console_.Type("x");
   int code = host_.Run([]() -> int { throw platform::RunError(101, "book.exe"); });
   EXPECT_EQ(code, 1);
-  EXPECT_NE(console_.Presented().Text(19).find("Abnormal exit: - Error: 101 - Disk write error (full?)"),
-            std::string::npos);
+  EXPECT_NE(
+      console_.Presented().Text(19).find("Abnormal exit: - Error: 101 - Disk write error (full?)"),
+      std::string::npos);
 }
 
 TEST_F(ProgramHostTest, TheBreakKeyEndsTheProgram) {

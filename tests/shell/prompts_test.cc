@@ -60,12 +60,14 @@ TEST_F(PromptsTest, TitleScreensAndFooter) {
   EXPECT_EQ(pc_.Attr(32, 2), 0x4F);
 
   DrawFormFooter(1);
-  EXPECT_EQ(pc_.Row(25, 9, 78),
-            std::string(8, ' ') + "\x18 \x19, <ENTER> to move.               F10  to continue.         ");
+  EXPECT_EQ(
+      pc_.Row(25, 9, 78),
+      std::string(8, ' ') + "\x18 \x19, <ENTER> to move.               F10  to continue.         ");
   EXPECT_EQ(pc_.Attr(9, 25), 0x4E);
   DrawFormFooter(2);
   EXPECT_EQ(pc_.Row(25, 10, 79),
-            std::string(7, ' ') + "\x18 \x19, <ENTER> to move.                 F10  to continue.        ");
+            std::string(7, ' ') +
+                "\x18 \x19, <ENTER> to move.                 F10  to continue.        ");
 }
 
 TEST_F(PromptsTest, MessageBoxWaitsForAKeyAndRestoresTheScreen) {
@@ -117,7 +119,8 @@ TEST_F(PromptsTest, WaitKeyOrTimeoutEndsOnTimeOrKeyAndSwallowsTheKey) {
   start = pc_.clock().Millis();
   WaitKeyOrTimeout(5000);
   EXPECT_EQ(pc_.clock().Millis() - start, 0u);
-  EXPECT_EQ(pc_.console().Pending(), 0u) << "the key that ended the wait is not seen by the next prompt";
+  EXPECT_EQ(pc_.console().Pending(), 0u)
+      << "the key that ended the wait is not seen by the next prompt";
   pc_.Type("<LeftButton>");
   WaitKeyOrTimeout(0);
   EXPECT_EQ(pc_.console().Pending(), 0u);
@@ -141,9 +144,13 @@ TEST_F(PromptsTest, LineInputEditing) {
       {"a<Up>", "a", 200},
       {"a<PgDn>", "a", 209},
       // Typed outside ASCII: the CP437 byte, even where it is a mouse or Alt key's code.
-      {"caf\xC3\xA9 \xC3\xA4\xC3\xA0\xC3\x86\xC3\xA1\xC3\x96<Enter>", "caf\x82 \x84\x85\x92\xA0\x99", 13},
+      {"caf\xC3\xA9 \xC3\xA4\xC3\xA0\xC3\x86\xC3\xA1\xC3\x96<Enter>",
+       "caf\x82 \x84\x85\x92\xA0\x99", 13},
       // Curly quotes and dashes, which CP437 lacks: their plain look-alikes; the euro sign a "?".
-      {"\xE2\x80\x9C" "a" "\xE2\x80\x9D \xE2\x80\x98\xE2\x80\x99 \xE2\x80\x93\xE2\x80\x94\xE2\x82\xAC<Enter>", "\"a\" '' --?", 13},
+      {"\xE2\x80\x9C"
+       "a"
+       "\xE2\x80\x9D \xE2\x80\x98\xE2\x80\x99 \xE2\x80\x93\xE2\x80\x94\xE2\x82\xAC<Enter>",
+       "\"a\" '' --?", 13},
       // Extended keys type nothing.
       {"a<F1><Alt-P><ShiftTab><CtrlLeft>b<Enter>", "ab", 13},
   };
@@ -173,14 +180,17 @@ TEST_F(PromptsTest, LineInputKeepsTheLineAsTypedAndStopsAtTheFieldsWidth) {
       {"an inserted character lengthens it", "ab <Home><Ins>x<Enter>", 28, "xab ", false, 1},
       {"Escape leaves nothing", "abc <Esc>", 28, "", false, 4},
       {"typing past the last column does nothing", a28 + "XY<Enter>", 28, a28, true, 27},
-      {"a character outside ASCII past the end likewise", a27 + "\xC3\xA9\xC3\xA9<Enter>", 28, a27 + "\x82", true, 27},
-      {"Backspace on a full field takes its last character", a28 + "X<BS>b<Enter>", 28, a27 + "b", false, 27},
-      {"Del on a full field takes the character under the cursor", a28 + "<Del><Enter>", 28, a27, false, 27},
+      {"a character outside ASCII past the end likewise", a27 + "\xC3\xA9\xC3\xA9<Enter>", 28,
+       a27 + "\x82", true, 27},
+      {"Backspace on a full field takes its last character", a28 + "X<BS>b<Enter>", 28, a27 + "b",
+       false, 27},
+      {"Del on a full field takes the character under the cursor", a28 + "<Del><Enter>", 28, a27,
+       false, 27},
       {"Left on a full field goes one column left of the cursor", a28 + "X<Left>b<Enter>", 28,
        std::string(26, 'a') + "ba", false, 27},
       {"End on a full field goes past its end", a28 + "<Home><End>x<Enter>", 28, a28, true, 27},
-      {"insert mode stops at the width too", "<Ins>" + std::string(29, 'b') + "<Enter>", 28, std::string(28, 'b'),
-       true, 27},
+      {"insert mode stops at the width too", "<Ins>" + std::string(29, 'b') + "<Enter>", 28,
+       std::string(28, 'b'), true, 27},
       {"a field of five takes five digits", "123456<Enter>", 5, "12345", true, 4},
       {"a correction after the dropped digit counts", "123456<BS>9<Enter>", 5, "12349", false, 4},
       {"a mouse movement is no correction", "123456<MouseLeft><Enter>", 5, "12345", true, 4},
@@ -236,7 +246,8 @@ TEST_F(PromptsTest, FileNameChecks) {
 
   pc_.Type("k");
   EXPECT_TRUE(HasWildCards("*.TXT"));
-  EXPECT_NE(pc_.console().Presented().Text(19).find("Wild cards are not supported."), std::string::npos);
+  EXPECT_NE(pc_.console().Presented().Text(19).find("Wild cards are not supported."),
+            std::string::npos);
 
   pc_.Type("k");
   EXPECT_FALSE(IsLegalFileName("ch?.txt"));
@@ -253,7 +264,8 @@ TEST_F(PromptsTest, FileNameChecks) {
   EXPECT_TRUE(FileMustExist(dir + "/REAL.txt"));
   pc_.Type("k");
   EXPECT_FALSE(FileMustExist("gone.EXE"));
-  EXPECT_NE(pc_.console().Presented().Text(19).find("The file gone.EXE was not found."), std::string::npos);
+  EXPECT_NE(pc_.console().Presented().Text(19).find("The file gone.EXE was not found."),
+            std::string::npos);
 }
 
 TEST_F(PromptsTest, Charts) {
@@ -268,11 +280,11 @@ TEST_F(PromptsTest, Charts) {
   ShowColorChart();
   const platform::VideoMemory chart = pc_.console().Presented();
   EXPECT_EQ(chart.Text(5, 10, 62), " Background               Text                  Color");
-  EXPECT_EQ(chart.Text(7, 15, 15), "0");            // background number at character 6
-  EXPECT_EQ(chart.Text(7, 37, 37), "0");            // text number ends at character 28
+  EXPECT_EQ(chart.Text(7, 15, 15), "0");  // background number at character 6
+  EXPECT_EQ(chart.Text(7, 37, 37), "0");  // text number ends at character 28
   EXPECT_EQ(chart.Text(22, 36, 37), "15");
-  EXPECT_EQ(chart.Text(22, 58, 62), "White");       // the name at character 49
-  EXPECT_EQ(chart.Text(22, 15, 15), " ");           // no background number past 7
+  EXPECT_EQ(chart.Text(22, 58, 62), "White");  // the name at character 49
+  EXPECT_EQ(chart.Text(22, 15, 15), " ");      // no background number past 7
   EXPECT_EQ(chart.Attr(21, 8), 0x1E) << "the swatch of colour 1";
   EXPECT_EQ(chart.Text(8, 44, 47), "Text");
   EXPECT_EQ(chart.Attr(44, 8), 0x01);

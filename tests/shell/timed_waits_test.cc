@@ -48,7 +48,8 @@ struct WaitCase {
 TEST_F(TimedWaitTest, TheBreakKeyAndTheBreakSignalEndEveryTimedWait) {
   const KitOptions kit{sealed_, {"Main Menu", {{"Quit", 'Q', nullptr}}, 1}};
   const WaitCase kCases[] = {
-      {"the self-check box", "", [&] { SelfCheck(sealed_, false); }, 1500, 11, "Performing Virus check on "},
+      {"the self-check box", "", [&] { SelfCheck(sealed_, false); }, 1500, 11,
+       "Performing Virus check on "},
       {"the failure box", "", [&] { SelfCheck(damaged_, true); }, 5000, 10,
        " has failed the self-verification"},
       {"the logo", "12", [&] { RunKit(kit); }, 3000, 17, "Maplecrest Software"},
@@ -58,7 +59,8 @@ TEST_F(TimedWaitTest, TheBreakKeyAndTheBreakSignalEndEveryTimedWait) {
   enum class How { kCtrlCTyped, kSignal };
   for (const WaitCase& c : kCases) {
     for (How how : {How::kCtrlCTyped, How::kSignal}) {
-      SCOPED_TRACE(std::string(c.what) + (how == How::kCtrlCTyped ? ", Ctrl-C typed" : ", SIGTERM"));
+      SCOPED_TRACE(std::string(c.what) +
+                   (how == How::kCtrlCTyped ? ", Ctrl-C typed" : ", SIGTERM"));
       testing::HeadlessPc pc;
       pc.Type(c.keys_before);
       pc.At(c.inside_ms, [&pc, how] {
@@ -70,8 +72,8 @@ TEST_F(TimedWaitTest, TheBreakKeyAndTheBreakSignalEndEveryTimedWait) {
       });
       EXPECT_THROW(c.run(), platform::BreakPressed);
       const platform::VideoMemory& shown = pc.console().Presented();
-      EXPECT_NE(shown.Text(c.row).find(c.shown), std::string::npos)
-          << "the break came elsewhere:\n" << pc.Dump();
+      EXPECT_NE(shown.Text(c.row).find(c.shown), std::string::npos) << "the break came elsewhere:\n"
+                                                                    << pc.Dump();
       EXPECT_LT(pc.clock().Millis(), c.inside_ms + 100) << "the wait ran on after the break";
       EXPECT_EQ(pc.console().Pending(), 0u) << "the break key was taken";
       platform::ClearSignalFlags();

@@ -15,7 +15,9 @@ namespace tw::testing {
 class AlarmClock : public platform::VirtualClock {
  public:
   // Runs action once the clock reaches at_ms (a moment already past runs at the next wait).
-  void At(uint64_t at_ms, std::function<void()> action) { alarms_.emplace(at_ms, std::move(action)); }
+  void At(uint64_t at_ms, std::function<void()> action) {
+    alarms_.emplace(at_ms, std::move(action));
+  }
 
   void Sleep(int ms) override {
     if (ms <= 0) return;

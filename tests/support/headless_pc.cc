@@ -9,11 +9,14 @@ HeadlessPc::HeadlessPc() : console_(clock_), host_(console_, clock_), scope_(hos
   platform::ClearSignalFlags();
 }
 
-std::string HeadlessPc::Row(int row, int col1, int col2) const { return pc_screen().Text(row, col1, col2); }
+std::string HeadlessPc::Row(int row, int col1, int col2) const {
+  return pc_screen().Text(row, col1, col2);
+}
 
 std::string HeadlessPc::RowUtf8(int row, int col1, int col2) const {
   std::string out;
-  for (unsigned char ch : Row(row, col1, col2)) platform::AppendUtf8(out, platform::Cp437ToUnicode(ch));
+  for (unsigned char ch : Row(row, col1, col2))
+    platform::AppendUtf8(out, platform::Cp437ToUnicode(ch));
   return out;
 }
 

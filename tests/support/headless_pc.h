@@ -48,7 +48,9 @@ class HeadlessPc {
   std::string Dump() const;
 
  private:
-  const platform::VideoMemory& pc_screen() const { return const_cast<shell::ProgramHost&>(host_).pc().Screen(); }
+  const platform::VideoMemory& pc_screen() const {
+    return const_cast<shell::ProgramHost&>(host_).pc().Screen();
+  }
   AlarmClock clock_;
   SnappingConsole console_;
   shell::ProgramHost host_;

@@ -12,11 +12,12 @@ ScriptedConsole::~ScriptedConsole() {
   const std::string unread = PendingScript();
   if (unread == expected_unread_.value_or("")) return;
   if (expected_unread_) {
-    ADD_FAILURE() << "the run was to leave \"" << *expected_unread_ << "\" unread, but left \"" << unread
-                  << "\"; the last screen shown:\n"
+    ADD_FAILURE() << "the run was to leave \"" << *expected_unread_ << "\" unread, but left \""
+                  << unread << "\"; the last screen shown:\n"
                   << DumpUtf8(Presented());
   } else {
-    ADD_FAILURE() << Pending() << " typed key(s) never read: \"" << unread << "\"; the last screen shown:\n"
+    ADD_FAILURE() << Pending() << " typed key(s) never read: \"" << unread
+                  << "\"; the last screen shown:\n"
                   << DumpUtf8(Presented());
   }
 }

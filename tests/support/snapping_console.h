@@ -48,7 +48,8 @@ inline std::string DumpUtf8(const platform::VideoMemory& vm) {
   std::string out;
   for (int r = 1; r <= 25; ++r) {
     out += (r < 10 ? " " : "") + std::to_string(r) + "|";
-    for (unsigned char ch : vm.Text(r, 1, 80)) platform::AppendUtf8(out, platform::Cp437ToUnicode(ch));
+    for (unsigned char ch : vm.Text(r, 1, 80))
+      platform::AppendUtf8(out, platform::Cp437ToUnicode(ch));
     out += "\n";
   }
   return out;

@@ -18,7 +18,8 @@ TempDir::TempDir(bool enter) {
   path_ = tmpl;
   if (enter) {
     char cwd[4096];
-    if (getcwd(cwd, sizeof cwd) == nullptr || chdir(path_.c_str()) != 0) throw std::runtime_error("chdir failed");
+    if (getcwd(cwd, sizeof cwd) == nullptr || chdir(path_.c_str()) != 0)
+      throw std::runtime_error("chdir failed");
     previous_cwd_ = cwd;
   }
 }
@@ -38,7 +39,8 @@ std::string TempDir::Write(std::string_view name, std::string_view bytes) const 
 
 std::vector<std::string> TempDir::Names() const {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(path_))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

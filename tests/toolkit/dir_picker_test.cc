@@ -82,7 +82,11 @@ TEST_F(DirPickerTest, ListsMatchingFilesInEachSortOrder) {
        DirSort::kName,
        true,
        {"..", "sub", "Zed", "a.txt", "B.TXT", "d.Txt"}},
-      {"by extension", "*.*", DirSort::kExtension, false, {"e", "f.bin", "c.doc", "a.txt", "B.TXT", "d.Txt"}},
+      {"by extension",
+       "*.*",
+       DirSort::kExtension,
+       false,
+       {"e", "f.bin", "c.doc", "a.txt", "B.TXT", "d.Txt"}},
       {"by size", "*.*", DirSort::kSize, false, {"d.Txt", "e", "B.TXT", "f.bin", "a.txt", "c.doc"}},
       {"by time", "*.*", DirSort::kTime, false, {"a.txt", "c.doc", "B.TXT", "e", "d.Txt", "f.bin"}},
       {"no match", "*.EXE", DirSort::kName, false, {}},
@@ -94,12 +98,14 @@ TEST_F(DirPickerTest, ListsMatchingFilesInEachSortOrder) {
 }
 
 TEST_F(DirPickerTest, DirectoryOrderHoldsTheSameEntries) {
-  std::vector<std::string> by_dir = Names(ListDirectory(root_, "*.*", DirSort::kDirectoryOrder, true));
+  std::vector<std::string> by_dir =
+      Names(ListDirectory(root_, "*.*", DirSort::kDirectoryOrder, true));
   std::vector<std::string> by_name = Names(ListDirectory(root_, "*.*", DirSort::kName, true));
   ASSERT_EQ(by_dir.size(), 9u);
   EXPECT_EQ(by_dir[0], "..");
   // Directories still come before files.
-  EXPECT_TRUE((by_dir[1] == "sub" && by_dir[2] == "Zed") || (by_dir[1] == "Zed" && by_dir[2] == "sub"));
+  EXPECT_TRUE((by_dir[1] == "sub" && by_dir[2] == "Zed") ||
+              (by_dir[1] == "Zed" && by_dir[2] == "sub"));
   std::sort(by_dir.begin(), by_dir.end());
   std::sort(by_name.begin(), by_name.end());
   EXPECT_EQ(by_dir, by_name);
@@ -179,7 +185,6 @@ TEST_F(DirPickerTest, ShowsTheDirectoryOnTheTopLine) {
   EXPECT_EQ(pc.Char(5, 11), 0xC8);  // six entries: the box ends on row 11
 }
 
-
 // Names on disk are UTF-8; the picker shows them in CP437 and hands back the shown path for
 // the kit's fields together with the entry's own bytes. A name with characters CP437 lacks
 // shows them as "?" and still leads to its own file.
@@ -187,8 +192,8 @@ class DirPickerNamesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = fs::weakly_canonical(temp_.path()).string();
-    for (const char* name : {"caf\xC3\xA9.txt", "\xE6\x97\xA5\xE6\x9C\xAC.txt", "\xE4\xB8\xAD\xE6\x96\x87.txt",
-                             "\xC3\x96l.TXT", "plain.doc"})
+    for (const char* name : {"caf\xC3\xA9.txt", "\xE6\x97\xA5\xE6\x9C\xAC.txt",
+                             "\xE4\xB8\xAD\xE6\x96\x87.txt", "\xC3\x96l.TXT", "plain.doc"})
       std::ofstream(root_ + "/" + name) << name;
     fs::create_directory(root_ + "/\xC3\x84rger");
   }
@@ -230,7 +235,8 @@ TEST_F(DirPickerNamesTest, PickedNamesLeadToTheirOwnFiles) {
       {"<Down><Down><Enter>", "/caf\x82.txt", "/caf\xC3\xA9.txt"},
       {"<Down><Down><Down><Down><Enter>", "/??.txt", "/\xE4\xB8\xAD\xE6\x96\x87.txt"},
       {"<End><Enter>", "/??.txt", "/\xE6\x97\xA5\xE6\x9C\xAC.txt"},
-      {"<Down><Down><Down><Down><Enter>", "/??.txt", "/\xE4\xB8\xAD\xE6\x96\x87.txt"},  // and back to the first
+      {"<Down><Down><Down><Down><Enter>", "/??.txt",
+       "/\xE4\xB8\xAD\xE6\x96\x87.txt"},  // and back to the first
       // Into Ärger and up again: Ärger stays highlighted.
       {"<Down><Enter><Enter><Down><Down><Enter>", "/\x99l.TXT", "/\xC3\x96l.TXT"},
   };

@@ -125,7 +125,14 @@ TEST(FormEditing, CharactersCp437LacksTypeAQuestionMark) {
   form.StringField(1, value, std::string(8, '*'));
   // A snowman has no CP437 form. The smiley and the left arrow are CP437 glyphs of the
   // control bytes 1 and 27 (Escape), which a field refuses.
-  pc.Type("a" "\xE2\x98\x83" "b" "\xE2\x98\xBA" "c" "\xE2\x86\x90" "d<F10>");
+  pc.Type(
+      "a"
+      "\xE2\x98\x83"
+      "b"
+      "\xE2\x98\xBA"
+      "c"
+      "\xE2\x86\x90"
+      "d<F10>");
   EXPECT_EQ(form.Run(), FormEnd::kFinished);
   EXPECT_EQ(value, "a?bcd");
 }
@@ -141,9 +148,13 @@ TEST(FormEditing, TypographicCharactersTypeTheirLookAlikes) {
     form.CreateFields(1);
     form.AddField(1, 1, 1, 1, 1, 10, 5);
     form.StringField(1, value, picture);
-    pc.Type("\xE2\x80\x9C" "a" "\xE2\x80\x9D\xE2\x80\x98\xE2\x80\x99\xE2\x80\x93\xE2\x80\x94\xE2\x80\xA6<F10>");
+    pc.Type(
+        "\xE2\x80\x9C"
+        "a"
+        "\xE2\x80\x9D\xE2\x80\x98\xE2\x80\x99\xE2\x80\x93\xE2\x80\x94\xE2\x80\xA6<F10>");
     EXPECT_EQ(form.Run(), FormEnd::kFinished);
-    const std::string want = picture[0] == '!' ? "\"A\"''--?" : "\"a\"''--?";  // the ellipsis has none
+    const std::string want =
+        picture[0] == '!' ? "\"A\"''--?" : "\"a\"''--?";  // the ellipsis has none
     EXPECT_EQ(value, want) << "the first key replaced the value";
     EXPECT_EQ(pc.Row(5, 10, 17), want);
   }
@@ -216,7 +227,8 @@ TEST(FormByteField, ErrorMessages) {
        "Error value must be in the range 0 to 15 - press any key & correct"},
       {"below the range", 1, 255, "0<Enter>",
        "Error value must be in the range 1 to 255 - press any key & correct"},
-      {"negative", 0, 7, "-3<Down>", "Error value must be in the range 0 to 7 - press any key & correct"},
+      {"negative", 0, 7, "-3<Down>",
+       "Error value must be in the range 0 to 7 - press any key & correct"},
       {"not a number", 0, 15, "1-<F10>", kInvalid},
       {"a lone minus", 0, 15, "-<Up>", kInvalid},
       {"a decimal point", 0, 255, "1.5<Tab>", kInvalid},
@@ -281,7 +293,11 @@ struct NavCase {
 TEST(FormNavigation, FollowsTheLinks) {
   const NavCase cases[] = {
       {"Enter, Tab and Down go below", 1, "a<Enter>b<Tab>c<Down>d<F10>", {"a", "b", "c", "d"}, 4},
-      {"below wraps from the last field", 1, "<Down><Down><Down><Down>x<F10>", {"x", "", "", ""}, 1},
+      {"below wraps from the last field",
+       1,
+       "<Down><Down><Down><Down>x<F10>",
+       {"x", "", "", ""},
+       1},
       {"Up goes above, wrapping", 1, "<Up>d<Up>c<F10>", {"", "", "c", "d"}, 3},
       {"Shift-Tab goes above", 2, "<ShiftTab>a<F10>", {"a", "", "", ""}, 1},
       {"Right at the last column goes right", 3, "c<Right>d<F10>", {"", "", "c", "d"}, 4},
@@ -403,7 +419,8 @@ struct EraseCase {
 };
 
 TEST(FormErase, AltEAsksAndErasesOnYes) {
-  const EraseCase cases[] = {{"Y", true}, {"y", true}, {"N", false}, {"n", false}, {"<Enter>", false}};
+  const EraseCase cases[] = {
+      {"Y", true}, {"y", true}, {"N", false}, {"n", false}, {"<Enter>", false}};
   for (const EraseCase& c : cases) {
     SCOPED_TRACE(c.answer);
     HeadlessPc pc;

@@ -163,7 +163,8 @@ struct LetterCase {
 };
 
 TEST(PickListKeys, Letters) {
-  const std::vector<std::string> items = {"compile E-Book", "Configure Menu Screen", "cherry", "Cat"};
+  const std::vector<std::string> items = {"compile E-Book", "Configure Menu Screen", "cherry",
+                                          "Cat"};
   const LetterCase cases[] = {
       {PickLetters::kHotLetter, "c<Enter>", 2},  // hot letters: E, C, none, C
       {PickLetters::kHotLetter, "cc<Enter>", 4},

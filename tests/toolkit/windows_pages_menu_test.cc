@@ -18,7 +18,9 @@ TEST_F(ToolkitTest, BoxStyles) {
   struct Case {
     int style;
     uint8_t tl, horiz, vert, br;
-  } cases[] = {{1, 0xDA, 0xC4, 0xB3, 0xD9}, {2, 0xC9, 0xCD, 0xBA, 0xBC}, {3, 0xD6, 0xC4, 0xBA, 0xBD},
+  } cases[] = {{1, 0xDA, 0xC4, 0xB3, 0xD9},
+               {2, 0xC9, 0xCD, 0xBA, 0xBC},
+               {3, 0xD6, 0xC4, 0xBA, 0xBD},
                {4, 0xD5, 0xCD, 0xB3, 0xBE}};
   for (const auto& c : cases) {
     DrawBox(10, 5, 20, 9, 14, 1, c.style);
@@ -50,7 +52,8 @@ TEST_F(ToolkitTest, WindowsNestAndComeOffNewestFirst) {
   RemoveWindow();  // none open: nothing happens
   EXPECT_EQ(pc_.screen(), before);
 
-  for (int i = 0; i < kMaxWindows; ++i) ASSERT_TRUE(MakeWindow(1 + i, 1 + i, 20 + i, 10 + i, 7, 0, 1));
+  for (int i = 0; i < kMaxWindows; ++i)
+    ASSERT_TRUE(MakeWindow(1 + i, 1 + i, 20 + i, 10 + i, 7, 0, 1));
   EXPECT_FALSE(MakeWindow(1, 1, 5, 5, 7, 0, 1)) << "ten at most";
   for (int i = 0; i < kMaxWindows; ++i) RemoveWindow();
   EXPECT_EQ(pc_.screen(), before);
@@ -104,13 +107,13 @@ TEST_F(ToolkitTest, MenuKeys) {
   } cases[] = {
       {"<Enter>", 1, 1},
       {"<Down><Down><Enter>", 1, 3},
-      {"<Up><Enter>", 1, 4},          // wraps upward
-      {"<Esc><Enter>", 2, 4},         // Escape goes to the last item
-      {"f", 1, 2},                    // hot letter, no Enter needed
-      {"f", 2, 2},                    // the search starts at the highlighted item itself
+      {"<Up><Enter>", 1, 4},   // wraps upward
+      {"<Esc><Enter>", 2, 4},  // Escape goes to the last item
+      {"f", 1, 2},             // hot letter, no Enter needed
+      {"f", 2, 2},             // the search starts at the highlighted item itself
       {"F", 3, 3},
-      {"f", 4, 2},                    // and wraps past the end
-      {"zq", 1, 4},                   // a letter no item carries does nothing
+      {"f", 4, 2},   // and wraps past the end
+      {"zq", 1, 4},  // a letter no item carries does nothing
       {"<LeftButton>", 3, 3},
   };
   for (const auto& c : cases) {

@@ -20,7 +20,9 @@ namespace {
 class ModelTerminal {
  public:
   ModelTerminal(int cols, int rows)
-      : cols_(cols), rows_(rows), cells_(static_cast<size_t>(rows), std::u32string(static_cast<size_t>(cols), U' ')) {}
+      : cols_(cols),
+        rows_(rows),
+        cells_(static_cast<size_t>(rows), std::u32string(static_cast<size_t>(cols), U' ')) {}
 
   void Write(const std::string& bytes) {
     for (size_t i = 0; i < bytes.size();) {
@@ -40,13 +42,16 @@ class ModelTerminal {
       auto lead = static_cast<unsigned char>(bytes[i]);
       size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
       char32_t cp = len == 1 ? lead : lead & (0x7F >> len);
-      for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+      for (size_t k = 1; k < len; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
       Put(cp);
       i += len;
     }
   }
 
-  char32_t At(int col, int row) const { return cells_[static_cast<size_t>(row - 1)][static_cast<size_t>(col - 1)]; }
+  char32_t At(int col, int row) const {
+    return cells_[static_cast<size_t>(row - 1)][static_cast<size_t>(col - 1)];
+  }
   int row() const { return row_; }
   int col() const { return col_; }
 
@@ -111,7 +116,8 @@ TEST(ViewSnap, ASnapshotIsDrawnWholeThenAKeyIsAwaited) {
   dir.Write("SHOT.SNP", snap);
   std::ostringstream out;
   std::string at_wait;
-  EXPECT_EQ(ViewSnap({"shot.snp"}, out, false, [&] { at_wait = out.str(); }), 0) << "found case-blind";
+  EXPECT_EQ(ViewSnap({"shot.snp"}, out, false, [&] { at_wait = out.str(); }), 0)
+      << "found case-blind";
   EXPECT_FALSE(at_wait.empty()) << "the screen is out before the wait";
   EXPECT_NE(at_wait.find("\xE2\x96\x88"), std::string::npos) << "CP437 219 as a full block";
   EXPECT_NE(at_wait.find("Z"), std::string::npos) << "row 25 is drawn too";
@@ -142,10 +148,12 @@ TEST(ViewSnap, ATerminalSmallerThanTheScreenShowsThePartThatFitsInPlace) {
       for (int col = 1; col <= c.cols; ++col) {
         char32_t want = U' ';
         if (row <= 25 && col <= 80) {
-          want = platform::Cp437ToUnicode(static_cast<uint8_t>(snap[((row - 1) * 80 + col - 1) * 2]));
+          want =
+              platform::Cp437ToUnicode(static_cast<uint8_t>(snap[((row - 1) * 80 + col - 1) * 2]));
         }
         if (terminal.At(col, row) != want && wrong.empty()) {
-          wrong = "first wrong cell: column " + std::to_string(col) + ", row " + std::to_string(row);
+          wrong =
+              "first wrong cell: column " + std::to_string(col) + ", row " + std::to_string(row);
         }
       }
     }

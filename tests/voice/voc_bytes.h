@@ -8,12 +8,13 @@
 namespace tw::voice::testing {
 
 // The 26-byte header; the check word is the right one unless given.
-inline std::string VocHeader(uint16_t version = 0x010A, int check_word = -1, uint16_t first_block = 26) {
+inline std::string VocHeader(uint16_t version = 0x010A, int check_word = -1,
+                             uint16_t first_block = 26) {
   std::string h("Creative Voice File\x1A", 20);
   book::PutU16(h, first_block);
   book::PutU16(h, version);
-  book::PutU16(h,
-               check_word < 0 ? static_cast<uint16_t>(0x1233 - version) : static_cast<uint16_t>(check_word));
+  book::PutU16(h, check_word < 0 ? static_cast<uint16_t>(0x1233 - version)
+                                 : static_cast<uint16_t>(check_word));
   return h;
 }
 

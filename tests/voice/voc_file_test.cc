@@ -27,7 +27,8 @@ std::string Sounding(const VocVoice& voice) {
       out += "rest " + std::to_string(s->rate) + ":" + std::to_string(s->silent_frames);
     } else {
       out += std::to_string(s->rate) + "/" + std::to_string(s->channels) +
-             (s->format == SampleFormat::kSigned16 ? "/s16:" : "/u8:") + std::to_string(s->Frames());
+             (s->format == SampleFormat::kSigned16 ? "/s16:" : "/u8:") +
+             std::to_string(s->Frames());
     }
   }
   return out;
@@ -35,7 +36,8 @@ std::string Sounding(const VocVoice& voice) {
 
 std::string Mdv(const std::string& samples, uint8_t time_constant) {
   auto h = MdvHeader(samples.size(), time_constant);
-  return std::string(reinterpret_cast<const char*>(h.data()), h.size()) + samples + std::string(2, '\0');
+  return std::string(reinterpret_cast<const char*>(h.data()), h.size()) + samples +
+         std::string(2, '\0');
 }
 
 TEST(ReadVoc, TurnsEachBlockTypeIntoWhatItSounds) {
@@ -52,8 +54,8 @@ TEST(ReadVoc, TurnsEachBlockTypeIntoWhatItSounds) {
       {"sound, then more sound in its format",
        VocHeader() + SoundBlock(131, 0, s100) + Block(2, Ramp(50)) + kTerminator,
        "8000/1/u8:100 8000/1/u8:50"},
-      {"silence: frames - 1 and a time constant", VocHeader() + SilenceBlock(100, 156) + kTerminator,
-       "rest 10000:100"},
+      {"silence: frames - 1 and a time constant",
+       VocHeader() + SilenceBlock(100, 156) + kTerminator, "rest 10000:100"},
       {"markers and texts sound nothing",
        VocHeader() + Block(4, std::string("\x01\x00", 2)) + Block(5, std::string("hello\0", 6)) +
            SoundBlock(131, 0, s100) + kTerminator,
@@ -61,27 +63,30 @@ TEST(ReadVoc, TurnsEachBlockTypeIntoWhatItSounds) {
       {"a repeat plays count + 1 times",
        VocHeader() + SoundBlock(131, 0, s100) + RepeatBlock(2) + SilenceBlock(10, 156) +
            SoundBlock(156, 0, s100) + Block(7, "") + SoundBlock(166, 0, s100) + kTerminator,
-       "8000/1/u8:100 rest 10000:10 10000/1/u8:100 rest 10000:10 10000/1/u8:100 rest 10000:10 10000/1/u8:100 "
+       "8000/1/u8:100 rest 10000:10 10000/1/u8:100 rest 10000:10 10000/1/u8:100 rest 10000:10 "
+       "10000/1/u8:100 "
        "11111/1/u8:100"},
       {"an endless repeat plays once",
        VocHeader() + RepeatBlock(0xFFFF) + SoundBlock(131, 0, s100) + Block(7, "") + kTerminator,
        "8000/1/u8:100"},
       {"a repeat the file ends in closes there",
-       VocHeader() + RepeatBlock(1) + SoundBlock(131, 0, s100) + kTerminator, "8000/1/u8:100 8000/1/u8:100"},
+       VocHeader() + RepeatBlock(1) + SoundBlock(131, 0, s100) + kTerminator,
+       "8000/1/u8:100 8000/1/u8:100"},
       {"a repeat start inside a repeat closes the one before",
-       VocHeader() + RepeatBlock(1) + SoundBlock(131, 0, s100) + RepeatBlock(1) + SilenceBlock(5, 156) +
-           Block(7, "") + kTerminator,
+       VocHeader() + RepeatBlock(1) + SoundBlock(131, 0, s100) + RepeatBlock(1) +
+           SilenceBlock(5, 156) + Block(7, "") + kTerminator,
        "8000/1/u8:100 8000/1/u8:100 rest 10000:5 rest 10000:5"},
       {"a repeat end without a start is nothing",
        VocHeader() + Block(7, "") + SoundBlock(131, 0, s100) + kTerminator, "8000/1/u8:100"},
       {"extended gives the next sound block its format, stereo 8000 Hz",
-       VocHeader() + ExtendedBlock(49536, 0, 1) + SoundBlock(0, 1, s100) + SoundBlock(131, 0, s100) +
-           kTerminator,
+       VocHeader() + ExtendedBlock(49536, 0, 1) + SoundBlock(0, 1, s100) +
+           SoundBlock(131, 0, s100) + kTerminator,
        "8000/2/u8:50 8000/1/u8:100"},
       {"extended mono 8000 Hz", VocHeader() + ExtendedBlock(33536, 0, 0) + SoundBlock(0, 0, s100),
        "8000/1/u8:100"},
       {"1.20: 16-bit signed mono, an odd byte left out",
-       VocHeader(0x0114) + Sound120Block(22050, 16, 1, 4, Ramp(101)) + kTerminator, "22050/1/s16:50"},
+       VocHeader(0x0114) + Sound120Block(22050, 16, 1, 4, Ramp(101)) + kTerminator,
+       "22050/1/s16:50"},
       {"1.20: 8-bit unsigned stereo", VocHeader(0x0114) + Sound120Block(44100, 8, 2, 0, s100),
        "44100/2/u8:50"},
       {"1.20: more sound after it in its format",
@@ -89,7 +94,8 @@ TEST(ReadVoc, TurnsEachBlockTypeIntoWhatItSounds) {
        "16000/2/s16:10 16000/2/s16:2"},
       {"4-bit ADPCM: as long a silence as its two samples a byte",
        VocHeader() + SoundBlock(131, 1, s100) + kTerminator, "rest 8000:200"},
-      {"2-bit ADPCM: four samples a byte", VocHeader() + SoundBlock(156, 3, s100), "rest 10000:400"},
+      {"2-bit ADPCM: four samples a byte", VocHeader() + SoundBlock(156, 3, s100),
+       "rest 10000:400"},
       {"a pack of unknown time is left out",
        VocHeader() + SoundBlock(131, 5, s100) + SoundBlock(156, 0, s100), "10000/1/u8:100"},
       {"1.20 a-law: silence as long as its 8 bits a sample",
@@ -129,29 +135,35 @@ TEST(ReadVoc, RefusesWhatIsNoVoiceFileOrIsDamaged) {
   } cases[] = {
       {"an empty file", "", VocProblem::kNotVoiceFile},
       {"a header of 25 bytes", VocHeader().substr(0, 25), VocProblem::kNotVoiceFile},
-      {"another signature", "Creative Voice Fila" + VocHeader().substr(19), VocProblem::kNotVoiceFile},
+      {"another signature", "Creative Voice Fila" + VocHeader().substr(19),
+       VocProblem::kNotVoiceFile},
       {"no 1Ah after the signature", "Creative Voice File " + VocHeader().substr(20),
        VocProblem::kNotVoiceFile},
       {"check word of 1.10 in a 1.20 file", VocHeader(0x0114, 0x1129) + SoundBlock(131, 0, s),
        VocProblem::kBadCheckWord},
-      {"check word as two's complement plus 1234h", VocHeader(0x010A, 0x112A), VocProblem::kBadCheckWord},
+      {"check word as two's complement plus 1234h", VocHeader(0x010A, 0x112A),
+       VocProblem::kBadCheckWord},
       {"first block inside the header", VocHeader(0x010A, -1, 20) + SoundBlock(131, 0, s),
        VocProblem::kBadFirstBlock},
       {"first block past the end", VocHeader(0x010A, -1, 200) + SoundBlock(131, 0, s),
        VocProblem::kBadFirstBlock},
       {"a block header cut short", VocHeader() + SoundBlock(131, 0, s) + "\x01\x05",
        VocProblem::kDamagedBlock},
-      {"a length past the end", VocHeader() + SoundBlock(131, 0, s).substr(0, 15), VocProblem::kDamagedBlock},
+      {"a length past the end", VocHeader() + SoundBlock(131, 0, s).substr(0, 15),
+       VocProblem::kDamagedBlock},
       {"a length of 16 MB in a small file", VocHeader() + "\x01\xFF\xFF\xFF\x83\x00",
        VocProblem::kDamagedBlock},
       {"sound without its pack byte", VocHeader() + Block(1, "\x83"), VocProblem::kDamagedBlock},
-      {"silence without its time constant", VocHeader() + Block(3, "\x10\x00"), VocProblem::kDamagedBlock},
+      {"silence without its time constant", VocHeader() + Block(3, "\x10\x00"),
+       VocProblem::kDamagedBlock},
       {"repeat without its count", VocHeader() + Block(6, "\x01"), VocProblem::kDamagedBlock},
-      {"extended without its mode", VocHeader() + Block(8, "\x00\x83\x00"), VocProblem::kDamagedBlock},
+      {"extended without its mode", VocHeader() + Block(8, "\x00\x83\x00"),
+       VocProblem::kDamagedBlock},
       {"1.20 sound cut inside its fields", VocHeader(0x0114) + Block(9, std::string(11, '\x10')),
        VocProblem::kDamagedBlock},
       {"1.20 rate 0", VocHeader(0x0114) + Sound120Block(0, 8, 1, 0, s), VocProblem::kBadRate},
-      {"1.20 rate of 4 GHz", VocHeader(0x0114) + Sound120Block(0xFFFFFFFF, 8, 1, 0, s), VocProblem::kBadRate},
+      {"1.20 rate of 4 GHz", VocHeader(0x0114) + Sound120Block(0xFFFFFFFF, 8, 1, 0, s),
+       VocProblem::kBadRate},
       {"extended at 256 MHz", VocHeader() + ExtendedBlock(0xFFFF, 0, 0) + SoundBlock(0, 0, s),
        VocProblem::kBadRate},
   };
@@ -183,8 +195,10 @@ TEST(ReadVoc, ReadsTheLengthsSoxWritesAsSoxReadsThem) {
     std::string file;
     const char* sounding;
   } cases[] = {
-      {"16-bit mono, 8 bytes short", VocHeader() + sox_block(11025, 1, s) + kTerminator, "11025/1/s16:16"},
-      {"16-bit stereo, 8 bytes short", VocHeader() + sox_block(22050, 2, s) + kTerminator, "22050/2/s16:8"},
+      {"16-bit mono, 8 bytes short", VocHeader() + sox_block(11025, 1, s) + kTerminator,
+       "11025/1/s16:16"},
+      {"16-bit stereo, 8 bytes short", VocHeader() + sox_block(22050, 2, s) + kTerminator,
+       "22050/2/s16:8"},
       {"the 8 bytes a block of their own",
        VocHeader() + Sound120Block(8000, 16, 1, 4, s) + Block(2, Ramp(4)) + kTerminator,
        "8000/1/s16:20 8000/1/s16:2"},
@@ -199,8 +213,9 @@ TEST(ReadVoc, ReadsTheLengthsSoxWritesAsSoxReadsThem) {
   // Short of something else than 8 bytes, or not ending the file, the length is damaged.
   EXPECT_EQ(ReadVoc(VocHeader() + sox_block(11025, 1, s) + "\x01" + kTerminator).problem,
             VocProblem::kDamagedBlock);
-  EXPECT_EQ(ReadVoc(VocHeader() + sox_block(11025, 1, s) + SoundBlock(131, 0, s) + kTerminator).problem,
-            VocProblem::kDamagedBlock);
+  EXPECT_EQ(
+      ReadVoc(VocHeader() + sox_block(11025, 1, s) + SoundBlock(131, 0, s) + kTerminator).problem,
+      VocProblem::kDamagedBlock);
 }
 
 // Files sox makes from known samples, 8 and 16 bits, mono and stereo: the samples read are
@@ -214,7 +229,8 @@ TEST(ReadVoc, FilesSoxWritesGiveTheSamplesSoxReadsBack) {
                            "-b 16 -e signed -c 2"};
   for (const char* format : formats) {
     SCOPED_TRACE(format);
-    const std::string make = std::string("sox -r 11025 ") + format + " -t raw in.raw -t voc out.voc 2>&1";
+    const std::string make =
+        std::string("sox -r 11025 ") + format + " -t raw in.raw -t voc out.voc 2>&1";
     ASSERT_EQ(std::system(make.c_str()), 0);
     ASSERT_EQ(std::system("sox -t voc out.voc -t raw -L back.raw 2>&1"), 0);
     const std::string file = ReadAll(dir / "out.voc");
@@ -222,8 +238,8 @@ TEST(ReadVoc, FilesSoxWritesGiveTheSamplesSoxReadsBack) {
     ASSERT_EQ(read.problem, VocProblem::kNone);
     std::string samples;
     for (const VocSegment& seg : read.voice.segments) samples += seg.samples;
-    EXPECT_TRUE(samples == ReadAll(dir / "back.raw")) << samples.size() << " bytes read, sox read "
-                                                      << ReadAll(dir / "back.raw").size();
+    EXPECT_TRUE(samples == ReadAll(dir / "back.raw"))
+        << samples.size() << " bytes read, sox read " << ReadAll(dir / "back.raw").size();
   }
 }
 
@@ -236,7 +252,8 @@ TEST(ReadVoc, TheCheckWordIs1233hLessTheVersion) {
 }
 
 TEST(ReadVoc, ARepeatIsPlayedOutNotCopied) {
-  const std::string file = VocHeader() + RepeatBlock(0xFFFE) + SoundBlock(131, 0, Ramp(10)) + Block(7, "");
+  const std::string file =
+      VocHeader() + RepeatBlock(0xFFFE) + SoundBlock(131, 0, Ramp(10)) + Block(7, "");
   VocRead read = ReadVoc(file);
   ASSERT_EQ(read.problem, VocProblem::kNone);
   EXPECT_EQ(read.voice.segments.size(), 1u);
@@ -249,10 +266,10 @@ TEST(ReadVoc, ARepeatIsPlayedOutNotCopied) {
 // Cut short anywhere, or with bytes changed at random, a file is read or refused, and what is
 // read lies within it.
 TEST(ReadVoc, DamagedFilesAreReadOrRefusedNeverOverrun) {
-  const std::string good = VocHeader(0x0114) + SoundBlock(131, 0, Ramp(30)) + SilenceBlock(9, 156) +
-                           RepeatBlock(3) + ExtendedBlock(49536, 0, 1) + SoundBlock(0, 0, Ramp(16)) +
-                           Block(7, "") + Sound120Block(22050, 16, 2, 4, Ramp(24)) + Block(2, Ramp(8)) +
-                           kTerminator;
+  const std::string good =
+      VocHeader(0x0114) + SoundBlock(131, 0, Ramp(30)) + SilenceBlock(9, 156) + RepeatBlock(3) +
+      ExtendedBlock(49536, 0, 1) + SoundBlock(0, 0, Ramp(16)) + Block(7, "") +
+      Sound120Block(22050, 16, 2, 4, Ramp(24)) + Block(2, Ramp(8)) + kTerminator;
   auto check = [](const std::string& file) {
     VocRead read = ReadVoc(file);
     for (const VocSegment& s : read.voice.segments) {
@@ -263,14 +280,16 @@ TEST(ReadVoc, DamagedFilesAreReadOrRefusedNeverOverrun) {
     }
     // Every piece plays at most 65536 times.
     VocPlayOrder order(read.voice);
-    for (uint64_t n = 0; order.Next() != nullptr; ++n) ASSERT_LT(n, read.voice.segments.size() * 65536);
+    for (uint64_t n = 0; order.Next() != nullptr; ++n)
+      ASSERT_LT(n, read.voice.segments.size() * 65536);
   };
   for (size_t n = 0; n <= good.size(); ++n) check(good.substr(0, n));
   EXPECT_EQ(ReadVoc(good.substr(0, good.size() - 5)).problem, VocProblem::kDamagedBlock);
   std::mt19937 random(7);
   for (int i = 0; i < 5000; ++i) {
     std::string file = good;
-    for (int k = 0; k < 3; ++k) file[26 + random() % (file.size() - 26)] = static_cast<char>(random());
+    for (int k = 0; k < 3; ++k)
+      file[26 + random() % (file.size() - 26)] = static_cast<char>(random());
     check(file);
   }
 }

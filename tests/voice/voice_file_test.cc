@@ -35,14 +35,15 @@ TEST(TimeConstant, RoundsToTheNearestWholeNumberAndRefusesRatesWithoutAByte) {
   struct Case {
     uint32_t rate;
     int want;
-  } cases[] = {{11050, 166}, {11025, 165}, {22050, 211}, {8000, 131}, {44100, 233},
-               {3907, 0},    {1999999, 255}, {3906, -1}, {1, -1},     {0, -1},
-               {2000000, -1}, {0xFFFFFFFF, -1}};
+  } cases[] = {{11050, 166}, {11025, 165}, {22050, 211},   {8000, 131},
+               {44100, 233}, {3907, 0},    {1999999, 255}, {3906, -1},
+               {1, -1},      {0, -1},      {2000000, -1},  {0xFFFFFFFF, -1}};
   for (const auto& c : cases) EXPECT_EQ(TimeConstant(c.rate), c.want) << c.rate << " Hz";
 }
 
 TEST(MdvHeader, HoldsTheSignatureVersionCheckWordAndA24BitBlockLength) {
-  EXPECT_EQ(MdvHeaderText(1000, 0xA6), "Creative Voice File" + Hex("1A 1A 00 0A 01 29 11 01 EA 03 00 A6 00"));
+  EXPECT_EQ(MdvHeaderText(1000, 0xA6),
+            "Creative Voice File" + Hex("1A 1A 00 0A 01 29 11 01 EA 03 00 A6 00"));
   EXPECT_EQ(MdvHeaderText(0, 0x83).substr(26), Hex("01 02 00 00 83 00"));
   EXPECT_EQ(MdvHeaderText(kMostSampleBytes, 0).substr(27, 3), Hex("FF FF FF"));
 }
@@ -54,10 +55,12 @@ TEST(ConvertWavToMdv, AThousandSamplesAt11050HzMakeA1034ByteFile) {
   ASSERT_EQ(ConvertWavToMdv("HELLO.WAV", "HELLO.MDV"), WavProblem::kNone);
   std::string mdv = ReadAll(dir / "HELLO.MDV");
   ASSERT_EQ(mdv.size(), 1034u);
-  EXPECT_EQ(mdv.substr(0, 32), "Creative Voice File" + Hex("1A 1A 00 0A 01 29 11 01 EA 03 00 A6 00"));
+  EXPECT_EQ(mdv.substr(0, 32),
+            "Creative Voice File" + Hex("1A 1A 00 0A 01 29 11 01 EA 03 00 A6 00"));
   EXPECT_EQ(mdv.substr(32, 1000), samples);
   EXPECT_EQ(mdv.substr(1032), Hex("00 00"));
-  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"HELLO.MDV", "HELLO.WAV"})) << "no temporary file left";
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"HELLO.MDV", "HELLO.WAV"}))
+      << "no temporary file left";
 }
 
 TEST(ConvertWavToMdv, AHeaderOnlyWavMakesA34ByteFileWithBlockLength2) {
@@ -79,7 +82,8 @@ TEST(ConvertWavToMdv, EveryByteFromOffset44IsASampleWhateverTheChunks) {
   w += "abc";
   dir.Write("CHUNKS.WAV", w);
   ASSERT_EQ(ConvertWavToMdv("CHUNKS.WAV", "CHUNKS.MDV"), WavProblem::kNone);
-  EXPECT_EQ(ReadAll(dir / "CHUNKS.MDV"), MdvHeaderText(w.size() - 44, 131) + w.substr(44) + Hex("00 00"));
+  EXPECT_EQ(ReadAll(dir / "CHUNKS.MDV"),
+            MdvHeaderText(w.size() - 44, 131) + w.substr(44) + Hex("00 00"));
 }
 
 TEST(ConvertWavToMdv, RefusalsWriteNothingAndLeaveAnOldMdvAsItWas) {
@@ -90,9 +94,11 @@ TEST(ConvertWavToMdv, RefusalsWriteNothingAndLeaveAnOldMdvAsItWas) {
   } cases[] = {
       {"stereo", Wav(2, 11050, 8, Samples(100)), WavProblem::kNotMono},
       {"no channels", Wav(0, 11050, 8, Samples(100)), WavProblem::kNotMono},
-      {"stereo and 16-bit: mono is checked first", Wav(2, 11050, 16, Samples(100)), WavProblem::kNotMono},
+      {"stereo and 16-bit: mono is checked first", Wav(2, 11050, 16, Samples(100)),
+       WavProblem::kNotMono},
       {"16-bit mono", Wav(1, 11050, 16, Samples(100)), WavProblem::kNot8Bit},
-      {"16-bit mono at a rate too low: bits are checked first", Wav(1, 1000, 16, ""), WavProblem::kNot8Bit},
+      {"16-bit mono at a rate too low: bits are checked first", Wav(1, 1000, 16, ""),
+       WavProblem::kNot8Bit},
       {"3906 hz", Wav(1, 3906, 8, Samples(10)), WavProblem::kRateOutOfRange},
       {"0 hz", Wav(1, 0, 8, Samples(10)), WavProblem::kRateOutOfRange},
       {"2 MHz", Wav(1, 2000000, 8, Samples(10)), WavProblem::kRateOutOfRange},
@@ -143,8 +149,9 @@ TEST(ConvertWavToMdv, ACopyInPiecesEqualsACopyInOnePiece) {
   // Exactly two whole pieces, no remainder.
   dir.Write("EVEN.WAV", Wav(1, 11050, 8, samples.substr(0, 2 * kCopyPieceBytes)));
   ASSERT_EQ(ConvertWavToMdv("EVEN.WAV", "EVEN.MDV"), WavProblem::kNone);
-  EXPECT_TRUE(ReadAll(dir / "EVEN.MDV") ==
-              MdvHeaderText(2 * kCopyPieceBytes, 166) + samples.substr(0, 2 * kCopyPieceBytes) + Hex("00 00"));
+  EXPECT_TRUE(ReadAll(dir / "EVEN.MDV") == MdvHeaderText(2 * kCopyPieceBytes, 166) +
+                                               samples.substr(0, 2 * kCopyPieceBytes) +
+                                               Hex("00 00"));
 }
 
 TEST(ConvertWavToMdv, SampleDataTooLongForThe24BitBlockLengthIsRefused) {
@@ -185,7 +192,8 @@ TEST(ProblemText, NamesEachRefusal) {
   EXPECT_EQ(ProblemText(WavProblem::kNot8Bit), " is not in 8 bit format.");
   EXPECT_EQ(ProblemText(WavProblem::kTooShort), " is too short to be a WAV file.");
   EXPECT_EQ(ProblemText(WavProblem::kTooLong), " is too long for a MDV file.");
-  EXPECT_EQ(ProblemText(WavProblem::kRateOutOfRange), " has a sample rate outside 3907 to 1999999 hz.");
+  EXPECT_EQ(ProblemText(WavProblem::kRateOutOfRange),
+            " has a sample rate outside 3907 to 1999999 hz.");
 }
 
 // The samples of a WAV file as a reader that follows its chunks finds them, with its format.

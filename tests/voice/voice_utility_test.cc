@@ -15,8 +15,8 @@
 #include "support/env_scope.h"
 #include "support/snapping_console.h"
 #include "support/temp_dir.h"
-#include "wav_bytes.h"
 #include "voice/voice_file.h"
+#include "wav_bytes.h"
 
 namespace tw::voice {
 namespace {
@@ -26,7 +26,8 @@ using tw::testing::ReadAll;
 using tw::testing::RowText;
 
 // The menu's items by their hot letters.
-const std::string kRecording = "w<Enter>", kConvert = "c<Enter>", kTest = "t<Enter>", kLeave = "<Esc>";
+const std::string kRecording = "w<Enter>", kConvert = "c<Enter>", kTest = "t<Enter>",
+                  kLeave = "<Esc>";
 constexpr char kConverterTitle[] = "* * *  Tomewise WAV File Converter  * * *";
 
 // A console that also keeps the screen as it is when the terminal is handed to a child, and
@@ -54,12 +55,15 @@ using testing::Wav;
 
 std::string Mdv(uint8_t time_constant, const std::string& samples) {
   auto h = MdvHeader(samples.size(), time_constant);
-  return std::string(reinterpret_cast<const char*>(h.data()), h.size()) + samples + std::string(2, '\0');
+  return std::string(reinterpret_cast<const char*>(h.data()), h.size()) + samples +
+         std::string(2, '\0');
 }
 
 class VoiceUtilityTest : public ::testing::Test {
  protected:
-  VoiceUtilityTest() : console_(clock_), pc_(console_, clock_), scope_(pc_) { platform::ClearSignalFlags(); }
+  VoiceUtilityTest() : console_(clock_), pc_(console_, clock_), scope_(pc_) {
+    platform::ClearSignalFlags();
+  }
 
   // Runs the utility over the script; every key must be used and the utility must return.
   void Run(const std::string& script) {
@@ -99,8 +103,10 @@ TEST_F(VoiceUtilityTest, TheMenuShowsItsTitleAndFourItemsAndIsLeftByEscapeReturn
     EXPECT_EQ(menu.Attr(40, 20), 0x17);
     // A list 19 wide is a box of 25 columns, centred from column 27, its top on row 7.
     EXPECT_EQ(menu.Char(27, 7), 0xDA) << DumpUtf8(menu);
-    const char* items[] = {"recording WAV Files", "Convert a WAV File", "Test a MDV File", "Return"};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(RowText(menu, 8 + i, 31, 49).find(items[i]), 0u) << DumpUtf8(menu);
+    const char* items[] = {"recording WAV Files", "Convert a WAV File", "Test a MDV File",
+                           "Return"};
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(RowText(menu, 8 + i, 31, 49).find(items[i]), 0u) << DumpUtf8(menu);
   }
   EXPECT_TRUE(dir_.Names().empty());
 }
@@ -125,9 +131,11 @@ TEST_F(VoiceUtilityTest, RecordingAdviceIsABlackOnGreyWindowClosedByAKey) {
   };
   for (int i = 0; i < 10; ++i) {
     std::string want = lines[i];
-    EXPECT_EQ(RowText(advice, 8 + i, 9, 75), want + std::string(67 - want.size(), ' ')) << DumpUtf8(advice);
+    EXPECT_EQ(RowText(advice, 8 + i, 9, 75), want + std::string(67 - want.size(), ' '))
+        << DumpUtf8(advice);
   }
-  EXPECT_EQ(Snap(1).Char(5, 7), 178) << "the window is gone, the menu is back\n" << DumpUtf8(Snap(1));
+  EXPECT_EQ(Snap(1).Char(5, 7), 178) << "the window is gone, the menu is back\n"
+                                     << DumpUtf8(Snap(1));
 }
 
 TEST_F(VoiceUtilityTest, ConvertAsksForTheWavFileAndWritesTheMdvWithoutAWord) {
@@ -137,7 +145,8 @@ TEST_F(VoiceUtilityTest, ConvertAsksForTheWavFileAndWritesTheMdvWithoutAWord) {
   Run(kConvert + kSnap + "hello<Enter>" + kSnap + kLeave);
   const platform::VideoMemory& prompt = Snap(0);
   EXPECT_NE(RowText(prompt, 2).find(kConverterTitle), std::string::npos) << DumpUtf8(prompt);
-  EXPECT_NE(RowText(prompt, 15).find("Enter name of WAV file. "), std::string::npos) << DumpUtf8(prompt);
+  EXPECT_NE(RowText(prompt, 15).find("Enter name of WAV file. "), std::string::npos)
+      << DumpUtf8(prompt);
   EXPECT_NE(RowText(prompt, 18).find("Press Enter for Directory."), std::string::npos);
   EXPECT_EQ(Snap(1).Char(40, 19), 178) << "no message, the menu again\n" << DumpUtf8(Snap(1));
   EXPECT_EQ(Snap(1).Char(27, 7), 0xDA) << DumpUtf8(Snap(1));
@@ -216,8 +225,10 @@ TEST_F(VoiceUtilityTest, TestWithoutMedleySaysSoAndRunsNothing) {
   dir_.Write("VOICE.MDV", Mdv(166, "abc"));
   ASSERT_EQ(FindMedley(), "") << "no medley here nor beside the test program";
   Run(kTest + kSnap + "voice<Enter>" + kSnap + "x" + kLeave);
-  EXPECT_NE(RowText(Snap(0), 2).find("* * *  Tomewise MDV File Test  * * *"), std::string::npos) << DumpUtf8(Snap(0));
-  EXPECT_NE(RowText(Snap(0), 15).find("Enter name of MDV file. "), std::string::npos) << DumpUtf8(Snap(0));
+  EXPECT_NE(RowText(Snap(0), 2).find("* * *  Tomewise MDV File Test  * * *"), std::string::npos)
+      << DumpUtf8(Snap(0));
+  EXPECT_NE(RowText(Snap(0), 15).find("Enter name of MDV file. "), std::string::npos)
+      << DumpUtf8(Snap(0));
   EXPECT_EQ(Message(Snap(1)), "MEDLEY.EXE was not found.") << DumpUtf8(Snap(1));
   EXPECT_EQ(console_.suspends(), 0);
 }
@@ -226,7 +237,8 @@ TEST_F(VoiceUtilityTest, TestWithoutMedleySaysSoAndRunsNothing) {
 // runs and the terminal is not handed over; what medley writes is shown once it has ended.
 TEST_F(VoiceUtilityTest, TestRunsMedleyOnTheMdvUnderAPlayingBar) {
   dir_.Write("VOICE.MDV", Mdv(166, "abc"));
-  std::string medley = dir_.Write("medley.exe", "#!/bin/sh\nread x && echo typed\necho \"$@\" > played\n");
+  std::string medley =
+      dir_.Write("medley.exe", "#!/bin/sh\nread x && echo typed\necho \"$@\" > played\n");
   ::chmod(medley.c_str(), 0755);
   EXPECT_EQ(FindMedley(), "medley.exe");
   Run(kTest + "voice<Enter>" + kSnap + kLeave);
@@ -246,12 +258,13 @@ TEST_F(VoiceUtilityTest, TestRunsMedleyOnTheMdvUnderAPlayingBar) {
 TEST_F(VoiceUtilityTest, WhatMedleyWritesIsShownOnceItHasEndedAndTheBarIsGoneAfterAKey) {
   dir_.Write("VOICE.MDV", "not a voice");
   std::string medley = dir_.Write(
-      "medley.exe", "#!/bin/sh\necho \"medley: Error: 1. Unable to load VOC File $1\" >&2\ntouch played\n");
+      "medley.exe",
+      "#!/bin/sh\necho \"medley: Error: 1. Unable to load VOC File $1\" >&2\ntouch played\n");
   ::chmod(medley.c_str(), 0755);
   Run(kTest + "voice<Enter>" + "k" + kSnap + kLeave);
   ASSERT_EQ(console_.suspended_waits().size(), 1u);
-  EXPECT_EQ(console_.suspended_waits()[0],
-            "medley: Error: 1. Unable to load VOC File VOICE.MDV\n" + std::string(shell::kAfterFailedStart));
+  EXPECT_EQ(console_.suspended_waits()[0], "medley: Error: 1. Unable to load VOC File VOICE.MDV\n" +
+                                               std::string(shell::kAfterFailedStart));
   EXPECT_EQ(console_.suspends(), 1) << "the terminal is handed over only to show it";
   EXPECT_EQ(Message(console_.before_play), "Playing voice.MDV");
   EXPECT_EQ(Snap(0).Char(1, 18), 178) << DumpUtf8(Snap(0));
