@@ -6,8 +6,7 @@
 
 namespace tw::reader {
 
-namespace {
-std::string Unmarked(std::string_view line) {
+std::string UnmarkedLine(std::string_view line) {
   std::string out;
   out.reserve(line.size() + 2);
   for (char c : line) {
@@ -15,9 +14,8 @@ std::string Unmarked(std::string_view line) {
   }
   return out;
 }
-}  // namespace
 
-std::string OutputLine(std::string_view line) { return Unmarked(line) + "\r\n"; }
+std::string OutputLine(std::string_view line) { return UnmarkedLine(line) + "\r\n"; }
 
 std::string OutputLines(const book::ChapterLines& lines, int first, int last) {
   std::string out;
@@ -28,14 +26,26 @@ std::string OutputLines(const book::ChapterLines& lines, int first, int last) {
   return out;
 }
 
-std::string OutputFileText(const book::ChapterLines& lines, int first, int last) {
+namespace {
+std::string Utf8Text(const book::ChapterLines& lines, int first, int last,
+                     std::string_view line_end) {
   std::string out;
   first = std::max(first, 1);
   last = std::min(last, book::kMaxChapterLines);
   for (int k = first; k <= last; ++k) {
-    platform::AppendUtf8Line(out, Unmarked(lines.line[static_cast<size_t>(k - 1)].view()));
+    out += platform::Cp437ToUtf8(UnmarkedLine(lines.line[static_cast<size_t>(k - 1)].view()));
+    out += line_end;
   }
   return out;
+}
+}  // namespace
+
+std::string OutputFileText(const book::ChapterLines& lines, int first, int last) {
+  return Utf8Text(lines, first, last, "\r\n");
+}
+
+std::string OutputStreamText(const book::ChapterLines& lines, int first, int last) {
+  return Utf8Text(lines, first, last, "\n");
 }
 
 }  // namespace tw::reader

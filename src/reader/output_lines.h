@@ -8,12 +8,16 @@
 
 namespace tw::reader {
 
+// A line as the reader sees it: every "|" and every backquote deleted, all else as it is.
+std::string UnmarkedLine(std::string_view line);
 std::string OutputLine(std::string_view line);
 // The output lines of chapter lines first to last (from 1), one after another.
 std::string OutputLines(const book::ChapterLines& lines, int first, int last);
 // The same for a file written for people: UTF-8, each code written as its character (the
 // control codes as their glyphs), so that only the line ends end lines.
 std::string OutputFileText(const book::ChapterLines& lines, int first, int last);
+// OutputFileText with a bare LF ending each line, for a program's standard output.
+std::string OutputStreamText(const book::ChapterLines& lines, int first, int last);
 
 // Ends a printed page: a form feed and a line end.
 inline constexpr std::string_view kFormFeed = "\f\r\n";

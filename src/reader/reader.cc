@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "reader/bookmark_file.h"
 #include "reader/hypertext_command.h"
+#include "reader/plain_reader.h"
 #include "reader/printing.h"
 #include "shell/exit_handler.h"
 #include "shell/launcher.h"
@@ -73,14 +74,6 @@ constexpr int kMaxMenuColumn = 70, kMaxMenuRow = 20;
 int MenuLeft(int column, int box_width) {
   if (column <= kMaxMenuColumn) return column;
   return std::clamp(80 - box_width + 1, 1, kMaxMenuColumn);
-}
-
-bool ParseChapterNumber(const std::string& text, int count, int& number) {
-  if (text.empty() || text.size() > 3) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  number = std::stoi(text);
-  return number >= 1 && number <= count;
 }
 }  // namespace
 
@@ -337,11 +330,11 @@ int Reader::Run() {
     shell::SwappingLaunch(index_.settings.opening_command);
   }
   if (index_.font_offset != 0) LoadBookFont();
-  int number = 0;
+  const int number =
+      options_.parameter ? ChapterNumberOf(*options_.parameter, index_.chapter_count) : 0;
   if (index_.chapter_count < 2) {
     OpenChapter(1, ValuesOf(index_.entries[0], index_.settings, true));
-  } else if (options_.parameter &&
-             ParseChapterNumber(*options_.parameter, index_.chapter_count, number)) {
+  } else if (number > 0) {
     OpenChapter(number,
                 ValuesOf(index_.entries[static_cast<size_t>(number - 1)], index_.settings, true));
   } else {
