@@ -1,22 +1,48 @@
 // The e-book reader: the program at the head of every compiled book. Its one argument, when
-// given, is the chapter to open.
+// given, is the chapter to open; the options read the book without the full screen.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <optional>
 
 #include "book/build_slots.h"
+#include "book/names.h"
 #include "platform/files.h"
+#include "reader/plain_reader.h"
 #include "reader/reader.h"
 #include "shell/program_host.h"
 
 int main(int argc, char** argv) {
-  return tw::shell::RunOnTerminal([&] {
-    tw::reader::ReaderOptions options{tw::platform::OwnExecutablePath(),
-                                      tw::book::ReaderFileLength(), std::nullopt};
-    if (argc > 1) options.parameter = argv[1];
-    return tw::reader::RunReader(options);
-  });
+  using tw::reader::ReaderMode;
+  const tw::reader::ReaderCommandLine command = tw::reader::ParseReaderCommandLine(argc, argv);
+  const std::string program = tw::book::BaseName(argc > 0 ? argv[0] : "BOOK.EXE");
+  if (!command.error.empty()) {
+    std::fprintf(stderr, "%s: %s (%s --help lists the options)\n", program.c_str(),
+                 command.error.c_str(), program.c_str());
+    return 2;
+  }
+  if (command.mode == ReaderMode::kHelp) {
+    std::fputs(tw::reader::ReaderUsage(program).c_str(), stdout);
+    return 0;
+  }
+  const std::string self = tw::platform::OwnExecutablePath();
+  const uint32_t reader_length = tw::book::ReaderFileLength();
+  auto without_screen = [&](ReaderMode mode) {
+    tw::reader::PlainIo io;
+    io.rows = tw::reader::TerminalRows(STDOUT_FILENO);
+    return tw::reader::RunWithoutScreen(self, reader_length, mode, command.parameter, io);
+  };
+  // Output into a pipe or a file takes the text the screen would show.
+  if (command.mode != ReaderMode::kScreen || !isatty(STDOUT_FILENO))
+    return without_screen(command.mode);
+  return tw::shell::RunOnTerminal(
+      [&] {
+        return tw::reader::RunReader(
+            tw::reader::ReaderOptions{self, reader_length, command.parameter});
+      },
+      [&] { return without_screen(ReaderMode::kPlain); });
 }
 
 // The reader carries its own copy of the C++ runtime (a book must start where only the C

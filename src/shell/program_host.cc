@@ -1,5 +1,7 @@
 #include "shell/program_host.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -19,13 +21,20 @@ int ProgramHost::Run(const std::function<int()>& body) {
   return RunInsidePc(body);
 }
 
-int RunOnTerminal(const std::function<int()>& body) {
+int RunOnTerminal(const std::function<int()>& body) { return RunOnTerminal(body, nullptr); }
+
+int RunOnTerminal(const std::function<int()>& body, const std::function<int()>& without_screen) {
   platform::InstallSignalHandlers();
   platform::SystemClock clock;
   std::unique_ptr<platform::TerminalConsole> console;
   try {
     console = std::make_unique<platform::TerminalConsole>(clock);
   } catch (const platform::RunError& e) {
+    // Both ends a terminal, the console refused the terminal's type.
+    if (without_screen && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+      platform::ResetSignalsForChild();
+      return without_screen();
+    }
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }

@@ -33,5 +33,9 @@ class ProgramHost {
 // at first sound, and gives the terminal back however it ends. Without a terminal it says so
 // on the error stream and gives 1.
 int RunOnTerminal(const std::function<int()>& body);
+// The same, but where standard input and output are a terminal that cannot show the screen
+// (its type unset, unknown to the system or unable to place the cursor), without_screen runs
+// instead, with the signals at their default actions, and gives the exit code.
+int RunOnTerminal(const std::function<int()>& body, const std::function<int()>& without_screen);
 
 }  // namespace tw::shell
