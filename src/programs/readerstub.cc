@@ -4,11 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <optional>
 
 #include "book/build_slots.h"
-#include "book/names.h"
 #include "platform/files.h"
 #include "reader/plain_reader.h"
 #include "reader/reader.h"
@@ -17,7 +17,9 @@
 int main(int argc, char** argv) {
   using tw::reader::ReaderMode;
   const tw::reader::ReaderCommandLine command = tw::reader::ParseReaderCommandLine(argc, argv);
-  const std::string program = tw::book::BaseName(argc > 0 ? argv[0] : "BOOK.EXE");
+  // The book as it was called, without its directory.
+  const char* called = argc > 0 && argv[0][0] != '\0' ? argv[0] : "BOOK.EXE";
+  const std::string program = std::strrchr(called, '/') ? std::strrchr(called, '/') + 1 : called;
   if (!command.error.empty()) {
     std::fprintf(stderr, "%s: %s (%s --help lists the options)\n", program.c_str(),
                  command.error.c_str(), program.c_str());

@@ -212,7 +212,9 @@ class Teletype {
 
   void Chapter(int number, const char* leave) {
     count_ = book_.Load(number);
-    std::fprintf(io_.out, "Chapter %d: %s\n", number, MenuText(book_.entry(number)).c_str());
+    const std::string title = MenuText(book_.entry(number));
+    std::fprintf(io_.out, title.empty() ? "Chapter %d\n" : "Chapter %d: %s\n", number,
+                 title.c_str());
     if (book_.IsCommandChapter(count_)) {
       Put(io_.out, kCommandChapterNote);
       return;

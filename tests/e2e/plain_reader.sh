@@ -31,6 +31,7 @@ timeout 20 ./plain.exe --text 1 | grep -qx $'Caf\xc3\xa9 on the stair.' || tw_fa
 
 # --help, on standard output with exit 0; an unknown option is refused with exit 2.
 help=$(timeout 20 ./plain.exe --help)
+grep -q "^Usage: plain.exe \[CHAPTER\]" <<<"$help" || tw_fail "--help does not name the book as called: $help"
 for option in --list '--text CHAPTER' --plain --help; do
   grep -qF -- "$option" <<<"$help" || tw_fail "--help does not name $option: $help"
 done
