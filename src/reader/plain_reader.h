@@ -61,8 +61,9 @@ int TerminalRows(int fd);
 // chapter the parameter names or a book's only chapter printed as --text prints it, else the
 // menu as --list). The book is checked first (a damaged one is told on io.err, exit code 1).
 // No program is run: not the book's opening and closing commands, nor a command chapter,
-// which is named as one instead. Returns the exit code: 0; 1 for a book that cannot be read
-// or output that cannot be written; 2 for a chapter that is not there.
+// which is named as one instead. Returns the exit code: 0; 1 for a book that cannot be read,
+// output that cannot be written or a chapter whose author does not allow it to be printed
+// (it is read with --plain, not copied); 2 for a chapter that is not there.
 int RunWithoutScreen(const std::string& self_path, uint64_t reader_length, ReaderMode mode,
                      const std::optional<std::string>& parameter, const PlainIo& io);
 
