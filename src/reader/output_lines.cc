@@ -38,4 +38,11 @@ std::string OutputFileText(const book::ChapterLines& lines, int first, int last)
   return out;
 }
 
+platform::PrintJob PagePrintJob(const book::ChapterLines& lines, int first, int last) {
+  platform::PrintJob job{OutputLines(lines, first, last), OutputFileText(lines, first, last)};
+  job.raw += kFormFeed;
+  job.text += '\f';
+  return job;
+}
+
 }  // namespace tw::reader
