@@ -103,7 +103,7 @@ class EditorComponent::ScreenHost : public EditorHost {
       return;
     }
     try {
-      printer->Print(text);
+      printer->Print(platform::Cp437PrintJob(text));
     } catch (const platform::RunError&) {
       shell::ShowMessage("Printer error - the block was not printed.");
     }

@@ -34,6 +34,9 @@ struct CupsLibrary {
 // The SONAME of CUPS 2's client library, the name its Debian package (libcups2) installs.
 constexpr const char* kCupsLibrary = "libcups.so.2";
 constexpr const char* kJobTitle = "Tomewise";
+// CUPS_FORMAT_TEXT with the text's character set: cupsd types the document by the part before
+// the ";", an IPP printer reads the charset parameter.
+constexpr const char* kJobFormat = CUPS_FORMAT_TEXT ";charset=utf-8";
 
 template <typename F>
 bool Find(void* library, const char* name, F& function) {
@@ -99,7 +102,8 @@ bool CupsPrinter::Ready() {
   return !stopped && accepting != nullptr && std::strcmp(accepting, "true") == 0;
 }
 
-void CupsPrinter::Print(std::string_view text) {
+void CupsPrinter::Print(const PrintJob& print_job) {
+  const std::string_view text = print_job.text;
   // CUPS refuses a job without a document's data ("No file in print request"); nothing to
   // print is no fault.
   if (text.empty()) return;
@@ -116,7 +120,7 @@ void CupsPrinter::Print(std::string_view text) {
   };
   int job = cups->create_job(CUPS_HTTP_DEFAULT, name.c_str(), kJobTitle, 0, nullptr);
   if (job == 0) fail(0);
-  if (cups->start_document(CUPS_HTTP_DEFAULT, name.c_str(), job, kJobTitle, CUPS_FORMAT_RAW, 1) !=
+  if (cups->start_document(CUPS_HTTP_DEFAULT, name.c_str(), job, kJobTitle, kJobFormat, 1) !=
       HTTP_STATUS_CONTINUE)
     fail(job);
   if (cups->write_request_data(CUPS_HTTP_DEFAULT, text.data(), text.size()) != HTTP_STATUS_CONTINUE)

@@ -17,9 +17,11 @@ class CupsPrinter : public Printer {
   // and it accepts jobs. Asked of the server each time, so a printer switched on or off
   // between two print commands is seen.
   bool Ready() override;
-  // Sends the job to the default destination as one raw job ("Tomewise"), so CUPS passes its
-  // bytes to the printer untouched. Any failure raises RunError 160 ("Device write fault").
-  void Print(std::string_view text) override;
+  // Sends the job's text to the default destination as one job ("Tomewise") of UTF-8 plain
+  // text, which CUPS's filters lay out for whatever printer the destination is (PostScript,
+  // PDF, IPP Everywhere, a raster driver), a form feed starting a new page. Any failure raises
+  // RunError 160 ("Device write fault").
+  void Print(const PrintJob& job) override;
 };
 
 }  // namespace tw::platform

@@ -32,7 +32,8 @@ bool DevicePrinter::Ready() {
   return true;
 }
 
-void DevicePrinter::Print(std::string_view text) {
+void DevicePrinter::Print(const PrintJob& job) {
+  const std::string_view text = job.raw;
   int fd = OpenToAppend(path_);
   if (fd < 0) Fail(errno, path_);
   // The writes wait for a slow printer rather than fail with EAGAIN.

@@ -15,8 +15,9 @@ class DevicePrinter : public Printer {
   // True when the path opens for writing. Like the print itself it opens to append, creating
   // a plain file that does not exist yet (when its directory does).
   bool Ready() override;
-  // Appends the job; a failure to open or write raises the RunError of that failure.
-  void Print(std::string_view text) override;
+  // Appends the job's raw bytes; a failure to open or write raises the RunError of that
+  // failure.
+  void Print(const PrintJob& job) override;
 
   const std::string& path() const { return path_; }
 

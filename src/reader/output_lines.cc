@@ -48,4 +48,11 @@ std::string OutputStreamText(const book::ChapterLines& lines, int first, int las
   return Utf8Text(lines, first, last, "\n");
 }
 
+platform::PrintJob PagePrintJob(const book::ChapterLines& lines, int first, int last) {
+  platform::PrintJob job{OutputLines(lines, first, last), OutputFileText(lines, first, last)};
+  job.raw += kFormFeed;
+  job.text += '\f';
+  return job;
+}
+
 }  // namespace tw::reader

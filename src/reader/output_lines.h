@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "book/codec.h"
+#include "platform/printer.h"
 
 namespace tw::reader {
 
@@ -21,5 +22,10 @@ std::string OutputStreamText(const book::ChapterLines& lines, int first, int las
 
 // Ends a printed page: a form feed and a line end.
 inline constexpr std::string_view kFormFeed = "\f\r\n";
+
+// The print job of chapter lines first to last (from 1) as one page: the output lines and
+// kFormFeed for a printer that prints bytes; for one that lays text out, the text print to disk
+// writes for them and a form feed.
+platform::PrintJob PagePrintJob(const book::ChapterLines& lines, int first, int last);
 
 }  // namespace tw::reader

@@ -44,7 +44,7 @@ bool PrinterReady() {
 void PrintScreen(const book::ChapterLines& lines, int first, int last) {
   platform::Printer* printer = ReadyPrinter();
   if (printer == nullptr) return;
-  printer->Print(OutputLines(lines, first, last) + std::string(kFormFeed));
+  printer->Print(PagePrintJob(lines, first, last));
 }
 
 void PrintAll(const book::ChapterLines& lines, int count) {
@@ -53,10 +53,10 @@ void PrintAll(const book::ChapterLines& lines, int count) {
   toolkit::MakeWindow(1, kWindowRow, kWindowRight, kWindowRow, kYellow, kRed, 0);
   toolkit::WriteBetween(1, kWindowRight, kWindowRow, kYellow, kRed, "Printing.. ");
   platform::ThePc().Present();
-  std::string job = OutputLines(lines, 1, count);
+  platform::PrintJob job = PagePrintJob(lines, 1, count);
   // The window goes however the printing ends.
   try {
-    printer->Print(job + std::string(kFormFeed));
+    printer->Print(job);
   } catch (...) {
     toolkit::RemoveWindow();
     throw;

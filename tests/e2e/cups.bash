@@ -21,6 +21,15 @@
 #                         Fails, with the server's log on stderr, when cupsd cannot be started.
 #   tw_cups_wait_jobs [N] waits until N jobs (default 1) have been printed and none is left in
 #                         the queue; fails after $TW_DEADLINE seconds (45 unless set).
+#   tw_cups_pdf_printer [NAME]
+#                         adds a printer NAME (default pdf) that takes what a PDF printer takes
+#                         (cups-filters' generic PDF PPD): a text job goes through texttopdf,
+#                         and the PDF reaches its device file. The printer becomes the default
+#                         destination, and TW_CUPS_PRINTER, TW_CUPS_DEVICE and TW_CUPS_JOBS
+#                         name it and its files. A server started as root runs its filters as
+#                         the user lp, who must be able to pass through every folder above the
+#                         server's directory: start it in a new temporary directory (no DIR),
+#                         not inside a test's work directory.
 #   tw_cups_stop          stops the server and waits for it; removes the directory if
 #                         tw_cups_start made it.
 #   tw_cups_serve DIR     for programs that are not shell scripts: starts the server, prints
@@ -39,7 +48,7 @@
 # A raw queue whose device URI is file: gets no data from this cupsd (with no filter to run,
 # nothing is started that would write the file), so the printer's device is a file reached
 # through a small backend of the server's own, in its own ServerBin beside links to the
-# installed helpers.
+# installed helpers and filters.
 
 tw_cups_start() {
   local dir="${1:-}" made=0
@@ -49,15 +58,20 @@ tw_cups_start() {
     dir=$(mktemp -d "${TMPDIR:-/tmp}/tw-cups.XXXXXX") || return 1
     made=1
   fi
-  mkdir -p "$dir"/{conf,spool,cache,state,log,tmp,bin/backend} || return 1
+  mkdir -p "$dir"/{conf,spool/tmp,cache,state,log,socket,bin/backend} || return 1
   # The server asks no one who they are and runs its backend as root: its socket must be
-  # reachable by this user alone.
-  chmod 0700 "$dir" || return 1
+  # reachable by this user alone, so it is in a folder of its own that only this user may
+  # enter. The filters a server started as root runs as another user pass through the
+  # directory to their programs, the spool files and the PPDs.
+  chmod 0711 "$dir" || return 1
+  chmod 0700 "$dir/socket" || return 1
   dir=$(cd "$dir" && pwd)
-  local socket="$dir/cups.sock" installed=/usr/lib/cups
+  local socket="$dir/socket/cups.sock" installed=/usr/lib/cups
   # The helpers cupsd starts its children through (cups-exec) and its notifiers.
   ln -sfn "$installed/daemon" "$dir/bin/daemon"
   ln -sfn "$installed/notifier" "$dir/bin/notifier"
+  # The filters a queue with a PPD converts documents through (cups-filters' texttopdf).
+  ln -sfn "$installed/filter" "$dir/bin/filter"
   # A backend is given the job's number, user and title and the spool file as its first,
   # second, third and sixth arguments, the device URI in DEVICE_URI and the document's format
   # in CONTENT_TYPE. Mode 0700: cupsd runs a backend that its group cannot write and others
@@ -95,7 +109,7 @@ ServerBin $dir/bin
 RequestRoot $dir/spool
 CacheDir $dir/cache
 StateDir $dir/state
-TempDir $dir/tmp
+TempDir $dir/spool/tmp
 ErrorLog $dir/log/error_log
 AccessLog $dir/log/access_log
 PageLog $dir/log/page_log
@@ -169,6 +183,26 @@ tw_cups_wait_jobs() {
   done
   echo "tw_cups_wait_jobs: $printed of $count jobs printed, $waiting waiting" >&2
   return 1
+}
+
+tw_cups_pdf_printer() {
+  local name="${1:-pdf}" ppd=/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd
+  [ -r "$ppd" ] || { echo "tw_cups_pdf_printer: $ppd is missing (cups-filters)" >&2; return 1; }
+  [ -x "$TW_CUPS_DIR/bin/filter/texttopdf" ] || { echo "tw_cups_pdf_printer: texttopdf is missing (cups-filters)" >&2; return 1; }
+  if [ "$(id -u)" = 0 ] && ! runuser -u lp -- test -x "$TW_CUPS_DIR/bin/filter/texttopdf"; then
+    echo "tw_cups_pdf_printer: the user lp cannot reach $TW_CUPS_DIR; start the server outside the work directory" >&2
+    return 1
+  fi
+  # lpadmin warns that PPDs are deprecated; they still work, and are what an offline machine has.
+  if ! timeout 30 lpadmin -h "$CUPS_SERVER" -p "$name" -v "twfile:$TW_CUPS_DIR/$name.pdf" -P "$ppd" -E 2>/dev/null ||
+    ! timeout 30 lpadmin -h "$CUPS_SERVER" -d "$name"; then
+    echo "tw_cups_pdf_printer: the printer could not be added; the server's log:" >&2
+    cat "$TW_CUPS_DIR/log/error_log" >&2
+    return 1
+  fi
+  export TW_CUPS_PRINTER="$name"
+  export TW_CUPS_DEVICE="$TW_CUPS_DIR/$name.pdf"
+  export TW_CUPS_JOBS="$TW_CUPS_DIR/$name.pdf.jobs"
 }
 
 tw_cups_serve() {

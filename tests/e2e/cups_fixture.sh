@@ -23,11 +23,13 @@ tw_cups_wait_jobs 2
 cp "\$TW_CUPS_DEVICE" "$work/device"
 cp "\$TW_CUPS_JOBS" "$work/jobs"
 echo "\$CUPS_SERVER \$TW_CUPS_DIR \$TW_CUPS_PID \${LPDEST-unset} \${PRINTER-unset}" > "$work/vars"
+stat -c %a "\$(dirname "\$CUPS_SERVER")" > "$work/socket_mode"
 USER
 LPDEST=elsewhere PRINTER=elsewhere bash "$work/user.sh" || fail "the fixture script failed"
 
 read -r server dir pid lpdest printer < "$work/vars"
-[ "$server" = "$dir/cups.sock" ] || fail "CUPS_SERVER is $server"
+[ "$server" = "$dir/socket/cups.sock" ] || fail "CUPS_SERVER is $server"
+[ "$(cat "$work/socket_mode")" = 700 ] || fail "others may enter the socket's folder"
 [ "$lpdest $printer" = "unset unset" ] || fail "LPDEST and PRINTER are left set"
 [ "$(cat "$work/lines")" = "CUPS_SERVER=$server
 TW_CUPS_DEVICE=$dir/out" ] || fail "the fixture printed: $(cat "$work/lines")"

@@ -426,7 +426,7 @@ TEST_F(EditScreenTest, SearchQuestionsAreAskedOnTheStatusLine) {
 class FakePrinter : public platform::Printer {
  public:
   bool Ready() override { return ready; }
-  void Print(std::string_view text) override { printed += text; }
+  void Print(const platform::PrintJob& job) override { printed += job.raw; }
   bool ready = true;
   std::string printed;
 };

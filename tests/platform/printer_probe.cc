@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   std::printf("libcups loaded: %s\n", LibcupsLoaded());
   for (int i = 1; i < argc; ++i) {
     try {
-      printer->Print(ReadWholeFile(argv[i]));
+      printer->Print(Cp437PrintJob(ReadWholeFile(argv[i])));
       std::printf("printed\n");
     } catch (const RunError& e) {
       std::printf("error %d\n", e.code);

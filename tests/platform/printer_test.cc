@@ -39,6 +39,15 @@ const std::string kPage =
     "  The last line of the page.\r\n"
     "\f";
 
+// kPage as the text a print server is sent.
+const std::string kPageText =
+    "\u2554\u2550\u2550\u2550\u2550\u2557  Chapter 1\r\n"
+    "\u2551 Tome \u2551\r\n"
+    "\u255A\u2550\u2550\u2550\u2550\u255D\r\n"
+    "\r\n"
+    "  The last line of the page.\r\n"
+    "\f";
+
 // Every byte value once: a raw job passes each unchanged.
 std::string AllBytes() {
   std::string s;
@@ -78,6 +87,31 @@ TEST(PrinterFactoryTest, TheSettingNamesADeviceElseTheCupsDefaultIsUsed) {
   }
 }
 
+// A job of CP437 text keeps its bytes for a printer that prints them; its text is UTF-8 in
+// which only the codes that lay the page out (CR, LF, tab, form feed) keep their meaning.
+TEST(PrintJobTest, Cp437TextGoesToUtf8KeepingItsLayoutCodes) {
+  struct Case {
+    const char* name;
+    std::string cp437;
+    std::string text;
+  };
+  const Case kCases[] = {
+      {"a page", kPage, kPageText},
+      {"nothing", "", ""},
+      {"accented letters", "Am\x82rica, caf\x82", "Am\u00E9rica, caf\u00E9"},
+      {"layout codes", "a\tb\r\n\f\r\n", "a\tb\r\n\f\r\n"},
+      {"other control codes as their glyphs", "\x01\x0E\x1B\x7F", "\u263A\u266B\u2190\u2302"},
+      {"a code 0 stays", std::string("a\0b", 3), std::string("a\0b", 3)},
+      {"a layout code at each end", "\fx\n", "\fx\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PrintJob job = Cp437PrintJob(c.cp437);
+    EXPECT_EQ(job.raw, c.cp437);
+    EXPECT_EQ(job.text, c.text);
+  }
+}
+
 // Through the setting, as a program gets it: whether each kind of path is ready, what a job
 // printed on it leaves in the file, and the RunError of a job that cannot be written.
 TEST(DevicePrinterTest, ReadyWhenThePathOpensForWritingAndJobsAreAppended) {
@@ -113,8 +147,8 @@ TEST(DevicePrinterTest, ReadyWhenThePathOpensForWritingAndJobsAreAppended) {
     EXPECT_EQ(printer->Ready(), c.ready);
     int error = 0;
     try {
-      printer->Print(kPage);
-      printer->Print(AllBytes());
+      printer->Print(Cp437PrintJob(kPage));
+      printer->Print(Cp437PrintJob(AllBytes()));
     } catch (const RunError& e) {
       error = e.code;
     }
@@ -208,7 +242,8 @@ ProbeRun Probe(const TempDir& temp, const std::string& settings,
 const char* const kReadyAndPrinted =
     "libcups loaded: no\nready\nlibcups loaded: yes\nprinted\nprinted\n";
 
-TEST(CupsPrinterTest, JobsReachThePrintersDeviceByteForByte) {
+// The fixture's printer is a raw queue: what reaches its device is the document CUPS was sent.
+TEST(CupsPrinterTest, JobsReachThePrinterAsUtf8PlainText) {
   TempDir temp;
   PrivateCups cups(temp / "cups");
   ASSERT_TRUE(cups.ready()) << "the private CUPS server did not start (its log is above)";
@@ -217,10 +252,9 @@ TEST(CupsPrinterTest, JobsReachThePrintersDeviceByteForByte) {
   EXPECT_EQ(run.out, kReadyAndPrinted);
   EXPECT_EQ(run.err, "");
   ASSERT_EQ(cups.Shell("tw_cups_wait_jobs 2"), 0);
-  EXPECT_EQ(ReadAll(cups.device()), kPage + AllBytes());
-  EXPECT_EQ(ReadAll(cups.jobs()),
-            "1 application/vnd.cups-raw Tomewise\n2 application/vnd.cups-raw Tomewise\n")
-      << "two raw jobs with the program's title";
+  EXPECT_EQ(ReadAll(cups.device()), kPageText + Cp437PrintJob(AllBytes()).text);
+  EXPECT_EQ(ReadAll(cups.jobs()), "1 text/plain Tomewise\n2 text/plain Tomewise\n")
+      << "two text jobs with the program's title";
 }
 
 TEST(CupsPrinterTest, AnEmptyJobSendsNothing) {
@@ -282,10 +316,32 @@ TEST(CupsPrinterTest, ReadyOnlyForADefaultDestinationThatIsEnabledAndAccepting) 
     std::string printed;
     if (c.print && run.out.find("printed") != std::string::npos) {
       EXPECT_EQ(cups.Shell("tw_cups_wait_jobs 1"), 0);
-      printed = kPage;
+      printed = kPageText;
     }
     EXPECT_EQ(ReadAll(cups.device()), printed);
   }
+}
+
+// What the printer asks of libcups, recorded by a stand-in for it: one job with the program's
+// title, its document the job's text, sent as UTF-8 plain text, so the server's filters can lay
+// it out for any printer.
+TEST(CupsPrinterTest, AJobIsOneDocumentOfUtf8PlainText) {
+  TempDir temp;
+  const std::string record = temp / "record";
+  ProbeRun run = Probe(temp,
+                       "LD_LIBRARY_PATH=" + Quote(TW_TESTS_BUILD_DIR "/cups-recorder") +
+                           " TW_CUPS_RECORD=" + Quote(record),
+                       {kPage, ""});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "libcups loaded: no\nready\nlibcups loaded: yes\nprinted\nprinted\n");
+  EXPECT_EQ(ReadAll(record),
+            "create-job recorder Tomewise 0\n"
+            "start-document recorder 1 Tomewise text/plain;charset=utf-8 1\n"
+            "data " +
+                std::to_string(kPageText.size()) + "\n" + kPageText +
+                "\n"
+                "finish-document recorder\n")
+      << "an empty job sends nothing";
 }
 
 // The setting wins over a ready CUPS default: the job goes to the named file, and libcups is
@@ -336,7 +392,7 @@ TEST(CupsPrinterTest, WhereLibcupsCannotBeUsedThePrinterIsNeverReady) {
     std::string printed;
     if (c.library_path.empty()) {
       EXPECT_EQ(cups.Shell("tw_cups_wait_jobs 1"), 0);
-      printed = kPage;
+      printed = kPageText;
     }
     EXPECT_EQ(ReadAll(cups.device()), printed);
   }

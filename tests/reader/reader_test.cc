@@ -346,7 +346,8 @@ TEST(ReaderCommands, OnlyPrintableTextIsRunAsAnOpeningOrClosingCommand) {
 namespace tw::reader {
 namespace {
 
-// A printer that keeps its jobs, and what was on the screen while each one printed.
+// A printer that keeps its jobs (their raw bytes and their text), and what was on the screen
+// while each one printed.
 class FakePrinter : public platform::Printer {
  public:
   explicit FakePrinter(platform::HeadlessConsole& console) : console_(console) {}
@@ -354,13 +355,15 @@ class FakePrinter : public platform::Printer {
     ++ready_calls;
     return ready;
   }
-  void Print(std::string_view text) override {
-    jobs.emplace_back(text);
+  void Print(const platform::PrintJob& job) override {
+    jobs.push_back(job.raw);
+    texts.push_back(job.text);
     row20_while_printing = console_.Presented().Text(20, 1, 25);
   }
   bool ready = true;
   int ready_calls = 0;
   std::vector<std::string> jobs;
+  std::vector<std::string> texts;
   std::string row20_while_printing;
 
  private:
@@ -389,6 +392,30 @@ TEST_F(ReaderOutputTest, PrintScreenSendsTheLinesWithoutTheirMarksAndAFormFeed) 
   EXPECT_EQ(Run(book), 0);
   ASSERT_EQ(printer_.jobs.size(), 1u);
   EXPECT_EQ(printer_.jobs[0], std::string(kMarkedOutput) + "\f\r\n");
+  EXPECT_EQ(printer_.texts[0], std::string(kMarkedOutput) + "\f");
+}
+
+// A job's two forms: the raw one in CP437 as the chapter holds it, its control codes too (a
+// note is code 0Dh, a carriage return to a printer that takes bytes), and the text one exactly
+// as print to disk writes the chapter, in UTF-8, then a form feed that ends the page and begins
+// no other.
+TEST_F(ReaderOutputTest, APrintJobIsTheChapterInCp437AndAsPrintToDiskWritesIt) {
+  allow_print_ = 1;
+  const std::string text =
+      "Am\xC3\xA9rica \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 sea\r\nMusic \xE2\x99\xAA on\r\n";
+  std::string book =
+      Compile({"Am\xC3\xA9rica \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 |sea|\r\n"
+               "Music \xE2\x99\xAA on\r\n"});
+  pc_.Type("p<Alt-P><Alt-D>out.txt<Enter>q");
+  EXPECT_EQ(Run(book), 0);
+  const std::string raw = "Am\x82rica \xC9\xCD\xBB sea\r\nMusic \x0D on\r\n";
+  ASSERT_EQ(printer_.jobs.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i == 0 ? "P" : "Alt-P");
+    EXPECT_EQ(printer_.jobs[i], raw + "\f\r\n");
+    EXPECT_EQ(printer_.texts[i], text + "\f");
+  }
+  EXPECT_EQ(testing::ReadAll(dir_ / "out.txt"), text);
 }
 
 TEST_F(ReaderOutputTest, PrintScreenPrintsTheLinesOnTheScreenAndPrintAllTheChapter) {
