@@ -16,8 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "platform/built_in_terminals.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/keys.h"
@@ -122,6 +124,20 @@ class EnvironmentOverride {
 
 }  // namespace
 
+TerminalType TerminalTypeFor(const char* term) {
+  if (term == nullptr || term[0] == '\0') return {};
+  // The entry is read into a terminal description of its own, given back at once; a terminal
+  // already set up stays the current one.
+  TERMINAL* before = cur_term;
+  int lookup = 0;
+  const bool found = setupterm(term, STDOUT_FILENO, &lookup) == OK;
+  if (cur_term != before) del_curterm(set_curterm(before));
+  if (found) return {TerminalType::Source::kSystem, term};
+  const std::string_view closest = ClosestBuiltInTerminal(term);
+  if (closest.empty() || FindBuiltInTerminal(closest) == nullptr) return {};
+  return {TerminalType::Source::kBuiltIn, std::string(closest)};
+}
+
 bool ScreenFits(int cols, int rows) { return cols >= kColumns && rows >= kRows; }
 
 InputFate FateOfInput(const RawInput& in, int cols, int rows) {
@@ -139,13 +155,28 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
     throw RunError(6, "TERM is not set: the terminal type is unknown");
   // The terminal's description is looked up on its own first: initscr ends the process itself
   // when terminfo does not know the type, and newterm, which returns, keeps memory it never
-  // gives back. A terminal that cannot put its cursor at a row and column (dumb, a printing
-  // terminal) would draw nothing while the keys went on acting.
-  int lookup = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &lookup) != OK) {
-    throw RunError(6, "unknown terminal type \"" + std::string(term) +
-                          "\" (TERM): the screen cannot be shown");
+  // gives back.
+  const TerminalType type = TerminalTypeFor(term);
+  const std::string unknown =
+      "unknown terminal type \"" + std::string(term) + "\" (TERM): the screen cannot be shown";
+  if (type.source == TerminalType::Source::kUnknown) throw RunError(6, unknown);
+  // A built-in description is read by curses from a directory of its own, named by TERMINFO
+  // while curses sets the terminal up (it reads the entry then and never again); TERMINFO and
+  // the directory go right after, so that no child is handed either.
+  std::optional<BuiltInTerminfoDirectory> built_in;
+  std::optional<EnvironmentOverride> built_in_terminfo;
+  if (type.source == TerminalType::Source::kBuiltIn) {
+    try {
+      built_in.emplace(*FindBuiltInTerminal(type.name));
+    } catch (const RunError& e) {
+      throw RunError(6, unknown + " (its built-in description: " + e.what() + ")");
+    }
+    built_in_terminfo.emplace("TERMINFO", built_in->path().c_str());
   }
+  // A terminal that cannot put its cursor at a row and column (dumb, a printing terminal)
+  // would draw nothing while the keys went on acting.
+  int lookup = 0;
+  if (setupterm(type.name.c_str(), STDOUT_FILENO, &lookup) != OK) throw RunError(6, unknown);
   bool addressable = HasString("cup");
   del_curterm(set_curterm(nullptr));
   if (!addressable) {
@@ -160,8 +191,10 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
     // terminal's own size. The real size is the terminal's (TerminalSize); after a resize
     // curses takes that too.
     EnvironmentOverride one_line("LINES", "1"), full_width("COLUMNS", "80");
-    terminal_ = newterm(nullptr, stdout, stdin);
+    terminal_ = newterm(type.name.c_str(), stdout, stdin);
   }
+  built_in_terminfo.reset();
+  built_in.reset();
   if (terminal_ == nullptr) throw RunError(6, "cannot initialise the terminal");
   QuerySize();
   alternate_screen_ = HasString("smcup");

@@ -5,7 +5,8 @@
 // screen is shown at the terminal's top left; a terminal smaller than 80 x 25 shows a one-line
 // request to enlarge it instead, and keys wait until it is large enough. Colours are the PC's
 // mapped onto what the terminal has (terminal_colours.h); NO_COLOR or a colourless terminal
-// gives the monochrome display.
+// gives the monochrome display. A terminal the system's terminfo does not describe is set up
+// with the closest of the descriptions the programs carry (built_in_terminals.h).
 #include <termios.h>
 
 #include <cstdint>
@@ -31,10 +32,21 @@ bool ScreenFits(int cols, int rows);
 enum class InputFate { kPass, kDrop, kBreak };
 InputFate FateOfInput(const RawInput& in, int cols, int rows);
 
+// How the terminal TERM names (term) is described: by the system's terminfo entry of that name
+// where there is one, else by the closest of the descriptions the programs carry
+// (ClosestBuiltInTerminal), else not at all: the terminal is unknown.
+struct TerminalType {
+  enum class Source { kUnknown, kSystem, kBuiltIn };
+  Source source = Source::kUnknown;
+  std::string name;  // the terminfo name the terminal is set up as; empty when unknown
+};
+TerminalType TerminalTypeFor(const char* term);
+
 class TerminalConsole : public Console {
  public:
-  // Takes over the terminal (alternate screen, raw keys). Throws RunError, with a one-line
-  // reason, when there is no terminal, its type is unknown or it cannot move its cursor.
+  // Takes over the terminal (alternate screen, raw keys), described as TerminalTypeFor says.
+  // Throws RunError, with a one-line reason, when there is no terminal, its type is unknown or
+  // it cannot move its cursor.
   explicit TerminalConsole(Clock& clock);
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;

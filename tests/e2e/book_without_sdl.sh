@@ -24,7 +24,9 @@ for lib in $needed; do
     *) tw_fail "the book needs $lib" ;;
   esac
 done
-# Every book carries the reader: it stays under 320 KiB.
+# Every book carries the reader: it stays under 320 KiB (of which some 16 KB are the terminal
+# descriptions it carries for a system without the terminal's terminfo entry, and some 16 KB
+# its plain mode for pipes and screen readers).
 size=$(stat -c %s "$bin/readerstub")
 echo "readerstub: $size bytes"
 [ "$sanitized" = 1 ] || [ "$size" -lt 327680 ] || tw_fail "readerstub is $size bytes, over 320 KiB"
