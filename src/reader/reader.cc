@@ -251,6 +251,7 @@ void Reader::SaveBookmark(int number, int top, bool quiet) {
         StoreBookmark(name, number, top);
         return;
       } catch (const platform::RunError&) {
+        // Told below, naming the state directory's file.
       }
     }
   } catch (const platform::RunError&) {
