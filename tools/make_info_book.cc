@@ -1,6 +1,7 @@
 // Builds the kit's information book at build time, with the assembled reader at its head:
-//   make_info_book READER OUTPUT TITLE CHAPTER...
-// Each chapter's menu line is the first line of its text file.
+//   make_info_book [--bookmarks] READER OUTPUT TITLE CHAPTER...
+// Each chapter's menu line is the first line of its text file. With --bookmarks every chapter
+// keeps a bookmark (the kit's own book keeps none).
 #include <cstdio>
 #include <string>
 
@@ -37,8 +38,13 @@ std::string MenuPick(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool bookmarks = argc > 1 && std::string(argv[1]) == "--bookmarks";
+  if (bookmarks) {
+    --argc;
+    ++argv;
+  }
   if (argc < 5) {
-    std::fprintf(stderr, "usage: make_info_book READER OUTPUT TITLE CHAPTER...\n");
+    std::fprintf(stderr, "usage: make_info_book [--bookmarks] READER OUTPUT TITLE CHAPTER...\n");
     return 2;
   }
   try {
@@ -48,6 +54,7 @@ int main(int argc, char** argv) {
       tw::book::ChapterEntry e;
       e.menu_pick = MenuPick(argv[i]);
       e.allow_print = 1;
+      e.book_mark_enabled = bookmarks ? 1 : 0;
       e.text_foreground = 15;
       e.text_background = 1;
       e.text_bold_color = 14;

@@ -4,6 +4,7 @@
 
 #include "platform/ascii.h"
 #include "platform/keys.h"
+#include "platform/signals.h"
 #include "shell/prompts.h"
 #include "toolkit/cursor.h"
 #include "toolkit/keyboard.h"
@@ -267,11 +268,22 @@ void Browser::Run() {
   toolkit::SetTextColors(values_.text_fg, values_.text_bg);
   toolkit::ClearScreen();
   DrawInfoBar();
-  for (;;) {
-    Redraw();
-    if (!HandleKey(toolkit::GetKey())) break;
+  const bool keeps_bookmark = values_.bookmark_enabled && hooks_.save_bookmark != nullptr;
+  try {
+    for (;;) {
+      Redraw();
+      if (!HandleKey(toolkit::GetKey())) break;
+    }
+  } catch (const platform::BreakPressed& e) {
+    // Ended from outside (SIGTERM, or the terminal closed below): the place is kept as on a
+    // normal way out. A break typed at the keyboard ends the book as an error does.
+    if (keeps_bookmark && e.by_signal) hooks_.save_bookmark(top_, true);
+    throw;
+  } catch (const platform::TerminalLost&) {
+    if (keeps_bookmark) hooks_.save_bookmark(top_, true);
+    throw;
   }
-  if (values_.bookmark_enabled && hooks_.save_bookmark) hooks_.save_bookmark(top_);
+  if (keeps_bookmark) hooks_.save_bookmark(top_, false);
 }
 
 void BrowseChapter(const book::ChapterLines& lines, int line_count, const WorkingValues& values,

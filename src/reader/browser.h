@@ -33,8 +33,9 @@ struct BrowserHooks {
   std::function<void()> print_to_disk;
   // Asked on entry with the stored top line (when above 1); returns the top to start at.
   std::function<int(int stored_top)> ask_resume;
-  // Told the top line on leaving, when the chapter keeps a bookmark.
-  std::function<void(int top)> save_bookmark;
+  // Told the top line on leaving, when the chapter keeps a bookmark; quietly when the program
+  // is being ended by a signal (SIGTERM, SIGHUP: no message can be waited on, or shown).
+  std::function<void(int top, bool quietly)> save_bookmark;
 };
 
 class Browser {

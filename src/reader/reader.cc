@@ -50,14 +50,15 @@ class Reader {
   // The chapter's bookmark, when it lies within the chapter's lines (0 otherwise).
   int StoredTop(int number, int line_count) const;
   BrowserHooks HooksFor(int number, const WorkingValues& values, int line_count);
-  void SaveBookmarks();
+  void LoadBookmarks();
+  // Stores the chapter's top line; a quiet store (the program is ending by a signal) tells
+  // nothing when it fails.
+  void SaveBookmark(int number, int top, bool quiet);
 
   const ReaderOptions& options_;
   book::BookIndex index_;
   BookmarkTable bookmarks_;
-  // A bookmark file that could not be read (a directory, no permission) is never replaced: it
-  // may hold bookmarks this run knows nothing of. A store that fails is told once a run.
-  bool bookmarks_read_ = true;
+  // A store that fails is told once a run.
   bool bookmark_failure_told_ = false;
   platform::ConsoleFont font_;
   std::unique_ptr<book::ChapterLines> lines_;
@@ -210,25 +211,46 @@ BrowserHooks Reader::HooksFor(int number, const WorkingValues& values, int line_
     HypertextCommand(source, buttons, menu_list_.value_or(toolkit::PickListSettings{}),
                      [this] { font_.Reinstall(); });
   };
-  hooks.save_bookmark = [this, number](int top) {
-    bookmarks_.Set(number, top);
-    SaveBookmarks();
-  };
+  hooks.save_bookmark = [this, number](int top, bool quiet) { SaveBookmark(number, top, quiet); };
   return hooks;
 }
 
-void Reader::SaveBookmarks() {
+void Reader::LoadBookmarks() {
   const std::string name = BookmarkFileName(options_.self_path);
-  bool saved = false;
-  if (bookmarks_read_) {
-    try {
-      WriteBookmarkFile(name, bookmarks_);
-      saved = true;
-    } catch (const platform::RunError&) {
-      // The old file is as it was (the new one replaces it only once complete); reading goes on.
-    }
+  const std::string state = BookmarkStateDirectory();
+  try {
+    bookmarks_ =
+        ReadBookmarkFile(BookmarkFileToRead(name, state.empty() ? "" : state + "/" + name));
+  } catch (const platform::RunError&) {
+    // The book is read without its bookmarks; a store re-reads the file and leaves it alone
+    // while it stays unreadable.
   }
-  if (saved || bookmark_failure_told_) return;
+}
+
+// The current directory's file first; where that directory takes no file, the state
+// directory's. The file there is read again under a lock and only this chapter's entry
+// changes, so copies of the book reading side by side keep each other's bookmarks.
+void Reader::SaveBookmark(int number, int top, bool quiet) {
+  bookmarks_.Set(number, top);
+  std::string name = BookmarkFileName(options_.self_path);
+  try {
+    StoreBookmark(name, number, top);
+    return;
+  } catch (const BookmarkDirectoryUnusable&) {
+    if (const std::string state = BookmarkStateDirectory(); !state.empty()) {
+      name = state + "/" + name;
+      try {
+        MakeStateDirectory(state);
+        StoreBookmark(name, number, top);
+        return;
+      } catch (const platform::RunError&) {
+        // Told below, naming the state directory's file.
+      }
+    }
+  } catch (const platform::RunError&) {
+    // The old file is as it was (the new one replaces it only once complete); reading goes on.
+  }
+  if (quiet || bookmark_failure_told_) return;
   bookmark_failure_told_ = true;
   shell::ShowMessage(book::MessageWithName("Bookmarks cannot be saved in ", name, "."));
 }
@@ -314,11 +336,7 @@ int Reader::Run() {
     toolkit::ClearScreen();
     return 0;
   }
-  try {
-    bookmarks_ = ReadBookmarkFile(BookmarkFileName(options_.self_path));
-  } catch (const platform::RunError&) {
-    bookmarks_read_ = false;  // the book is read without its bookmarks
-  }
+  LoadBookmarks();
   book::BookIndexResult loaded = book::LoadBookIndex(options_.self_path, options_.reader_length);
   if (!loaded.ok()) {
     // A damaged book is refused before anything of it is used.

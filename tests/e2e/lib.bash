@@ -10,10 +10,11 @@
 #   tw_sample_chapters N         the first N (1 to 3) of the chapters a.txt "Alpha chapter text",
 #                                b.txt "Beta chapter text" and c.txt "Gamma chapter text" in $work,
 #                                a line each
-#   tw_make_book FILE TITLE CHAPTER...
+#   tw_make_book [--bookmarks] FILE TITLE CHAPTER...
 #                                the information book FILE in $work, made by make_info_book with
 #                                the reader at its head: TITLE on its title screen, each
-#                                chapter's menu line the first line of its file
+#                                chapter's menu line the first line of its file; with
+#                                --bookmarks its chapters keep bookmarks
 #   tw_make_book --sample-list   the samples copied into $work and their file list compiled
 #                                through the kit's "compile a File List " into LIGHTHOUSE.EXE
 #
@@ -136,9 +137,14 @@ tw_make_book() {
     [ -x "$work/LIGHTHOUSE.EXE" ] || tw_fail "the book was not written"
     return 0
   fi
+  local options=()
+  if [ "$1" = --bookmarks ]; then
+    options=(--bookmarks)
+    shift
+  fi
   local file="$1" title="$2"
   shift 2
-  "$build/tools/make_info_book" "$bin/readerstub" "$work/$file" "$title" "$@" || tw_fail "make_info_book did not make $file"
+  "$build/tools/make_info_book" "${options[@]}" "$bin/readerstub" "$work/$file" "$title" "$@" || tw_fail "make_info_book did not make $file"
 }
 
 # Runs CMD... in the background for at most SECONDS, its input from /dev/null and its output

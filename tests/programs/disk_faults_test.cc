@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -238,6 +239,10 @@ const std::vector<Writer>& Writers() {
          reader::BookmarkTable table;
          table.Set(2, 7);
          reader::WriteBookmarkFile("book.BMK", table);
+         // A store the current directory cannot take goes to the user's state directory; here
+         // there is none (the case runs in a child of its own), so every fault reaches the user.
+         ::unsetenv("XDG_STATE_HOME");
+         ::unsetenv("HOME");
        },
        "<Enter>g40<Enter>q" + std::string(kSnap) + "x<Esc>",
        [] {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,8 +17,11 @@
 #include "hypertext/hypertext_file.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/signals.h"
 #include "reader/bookmark_file.h"
+#include "support/env_scope.h"
 #include "support/headless_pc.h"
+#include "support/ordinary_user.h"
 #include "support/sample_records.h"
 #include "support/snapping_console.h"
 #include "support/temp_dir.h"
@@ -353,6 +357,7 @@ class FakePrinter : public platform::Printer {
   explicit FakePrinter(platform::HeadlessConsole& console) : console_(console) {}
   bool Ready() override {
     ++ready_calls;
+    if (on_ready) on_ready();
     return ready;
   }
   void Print(const platform::PrintJob& job) override {
@@ -362,6 +367,7 @@ class FakePrinter : public platform::Printer {
   }
   bool ready = true;
   int ready_calls = 0;
+  std::function<void()> on_ready;  // what happens meanwhile, at the printer test
   std::vector<std::string> jobs;
   std::vector<std::string> texts;
   std::string row20_while_printing;
@@ -625,6 +631,9 @@ class BookmarkTest : public ReaderOutputTest {
   }
   int Stored(int chapter) { return ReadBookmarkFile(dir_ / "book.BMK").Get(chapter); }
   std::string book_;
+  // The user's state directory, where a store goes that the current directory cannot take.
+  testing::TempDir state_;
+  testing::EnvScope xdg_{"XDG_STATE_HOME", state_.path().c_str()};
 };
 
 TEST_F(BookmarkTest, LeavingAChapterStoresItsTopAndReopeningOffersToResume) {
@@ -747,6 +756,132 @@ TEST_F(BookmarkTest, AFileThatCannotBeReadOrWrittenIsToldOnceAndReadingGoesOn) {
     }
     pc_.console().snaps.clear();
   }
+}
+
+// Another copy of the book, read in the same directory, leaves chapter 2 while this one reads
+// chapter 1 (at the printer test, here); this copy leaving chapter 1 keeps that bookmark, and
+// the one both found at start-up.
+TEST_F(BookmarkTest, TwoCopiesInOneDirectoryKeepEachOthersBookmarks) {
+  allow_print_ = 1;
+  book_ = Compile({Numbered(100, "one"), Numbered(100, "two"), Numbered(100, "three")}, Settings());
+  BookmarkTable before;
+  before.Set(3, 12);
+  WriteBookmarkFile(dir_ / "book.BMK", before);
+  printer_.on_ready = [&] { StoreBookmark(dir_ / "book.BMK", 2, 30); };
+  pc_.Type("<Enter>g40<Enter>pq<Esc>");
+  EXPECT_EQ(Run(book_), 0);
+  EXPECT_EQ(Stored(1), 40);
+  EXPECT_EQ(Stored(2), 30) << "the other copy's store";
+  EXPECT_EQ(Stored(3), 12);
+}
+
+// Ended by SIGTERM (the break flag a signal raises) or by the terminal going away (SIGHUP)
+// while a chapter is read: the top line is stored on the way out, and a store that fails then
+// says nothing (the program ends at once; after a hang-up there is no terminal to say it on).
+TEST_F(BookmarkTest, AnEndBySignalStoresTheTopLineQuietly) {
+  allow_print_ = 1;
+  book_ = Compile({Numbered(100, "one"), Numbered(100, "two"), Numbered(100, "three")}, Settings());
+  struct Case {
+    const char* what;
+    std::function<void()> signal;
+  } cases[] = {
+      {"SIGTERM", [] { platform::RaiseBreakFlag(); }},
+      {"SIGHUP", []() { throw platform::TerminalLost(); }},
+  };
+  for (const Case& c : cases) {
+    for (bool store_fails : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (store_fails ? ", the store failing" : ""));
+      std::filesystem::remove_all(dir_ / "book.BMK");
+      if (store_fails) std::filesystem::create_directory(dir_ / "book.BMK");
+      printer_.on_ready = c.signal;
+      pc_.Type("<Enter>g40<Enter>p");
+      EXPECT_EQ(Run(book_), 1);
+      platform::ClearSignalFlags();
+      EXPECT_EQ(pc_.console().Presented().Text(19).find("Bookmarks cannot"), std::string::npos);
+      if (!store_fails) {
+        EXPECT_EQ(Stored(1), 40);
+      }
+      while (toolkit::WindowCount() > 0) toolkit::RemoveWindow();
+    }
+  }
+  std::filesystem::remove_all(dir_ / "book.BMK");
+
+  // The end comes at the resume question: the chapter's bookmark stays as it was.
+  BookmarkTable table;
+  table.Set(3, 40);
+  WriteBookmarkFile(dir_ / "book.BMK", table);
+  printer_.on_ready = nullptr;
+  pc_.Type("<Down><Down><Enter>");
+  EXPECT_THROW(Run(book_), platform::ScriptExhausted);
+  ASSERT_NE(Shown(11).find("Resume (y/n) ?"), std::string::npos);
+  while (toolkit::WindowCount() > 0) toolkit::RemoveWindow();
+  platform::RaiseBreakFlag();
+  EXPECT_EQ(Run(book_, std::string("3")), 1);
+  platform::ClearSignalFlags();
+  EXPECT_EQ(Stored(3), 40);
+}
+
+// A current directory that takes no file (read-only here; /proc, a CD): the bookmarks go to
+// the user's state directory, made for the user alone, and are found there next time. Root
+// writes anywhere, so the reader runs as nobody.
+TEST_F(BookmarkTest, ADirectoryThatTakesNoFileKeepsTheBookmarksInTheStateDirectory) {
+  const std::string state = state_ / "xdg";  // not there yet
+  ::chmod(state_.path().c_str(), 0777);
+  ::chmod(dir_.path().c_str(), 0555);
+  testing::AsOrdinaryUser([&] {
+    testing::EnvScope xdg("XDG_STATE_HOME", state.c_str());
+    pc_.Type("<Enter>g40<Enter>q<Down><Enter>g30<Enter>q<Esc>");
+    EXPECT_EQ(Run(book_), 0);
+    EXPECT_EQ(pc_.console().Pending(), 0u);
+    pc_.Type("<Enter>y");  // chapter 1 again, next start: resumed
+    EXPECT_THROW(Run(book_), platform::ScriptExhausted);
+    EXPECT_EQ(Shown(1).substr(0, 6), "one 40");
+  });
+  ::chmod(dir_.path().c_str(), 0755);
+  EXPECT_FALSE(platform::FileExists(dir_ / "book.BMK"));
+  const BookmarkTable kept = ReadBookmarkFile(state + "/tomewise/book.BMK");
+  EXPECT_EQ(kept.Get(1), 40);
+  EXPECT_EQ(kept.Get(2), 30);
+  for (const std::string& made : {state, state + "/tomewise"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(made.c_str(), &st), 0) << made;
+    EXPECT_EQ(st.st_mode & 07777, 0700u) << made;
+  }
+}
+
+// Where the state directory fails too, the first store that fails says so, once, and naming
+// the last place tried; reading goes on.
+TEST_F(BookmarkTest, AStoreThatFailsEverywhereIsToldOnce) {
+  std::filesystem::create_directory(state_ / "closed");
+  ::chmod((state_ / "closed").c_str(), 0555);
+  ::chmod(state_.path().c_str(), 0755);
+  ::chmod(dir_.path().c_str(), 0555);
+  struct Case {
+    const char* what;
+    std::optional<std::string> xdg, home;  // none: unset
+    const char* told;
+  } cases[] = {
+      {"the state directory cannot be made", state_ / "closed/xdg", std::nullopt,
+       "closed/xdg/tomewise/book.BMK."},
+      {"no state directory", std::nullopt, std::nullopt, "Bookmarks cannot be saved in book.BMK."},
+  };
+  testing::AsOrdinaryUser([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      testing::EnvScope xdg("XDG_STATE_HOME", c.xdg ? c.xdg->c_str() : nullptr);
+      testing::EnvScope home("HOME", c.home ? c.home->c_str() : nullptr);
+      pc_.Type(std::string("<Enter>g40<Enter>q") + testing::kSnap +
+               "x<Down><Enter>g30<Enter>q<Esc>");
+      EXPECT_EQ(Run(book_), 0);
+      EXPECT_EQ(pc_.console().Pending(), 0u) << "one message only";
+      ASSERT_EQ(pc_.console().snaps.size(), 1u);
+      EXPECT_NE(pc_.console().snaps[0].Text(19).find(c.told), std::string::npos)
+          << testing::DumpUtf8(pc_.console().snaps[0]);
+      pc_.console().snaps.clear();
+    }
+  });
+  ::chmod(dir_.path().c_str(), 0755);
+  EXPECT_FALSE(platform::FileExists(dir_ / "book.BMK"));
 }
 
 TEST_F(BookmarkTest, TheBookmarkFileIsInTheCurrentDirectoryNotBesideTheBook) {
