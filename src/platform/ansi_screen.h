@@ -19,6 +19,10 @@ int AnsiColour(int pc_colour);
 // reverse. Bright text (8-15, the PC's intensity bit) is bold.
 inline bool MonochromeReverse(uint8_t attr) { return (attr & 0x40) != 0; }
 inline bool MonochromeBold(uint8_t attr) { return (attr & 0x0F) >= 8; }
+// The PC's monochrome adapter underlines a foreground of 1 (or 9, bright) on black; a display
+// without colours does the same where the terminal can underline (ansi_screen's own output,
+// reverse and bold only, leaves it out).
+inline bool MonochromeUnderline(uint8_t attr) { return (attr & 0x77) == 0x01; }
 
 // The screen from the terminal's top left, ending with the colours reset and the cursor at
 // column 1 of the last row drawn (row 25 on a terminal of 25 rows or more). A terminal

@@ -45,6 +45,13 @@ class Console {
   // Between Suspend and Resume, once the child has ended: true when the child left something
   // on the terminal to read. Consoles that cannot tell say false.
   virtual bool ChildLeftOutput() { return false; }
+  // Stops the program as the shell's job control stops it (Ctrl-Z): the terminal given back
+  // as it was found, the program stopped until the shell continues it (fg), then the terminal
+  // taken again and the screen drawn whole. Consoles without a terminal do nothing.
+  virtual void StopForShell() {}
+  // True when the display shows no colours: attributes as reverse, bold and underline (see
+  // ansi_screen.h), so that a program can pick attributes that stay apart there.
+  virtual bool Monochrome() { return false; }
 };
 
 }  // namespace tw::platform

@@ -50,6 +50,8 @@ const std::map<std::string, int>& KeyNames() {
       {"MouseDown", kMouseDown},
       {"MouseLeft", kMouseLeft},
       {"MouseRight", kMouseRight},
+      {"WheelUp", kWheelUp},
+      {"WheelDown", kWheelDown},
       {"lt", '<'},
   };
   return kNames;

@@ -51,6 +51,9 @@ class HeadlessConsole : public Console {
   void set_lock_flags(uint8_t flags) { lock_flags_ = flags; }
   void Suspend() override { ++suspends_; }
   void Resume() override { ++resumes_; }
+  void StopForShell() override { ++stops_; }
+  bool Monochrome() override { return monochrome_; }
+  void set_monochrome(bool on) { monochrome_ = on; }
   // Takes the next scripted key, as the terminal takes one from the keyboard.
   void WaitKeyWhileSuspended(std::string_view prompt) override;
 
@@ -60,6 +63,7 @@ class HeadlessConsole : public Console {
   int beeps() const { return beeps_; }
   int suspends() const { return suspends_; }
   int resumes() const { return resumes_; }
+  int stops() const { return stops_; }
   // The prompts of the waits made while suspended, in order.
   const std::vector<std::string>& suspended_waits() const { return suspended_waits_; }
 
@@ -69,7 +73,8 @@ class HeadlessConsole : public Console {
   VideoMemory presented_;
   CursorState cursor_;
   uint8_t lock_flags_ = 0;
-  int presents_ = 0, beeps_ = 0, suspends_ = 0, resumes_ = 0;
+  bool monochrome_ = false;
+  int presents_ = 0, beeps_ = 0, suspends_ = 0, resumes_ = 0, stops_ = 0;
   std::vector<std::string> suspended_waits_;
 };
 

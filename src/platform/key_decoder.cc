@@ -238,6 +238,21 @@ int KeyDecoder::CursesKey(int code, const std::string& name) {
   return -1;
 }
 
+RawInput KeyDecoder::CursesMouse(int x, int y, uint64_t bstate) {
+  RawInput in;
+  in.kind = RawInput::Kind::kMouse;
+  in.mouse_col = x + 1;
+  in.mouse_row = y + 1;
+  in.left_pressed = (bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) != 0;
+  in.left_released = (bstate & (BUTTON1_RELEASED | BUTTON1_CLICKED)) != 0;
+  in.right_pressed = (bstate & (BUTTON3_PRESSED | BUTTON3_CLICKED)) != 0;
+  in.right_released = (bstate & (BUTTON3_RELEASED | BUTTON3_CLICKED)) != 0;
+  // The wheel is buttons 4 and 5, which the terminal reports pressed only.
+  if ((bstate & BUTTON4_PRESSED) != 0) in.wheel = -1;
+  if ((bstate & BUTTON5_PRESSED) != 0) in.wheel = 1;
+  return in;
+}
+
 int KeyDecoder::TakeKey() {
   int k = ready_.front();
   ready_.pop_front();
@@ -258,6 +273,13 @@ void KeyDecoder::LetGo() {
 }
 
 void KeyDecoder::FeedMouse(const RawInput& in) {
+  if (in.wheel != 0) {
+    // A notch says where the pointer is, but it is no movement of the pointer's own.
+    last_col_ = in.mouse_col;
+    last_row_ = in.mouse_row;
+    Emit(in.wheel < 0 ? keys::kWheelUp : keys::kWheelDown);
+    return;
+  }
   if (last_col_ >= 0) {
     if (in.mouse_row < last_row_) Emit(keys::kMouseUp);
     if (in.mouse_row > last_row_) Emit(keys::kMouseDown);
@@ -284,12 +306,15 @@ void KeyDecoder::DecodeSgrMouse(char final_byte) {
   if (!Parameters(held_.substr(1), &p) || p.size() != 3 || (final_byte != 'M' && final_byte != 'm'))
     return;
   const int button = p[0];
-  if ((button & 64) != 0) return;  // the wheel
   RawInput in;
   in.kind = RawInput::Kind::kMouse;
   in.mouse_col = p[1];
   in.mouse_row = p[2];
-  if ((button & 32) == 0) {
+  if ((button & 64) != 0) {
+    // Buttons 4 and 5, the wheel; 6 and 7 (a wheel turned sideways) name no key.
+    if ((button & 3) >= 2 || final_byte != 'M') return;
+    in.wheel = (button & 1) != 0 ? 1 : -1;
+  } else if ((button & 32) == 0) {
     const bool press = final_byte == 'M';
     if ((button & 3) == 0) (press ? in.left_pressed : in.left_released) = true;
     if ((button & 3) == 2) (press ? in.right_pressed : in.right_released) = true;
@@ -304,8 +329,11 @@ void KeyDecoder::DecodeMouseReport() {
   in.kind = RawInput::Kind::kMouse;
   in.mouse_col = static_cast<unsigned char>(held_[1]) - 32;
   in.mouse_row = static_cast<unsigned char>(held_[2]) - 32;
-  if (button < 0 || (button & 64) != 0) return;
-  if ((button & 32) == 0) {
+  if (button < 0) return;
+  if ((button & 64) != 0) {
+    if ((button & 3) >= 2) return;  // buttons 6 and 7: a wheel turned sideways
+    in.wheel = (button & 1) != 0 ? 1 : -1;
+  } else if ((button & 32) == 0) {
     if ((button & 3) == 0) in.left_pressed = true;
     if ((button & 3) == 2) in.right_pressed = true;
     if ((button & 3) == 3) in.left_released = in.right_released = true;  // some button went up

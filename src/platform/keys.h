@@ -4,6 +4,7 @@
 //   128-133    the mouse: movement 128-131, the right button 132, the left button 133
 //   128-273    an extended key as 128 + its PC scan code (F1 187, Alt-P 153); keys whose
 //              128 + scan code passes 255 (Ctrl-PgUp, Ctrl-Up, F11, ...) simply go on above it
+//   496-497    the mouse wheel turned up (away from the user) or down, one notch
 //   512-767    a character typed outside ASCII, as 512 + its CP437 byte (e acute, 130, is 642)
 //   0x1000000 + its code point: a typed character CP437 lacks (curly quotes, dashes, the euro)
 // Typed characters sit above every extended key, so an e acute is never taken for the mouse,
@@ -71,7 +72,17 @@ inline constexpr int kAltD = Extended(32);
 inline constexpr int kAltE = Extended(18);
 inline constexpr int kAltP = Extended(25);
 
-inline bool IsMouseMove(int key) { return key >= kMouseUp && key <= kMouseRight; }
+// The PC's mouse had no wheel; a notch of a terminal's wheel is a code of its own, above the
+// extended keys.
+inline constexpr int kWheelUp = 496;
+inline constexpr int kWheelDown = 497;
+inline bool IsMouseWheel(int key) { return key == kWheelUp || key == kWheelDown; }
+
+// Mouse input that is neither a key nor a button: the pointer moved, or the wheel turned. A
+// wait for "a key or a button" lets it pass.
+inline bool IsMouseMove(int key) {
+  return (key >= kMouseUp && key <= kMouseRight) || IsMouseWheel(key);
+}
 
 inline constexpr int kTypedBase = 512;
 inline constexpr int kTypedLast = kTypedBase + 255;
@@ -104,6 +115,8 @@ int TypedByte(int key);
 // in UTF-8 holds it as a character, never as the control byte).
 char32_t TypedCodePoint(int key);
 
+static_assert(kCtrlDown < kWheelUp && kWheelDown < kTypedBase,
+              "the wheel's codes lie between the extended keys and the typed characters");
 static_assert(kCtrlDown < kTypedBase, "the largest extended key stays below the typed characters");
 
 }  // namespace tw::platform::keys

@@ -22,7 +22,8 @@ PcScope::~PcScope() { g_current = previous_; }
 
 namespace {
 constexpr int kCtrlC = 3;
-}
+constexpr int kCtrlZ = 26;
+}  // namespace
 
 int Pc::ReadKey() {
   Present();
@@ -37,6 +38,10 @@ int Pc::TakeKey() {
   CheckSignals();
   int k = console_.PollKey(true);
   if (k == kCtrlC && ctrl_c_breaks_) throw BreakPressed();
+  if (k == kCtrlZ && ctrl_z_stops_) {
+    console_.StopForShell();
+    return keys::kNone;  // the key did its work; the reader of keys waits on
+  }
   return k;
 }
 

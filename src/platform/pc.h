@@ -53,6 +53,9 @@ class Pc {
   int TakeKey();
   void set_ctrl_c_breaks(bool on) { ctrl_c_breaks_ = on; }
   bool ctrl_c_breaks() const { return ctrl_c_breaks_; }
+  // Whether Ctrl-Z stops the program for the shell (Console::StopForShell) instead of being
+  // a key: off unless a program that reads like a pager (the e-book reader) turns it on.
+  void set_ctrl_z_stops(bool on) { ctrl_z_stops_ = on; }
   // True when a key is waiting; does not take it.
   bool KeyWaiting();
   // Waits up to ms for input; true when input is waiting.
@@ -91,6 +94,7 @@ class Pc {
   void CheckBreakKey();
 
   bool ctrl_c_breaks_ = true;
+  bool ctrl_z_stops_ = false;
   std::function<std::unique_ptr<Speaker>()> speaker_factory_;
   std::unique_ptr<Speaker> owned_speaker_;
   Printer* printer_ = nullptr;

@@ -98,6 +98,7 @@ const ScreenPainter::Look& ScreenPainter::LookOf(uint8_t attr) {
     look.bold = ansi.bold;
     look.reverse = ansi.reverse;
     look.blink = ansi.blink;
+    look.underline = ansi.underline;
     look.fg = Keep(ansi.fg);
     look.bg = Keep(ansi.bg);
   }
@@ -110,7 +111,8 @@ void ScreenPainter::SetPen(uint8_t attr, std::string& out) {
   } else {
     const Look from = LookOf(static_cast<uint8_t>(pen_));
     const Look& to = LookOf(attr);
-    if ((from.bold && !to.bold) || (from.reverse && !to.reverse) || (from.blink && !to.blink)) {
+    if ((from.bold && !to.bold) || (from.reverse && !to.reverse) || (from.blink && !to.blink) ||
+        (from.underline && !to.underline)) {
       out += StyleOf(attr);
     } else {
       std::string params;
@@ -121,6 +123,7 @@ void ScreenPainter::SetPen(uint8_t attr, std::string& out) {
       if (to.bold && !from.bold) add("1");
       if (to.reverse && !from.reverse) add("7");
       if (to.blink && !from.blink) add("5");
+      if (to.underline && !from.underline) add("4");
       if (Kept(to.fg) != Kept(from.fg)) add(Kept(to.fg));
       if (Kept(to.bg) != Kept(from.bg)) add(Kept(to.bg));
       if (!params.empty()) out += "\x1b[" + params + "m";

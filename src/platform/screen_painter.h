@@ -18,7 +18,7 @@ namespace tw::platform {
 // what is switched on over a reset, and the parameters of its colours ("97", "44"; empty in
 // monochrome).
 struct AnsiLook {
-  bool bold = false, reverse = false, blink = false;
+  bool bold = false, reverse = false, blink = false, underline = false;
   std::string fg, bg;
 };
 
@@ -74,7 +74,7 @@ class ScreenPainter {
   // An attribute's look, kept small: its switches and where its colour parameters stand in
   // the pool of strings.
   struct Look {
-    bool known = false, bold = false, reverse = false, blink = false;
+    bool known = false, bold = false, reverse = false, blink = false, underline = false;
     uint16_t fg = 0, bg = 0;
   };
   std::string_view StyleOf(uint8_t attr);

@@ -13,7 +13,8 @@ ColourPlan::ColourPlan(ColourCapability capability) {
   if (mode_ == ColourMode::kMonochrome) {
     for (int attr = 0; attr < 256; ++attr) {
       auto a = static_cast<uint8_t>(attr);
-      styles_[attr] = {0, MonochromeBold(a), MonochromeReverse(a), (a & 0x80) != 0};
+      styles_[attr] = {0, MonochromeBold(a), MonochromeReverse(a), (a & 0x80) != 0,
+                       MonochromeUnderline(a)};
     }
     return;
   }

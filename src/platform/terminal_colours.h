@@ -7,7 +7,7 @@
 //                                   terminal colours), every background in its colour.
 //   8 colours, 64 pairs (xterm, the Linux console, screen, ansi): the low three bits of the
 //                                   foreground in colour, bright foregrounds bold; 8 x 8 pairs.
-//   anything less, or NO_COLOR:     monochrome (reverse and bold, see ansi_screen.h).
+//   anything less, or NO_COLOR:     monochrome (reverse, bold and underline, see ansi_screen.h).
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +30,7 @@ struct PairColours {
 struct CellStyle {
   short pair = 0;
   bool bold = false, reverse = false, blink = false;
+  bool underline = false;  // monochrome only (MonochromeUnderline)
 };
 
 class ColourPlan {

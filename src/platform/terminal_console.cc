@@ -86,7 +86,7 @@ TerminalDescription DescriptionFromTerminfo() {
       {"cvvis", &D::cvvis}, {"ich1", &D::ich1},   {"ich", &D::ich},     {"smir", &D::smir},
       {"rmir", &D::rmir},   {"csr", &D::csr},     {"ind", &D::ind},     {"ri", &D::ri},
       {"dl1", &D::dl1},     {"dl", &D::dl},       {"il1", &D::il1},     {"il", &D::il},
-      {"rep", &D::rep}};
+      {"rep", &D::rep},     {"smul", &D::smul}};
   D d;
   for (const auto& cap : kStrings) d.*cap.field = RawCapability(cap.name);
   d.colors = tigetnum("colors");
@@ -367,13 +367,7 @@ void TerminalConsole::ReadAvailable(int timeout_ms) {
       } else if (wch == KEY_MOUSE) {
         MEVENT ev{};
         input = getmouse(&ev) == OK;
-        in.kind = RawInput::Kind::kMouse;
-        in.mouse_col = ev.x + 1;
-        in.mouse_row = ev.y + 1;
-        in.left_pressed = ev.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED);
-        in.left_released = ev.bstate & (BUTTON1_RELEASED | BUTTON1_CLICKED);
-        in.right_pressed = ev.bstate & (BUTTON3_PRESSED | BUTTON3_CLICKED);
-        in.right_released = ev.bstate & (BUTTON3_RELEASED | BUTTON3_CLICKED);
+        in = KeyDecoder::CursesMouse(ev.x, ev.y, ev.bstate);
       } else {
         in.kind = RawInput::Kind::kKey;
         in.value = static_cast<int>(wch);
@@ -563,6 +557,31 @@ void TerminalConsole::WaitKeyWhileSuspended(std::string_view prompt) {
   }
   const std::string_view done = "\r\n";
   if (::write(STDOUT_FILENO, done.data(), done.size()) < 0) return;
+}
+
+void TerminalConsole::StopForShell() {
+  if (!active_) return;
+  // As for a child, without clearing: what the shell showed before is what it shows again.
+  PlainPen();
+  def_prog_mode();
+  curs_set(1);
+  endwin();
+  // The stop itself is the default action, whatever handler curses may have set; raise
+  // returns once the shell continues the program (or at once, in a process group that no
+  // shell controls, where the system discards the signal).
+  struct sigaction stop {
+  }, before{};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  const bool swapped = ::sigaction(SIGTSTP, &stop, &before) == 0;
+  ::raise(SIGTSTP);
+  if (swapped) ::sigaction(SIGTSTP, &before, nullptr);
+  // The terminal may have changed its size meanwhile; keys typed at the shell are not ours.
+  QuerySize();
+  fits_ = ScreenFits(cols_, rows_);
+  painter_ = ScreenPainter(Controls());
+  Resume();
+  FlushInput();
 }
 
 void TerminalConsole::Resume() {

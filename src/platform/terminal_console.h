@@ -67,6 +67,10 @@ class TerminalConsole : public Console {
   // terminal reports its cursor anywhere else. A terminal that does not report it (no u7 in
   // its description, or no answer) counts as written on.
   bool ChildLeftOutput() override;
+  // Ctrl-Z: the terminal as the program found it, SIGTSTP with its default action (the shell
+  // takes the terminal), and once continued the program's modes and the whole screen again.
+  void StopForShell() override;
+  bool Monochrome() override { return plan_.mode() == ColourMode::kMonochrome; }
 
   // Gives the terminal back (the guard's work; safe to call twice). The terminal is cleared
   // when the program's screen would otherwise stay on it: a terminal without an alternate

@@ -64,7 +64,8 @@ TerminalControls TerminalControlsOf(const TerminalDescription& d, const ColourPl
     c.move = [cup](int col, int row) { return WithParameters(cup, row - 1, col - 1); };
   }
   const std::string reset = WithoutPadding(d.sgr0), bold = WithoutPadding(d.bold),
-                    reverse = WithoutPadding(d.rev), blink = WithoutPadding(d.blink);
+                    reverse = WithoutPadding(d.rev), blink = WithoutPadding(d.blink),
+                    underline = WithoutPadding(d.smul);
   std::string setaf = WithoutPadding(d.setaf), setab = WithoutPadding(d.setab);
   bool bgr = false;
   if (setaf.empty() || setab.empty()) {
@@ -93,12 +94,23 @@ TerminalControls TerminalControlsOf(const TerminalDescription& d, const ColourPl
     }
     return &plan->pairs()[static_cast<size_t>(pair)];
   };
-  c.style = [=](uint8_t attr) {
+  // The plan's style as this terminal shows it: underlined cells reversed where it cannot
+  // underline, so that they still stand out.
+  auto shown = [plan, can_underline = !underline.empty()](uint8_t attr) {
     CellStyle style = plan->Style(attr);
+    if (style.underline && !can_underline) {
+      style.underline = false;
+      style.reverse = !style.reverse;
+    }
+    return style;
+  };
+  c.style = [=](uint8_t attr) {
+    CellStyle style = shown(attr);
     std::string pieces = reset;
     if (style.bold) pieces += bold;
     if (style.reverse) pieces += reverse;
     if (style.blink) pieces += blink;
+    if (style.underline) pieces += underline;
     if (const PairColours* pair = pair_of(attr)) {
       pieces += fg_seq[static_cast<size_t>(pair->fg & 15)];
       pieces += bg_seq[static_cast<size_t>(pair->bg & 7)];
@@ -111,7 +123,8 @@ TerminalControls TerminalControlsOf(const TerminalDescription& d, const ColourPl
   std::string unused;
   bool ansi = (bold.empty() || AnsiParameters(bold, unused)) &&
               (reverse.empty() || AnsiParameters(reverse, unused)) &&
-              (blink.empty() || AnsiParameters(blink, unused));
+              (blink.empty() || AnsiParameters(blink, unused)) &&
+              (underline.empty() || AnsiParameters(underline, unused));
   if (plan->mode() != ColourMode::kMonochrome) {
     for (size_t n = 0; n < static_cast<size_t>(foregrounds); ++n)
       ansi = ansi && AnsiParameters(fg_seq[n], fg_params[n]);
@@ -120,11 +133,12 @@ TerminalControls TerminalControlsOf(const TerminalDescription& d, const ColourPl
   if (ansi) {
     c.ansi_look = [=, has_bold = !bold.empty(), has_reverse = !reverse.empty(),
                    has_blink = !blink.empty()](uint8_t attr) {
-      CellStyle style = plan->Style(attr);
+      CellStyle style = shown(attr);
       AnsiLook look;
       look.bold = style.bold && has_bold;
       look.reverse = style.reverse && has_reverse;
       look.blink = style.blink && has_blink;
+      look.underline = style.underline;
       if (const PairColours* pair = pair_of(attr)) {
         look.fg = fg_params[static_cast<size_t>(pair->fg & 15)];
         look.bg = bg_params[static_cast<size_t>(pair->bg & 7)];

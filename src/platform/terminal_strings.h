@@ -17,6 +17,7 @@ namespace tw::platform {
 struct TerminalDescription {
   std::string_view cup;                     // the cursor to a row and column
   std::string_view sgr0, bold, rev, blink;  // plain, bright, reverse, blinking
+  std::string_view smul;                    // underlined
   std::string_view setaf, setab;            // a foreground, a background, in ANSI's colour order
   std::string_view setf, setb;              // the same in the older order (blue and red swapped)
   int colors = 0, pairs = 0;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/ansi_screen.h"
 #include "platform/ascii.h"
 #include "platform/keys.h"
+#include "platform/pc.h"
 #include "platform/signals.h"
 #include "shell/prompts.h"
 #include "toolkit/cursor.h"
@@ -22,6 +24,7 @@ constexpr int kMaxButtonWidth = 30;  // bars further apart than this are no butt
 // The chapter's text fills rows 1 to 24, a page; the information bar is row 25.
 constexpr int kPageRows = 24;
 constexpr int kInfoBarRow = 25;
+constexpr int kWheelLines = 3;  // the lines a notch of the mouse wheel scrolls
 
 int CountBackquotes(const std::string& s, int upto) {  // in positions 1..upto
   int n = 0;
@@ -79,6 +82,16 @@ void Browser::Clamp() {
   if (top_ + page_ - 1 > count_) top_ = count_ - page_ + 1;
 }
 
+uint8_t Browser::BoldAttr() const {
+  const uint8_t bold = MakeAttr(values_.bold, values_.text_bg);
+  if (!platform::ThePc().console().Monochrome()) return bold;
+  const uint8_t text = MakeAttr(values_.text_fg, values_.text_bg);
+  if (platform::MonochromeBold(bold) != platform::MonochromeBold(text) ||
+      platform::MonochromeReverse(bold) != platform::MonochromeReverse(text))
+    return bold;
+  return MakeAttr((values_.bold & 0x08) | kBlue, kBlack);  // underlined, as bright as it was
+}
+
 void Browser::DrawChapterLine(int k) {
   int row = k - top_ + 1;
   std::string s = Line(k);
@@ -109,13 +122,13 @@ void Browser::DrawChapterLine(int k) {
   bool bold = false;
   int col = 0;
   toolkit::VideoMemory& vm = toolkit::Target();
+  const uint8_t bold_attr = BoldAttr();
   for (char ch : s) {
     if (ch == '`') {
       bold = !bold;
       continue;
     }
-    vm.Put(col + 1, row, static_cast<uint8_t>(ch),
-           MakeAttr(bold ? values_.bold : values_.text_fg, values_.text_bg));
+    vm.Put(col + 1, row, static_cast<uint8_t>(ch), bold ? bold_attr : text_attr);
     ++col;
   }
   for (; col < 80; ++col) vm.Put(col + 1, row, ' ', text_attr);
@@ -253,6 +266,29 @@ bool Browser::HandleKey(int key) {
     case 'q':
     case keys::kEscape:
     case keys::kMouseRightButton: return false;
+    default: return PagerKey(key);
+  }
+  return true;
+}
+
+bool Browser::PagerKey(int key) {
+  switch (key) {
+    case ' ': top_ += page_; break;
+    case 'B':
+    case 'b': top_ = std::max(1, top_ - page_); break;
+    case 'J':
+    case 'j': ++top_; break;
+    case 'K':
+    case 'k': --top_; break;
+    case keys::kWheelUp: top_ -= kWheelLines; break;
+    case keys::kWheelDown: top_ += kWheelLines; break;
+    case ']':
+    case '[':
+      if (hooks_.turn_chapter && hooks_.turn_chapter(key == ']' ? 1 : -1)) {
+        turn_ = key == ']' ? 1 : -1;
+        return false;
+      }
+      break;
     default: break;
   }
   return true;
@@ -286,10 +322,11 @@ void Browser::Run() {
   if (keeps_bookmark) hooks_.save_bookmark(top_, false);
 }
 
-void BrowseChapter(const book::ChapterLines& lines, int line_count, const WorkingValues& values,
-                   uint32_t hypertext_offset, BrowserHooks hooks, int stored_top) {
+int BrowseChapter(const book::ChapterLines& lines, int line_count, const WorkingValues& values,
+                  uint32_t hypertext_offset, BrowserHooks hooks, int stored_top) {
   Browser b(lines, line_count, values, hypertext_offset, std::move(hooks), stored_top);
   b.Run();
+  return b.turn();
 }
 
 }  // namespace tw::reader

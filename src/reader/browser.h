@@ -36,6 +36,9 @@ struct BrowserHooks {
   // Told the top line on leaving, when the chapter keeps a bookmark; quietly when the program
   // is being ended by a signal (SIGTERM, SIGHUP: no message can be waited on, or shown).
   std::function<void(int top, bool quietly)> save_bookmark;
+  // Asked for ] (step 1) and [ (step -1): true when the book has a chapter that way, which
+  // the browser then leaves for (BrowseChapter returns the step).
+  std::function<bool(int step)> turn_chapter;
 };
 
 class Browser {
@@ -56,6 +59,10 @@ class Browser {
   void Redraw();
   // Handles one key; false when the key leaves the chapter.
   bool HandleKey(int key);
+  // The keys of a pager that the table above leaves free; false when the key leaves.
+  bool PagerKey(int key);
+  // After Run: 1 or -1 when the reader left for the next or previous chapter, else 0.
+  int turn() const { return turn_; }
 
   int top() const { return top_; }
   void set_top(int t) { top_ = t; }
@@ -67,6 +74,9 @@ class Browser {
 
  private:
   std::string Line(int k) const;  // line k (1-based) as stored
+  // The attribute of bold words: the bold colour, or underlined on a display without colours
+  // where the bold colour would look like the text's.
+  uint8_t BoldAttr() const;
 
   const book::ChapterLines& lines_;
   int count_;
@@ -86,11 +96,12 @@ class Browser {
   int hit_line_ = 0;
   std::string hit_text_;
   std::vector<std::string> buttons_;
+  int turn_ = 0;
 };
 
-// Runs the browser over a chapter (the reader's entry point).
-void BrowseChapter(const book::ChapterLines& lines, int line_count, const WorkingValues& values,
-                   uint32_t hypertext_offset, BrowserHooks hooks = {}, int stored_top = 0);
+// Runs the browser over a chapter (the reader's entry point); returns Browser::turn().
+int BrowseChapter(const book::ChapterLines& lines, int line_count, const WorkingValues& values,
+                  uint32_t hypertext_offset, BrowserHooks hooks = {}, int stored_top = 0);
 
 // The info bar's text for a mode; printing not allowed always has its one text.
 std::string InfoBarText(bool allow_print, int mode);

@@ -5,6 +5,7 @@
 #include "book/text_file.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/keys.h"
 #include "platform/pc.h"
 #include "reader/output_lines.h"
 #include "shell/prompts.h"
@@ -94,7 +95,7 @@ int AskResume(int stored_top) {
   while (top == 0) {
     int key = toolkit::GetKey();
     if (key == 'Y' || key == 'y') top = stored_top;
-    if (key == 'N' || key == 'n') top = 1;
+    if (key == 'N' || key == 'n' || key == platform::keys::kEscape) top = 1;  // Escape: not now
   }
   toolkit::RemoveWindow();
   return top;

@@ -11,6 +11,7 @@
 #include "book/self_check_trailer.h"
 #include "platform/console_font.h"
 #include "platform/files.h"
+#include "platform/pc.h"
 #include "reader/bookmark_file.h"
 #include "reader/hypertext_command.h"
 #include "reader/plain_reader.h"
@@ -45,7 +46,10 @@ class Reader {
 
  private:
   void LoadBookFont();
-  void OpenChapter(int number, const WorkingValues& values);
+  // Returns the step to another chapter the browser was left for (] and [), else 0.
+  int OpenChapter(int number, const WorkingValues& values);
+  // Opens chapter number and those ] and [ go on to; returns the last one opened.
+  int ReadChapters(int number, bool help_from_entry);
   void ChapterMenu();
   // The chapter's bookmark, when it lies within the chapter's lines (0 otherwise).
   int StoredTop(int number, int line_count) const;
@@ -212,6 +216,9 @@ BrowserHooks Reader::HooksFor(int number, const WorkingValues& values, int line_
                      [this] { font_.Reinstall(); });
   };
   hooks.save_bookmark = [this, number](int top, bool quiet) { SaveBookmark(number, top, quiet); };
+  hooks.turn_chapter = [this, number](int step) {
+    return number + step >= 1 && number + step <= index_.chapter_count;
+  };
   return hooks;
 }
 
@@ -264,7 +271,7 @@ void Reader::LoadBookFont() {
   font_.Load(glyphs);
 }
 
-void Reader::OpenChapter(int number, const WorkingValues& values) {
+int Reader::OpenChapter(int number, const WorkingValues& values) {
   const ChapterEntry& e = index_.entries[static_cast<size_t>(number - 1)];
   std::vector<uint8_t> packed(e.packed_length);
   {
@@ -279,10 +286,19 @@ void Reader::OpenChapter(int number, const WorkingValues& values) {
     std::string command(first.size() > 2 ? first.substr(2, 70) : std::string_view{});
     shell::SwappingLaunch(command);
     font_.Reinstall();
-    return;
+    return 0;
   }
-  BrowseChapter(*lines_, count, values, index_.hypertext_offset, HooksFor(number, values, count),
-                StoredTop(number, count));
+  return BrowseChapter(*lines_, count, values, index_.hypertext_offset,
+                       HooksFor(number, values, count), StoredTop(number, count));
+}
+
+int Reader::ReadChapters(int number, bool help_from_entry) {
+  for (;;) {
+    const ChapterEntry& e = index_.entries[static_cast<size_t>(number - 1)];
+    const int step = OpenChapter(number, ValuesOf(e, index_.settings, help_from_entry));
+    if (step == 0) return number;
+    number += step;
+  }
 }
 
 void Reader::ChapterMenu() {
@@ -312,6 +328,7 @@ void Reader::ChapterMenu() {
   list.wrap = toolkit::PickWrap::kWhenAllVisible;
   list.letters = toolkit::PickLetters::kHotLetter;
   list.keep_on_screen = true;
+  list.pager_keys = true;
   menu_state_ = toolkit::PickState{};
   menu_list_ = list;
   toolkit::SaveScreen(kMenuPage);
@@ -321,11 +338,14 @@ void Reader::ChapterMenu() {
     toolkit::PickResult r = toolkit::PickList(items, w, list, menu_state_);
     if (!r.chosen) break;
     toolkit::SaveScreen(kMenuPage);
-    OpenChapter(r.index, ValuesOf(index_.entries[static_cast<size_t>(r.index - 1)], s, false));
+    // The menu comes back lit on the chapter last read (] and [ may have gone on from it).
+    menu_state_.highlight = ReadChapters(r.index, false);
   }
 }
 
 int Reader::Run() {
+  // Ctrl-Z stops the reader for the shell, as it stops a pager.
+  platform::ThePc().set_ctrl_z_stops(true);
   toolkit::HideCursor();
   shell::SelfCheck(options_.self_path, true);
   try {
@@ -351,10 +371,9 @@ int Reader::Run() {
   const int number =
       options_.parameter ? ChapterNumberOf(*options_.parameter, index_.chapter_count) : 0;
   if (index_.chapter_count < 2) {
-    OpenChapter(1, ValuesOf(index_.entries[0], index_.settings, true));
+    ReadChapters(1, true);
   } else if (number > 0) {
-    OpenChapter(number,
-                ValuesOf(index_.entries[static_cast<size_t>(number - 1)], index_.settings, true));
+    ReadChapters(number, true);
   } else {
     ChapterMenu();
   }

@@ -105,6 +105,18 @@ class List {
   int n_ = 0;
   int x1_ = 1, y1_ = 1, x2_ = 1, y2_ = 1, rows_ = 1;
 };
+// A pager's key as the list's own: Space is PgDn, ] and [ are moves that never wrap, q where
+// no item has it for its letter is Escape. Other keys are themselves.
+int PagerKey(const List& list, int cur, int key) {
+  switch (key) {
+    case ' ': return keys::kPgDn;
+    case ']': return keys::kMouseDown;
+    case '[': return keys::kMouseUp;
+    case 'q':
+    case 'Q': return list.FindLetter(cur, key) == 0 ? keys::kEscape : key;
+    default: return key;
+  }
+}
 }  // namespace
 
 PickResult PickList(const std::vector<std::string>& items, int width,
@@ -135,6 +147,7 @@ PickResult PickList(const std::vector<std::string>& items, int width,
   for (;;) {
     list.DrawItems(cur, first);
     int key = GetKey();
+    if (settings.pager_keys) key = PagerKey(list, cur, key);
     if (key == keys::kEnter || key == keys::kMouseLeftButton || key == keys::kEscape ||
         key == keys::kMouseRightButton) {
       result.key = key;
@@ -145,8 +158,10 @@ PickResult PickList(const std::vector<std::string>& items, int width,
     switch (key) {
       case keys::kUp: cur = cur > 1 ? cur - 1 : wraps ? n : 1; break;
       case keys::kDown: cur = cur < n ? cur + 1 : wraps ? 1 : n; break;
-      case keys::kMouseUp: cur = std::max(cur - 1, 1); break;
-      case keys::kMouseDown: cur = std::min(cur + 1, n); break;
+      case keys::kMouseUp:
+      case keys::kWheelUp: cur = std::max(cur - 1, 1); break;
+      case keys::kMouseDown:
+      case keys::kWheelDown: cur = std::min(cur + 1, n); break;
       case keys::kPgUp:
         cur = std::max(cur - rows, 1);
         first = std::max(first - rows, 1);

@@ -12,7 +12,9 @@
 // moves by one and never wraps; PgUp and PgDn move the highlight and the visible part by a
 // page, stopping at the ends; Home and End; a letter moves to the next matching item after
 // the highlighted one (wrapping); Enter or the left button chooses; Escape or the right
-// button leaves without a choice.
+// button leaves without a choice. The mouse wheel moves by one a notch, as the mouse does.
+// With pager keys, as a pager has them: Space is PgDn, ] and [ move by one without wrapping,
+// and q leaves like Escape where no item has it for its letter.
 #include <string>
 #include <vector>
 
@@ -48,6 +50,7 @@ struct PickListSettings {
   PickLetters letters = PickLetters::kHotLetter;
   std::string title;            // centred on the top border when not empty
   bool keep_on_screen = false;  // leave the list drawn (no saved window) when it returns
+  bool pager_keys = false;      // Space, ] and [, and q where it is free (see above)
 };
 
 // The highlighted item and the first visible one, both from 1; passed in and handed back so

@@ -4,7 +4,7 @@ for each TEXT argument, prints the look of the first cell of TEXT's first appear
 
     fg=F bg=B bold=0|1 reverse=0|1
 
-F and B are colour numbers (0-7, 8-15 for the bright ones, 16-255) or "default". Fails when
+and " underline=1" after it for an underlined cell. F and B are colour numbers (0-7, 8-15 for the bright ones, 16-255) or "default". Fails when
 a TEXT is not on the screen. The look carries from one line to the next, as capture-pane
 writes only the changes."""
 import re
@@ -12,7 +12,7 @@ import sys
 
 
 def parse(capture):
-    state = {"fg": "default", "bg": "default", "bold": 0, "reverse": 0}
+    state = {"fg": "default", "bg": "default", "bold": 0, "reverse": 0, "underline": 0}
     rows = []
     for line in capture.split("\n"):
         cells = []
@@ -28,11 +28,16 @@ def parse(capture):
             while i < len(params):
                 p = params[i]
                 if p == 0:
-                    state = {"fg": "default", "bg": "default", "bold": 0, "reverse": 0}
+                    state = {"fg": "default", "bg": "default", "bold": 0, "reverse": 0,
+                             "underline": 0}
                 elif p == 1:
                     state["bold"] = 1
                 elif p == 22:
                     state["bold"] = 0
+                elif p == 4:
+                    state["underline"] = 1
+                elif p == 24:
+                    state["underline"] = 0
                 elif p == 7:
                     state["reverse"] = 1
                 elif p == 27:
@@ -70,7 +75,8 @@ def main():
             col = plain.find(text)
             if col >= 0:
                 s = cells[col][1]
-                print(f"fg={s['fg']} bg={s['bg']} bold={s['bold']} reverse={s['reverse']}")
+                line = f"fg={s['fg']} bg={s['bg']} bold={s['bold']} reverse={s['reverse']}"
+                print(line + (" underline=1" if s["underline"] else ""))
                 break
         else:
             print(f"not on the screen: {text}", file=sys.stderr)

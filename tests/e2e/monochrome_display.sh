@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # NO_COLOR gives the monochrome display: no colours at all; the chapter menu's highlight in
 # reverse apart from its items, the find hit in reverse apart from the text, the information
-# bar in reverse, bold words bold.
+# bar in reverse, bold words underlined where they would look like the text (both bright).
 source "$(dirname "$0")/lib.bash" || exit 1
 source "$TW_E2E_DIR/styles.bash"
 tw_work_dir
@@ -20,7 +20,8 @@ tw_wait_for "Top= 1/2"
 tw_keys f lamp Enter
 tw_expect_style "lamp" "fg=default bg=default bold=1 reverse=1" "the find hit is not reverse"
 tw_expect_style "The second" "fg=default bg=default bold=1 reverse=0" "the text is not plain bright"
-tw_expect_style "bold word" "fg=default bg=default bold=1 reverse=0" "the bold word is not bold"
+tw_expect_style "bold word" "fg=default bg=default bold=1 reverse=0 underline=1" \
+  "the bold word is not underlined"
 tw_expect_style "Top=" "fg=default bg=default bold=0 reverse=1" "the information bar is not reverse"
 tw_keys q
 tw_wait_for "Beta chapter text"

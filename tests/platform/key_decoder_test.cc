@@ -503,14 +503,48 @@ TEST(KeyDecoder, MouseReportsCursesLeftAlone) {
   EXPECT_TRUE(d.RightDown());
   FeedBytes(d, "\x1b[M\x23\x2c\x24", 3);  // a release
   EXPECT_FALSE(d.RightDown());
-  FeedBytes(d, "\x1b[<64;12;4M", 4);  // the wheel: nothing
+  FeedBytes(d, "\x1b[<64;12;4M", 4);  // the wheel where the pointer is: a notch, no movement
   // A column past 95 comes from curses as a character beyond ASCII.
   FeedBytes(d, "\x1b[M\x40", 5);
   d.Feed(Char(0xC8), 5);
   d.Feed(Char(0x24), 5);
   EXPECT_FALSE(d.Holding());
   EXPECT_EQ(Drain(d), (std::vector<int>{kMouseLeftButton, kMouseRight, kMouseUp, kMouseRightButton,
-                                        kMouseRight}));
+                                        kWheelUp, kMouseRight}));
+}
+
+TEST(KeyDecoder, TheWheelIsButtonsFourAndFiveInEveryForm) {
+  using namespace keys;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<int> want;
+  } cases[] = {
+      {"SGR up", "\x1b[<64;10;5M", {kWheelUp}},
+      {"SGR down", "\x1b[<65;10;5M", {kWheelDown}},
+      {"SGR down with Ctrl", "\x1b[<81;10;5M", {kWheelDown}},
+      {"SGR down elsewhere: no movement", "\x1b[<65;30;9M", {kWheelDown}},
+      {"SGR sideways (buttons 6, 7)", "\x1b[<66;10;5M\x1b[<67;10;5M", {}},
+      {"SGR release of a wheel button", "\x1b[<64;10;5m", {}},
+      {"X10 up", "\x1b[M\x60\x2a\x25", {kWheelUp}},
+      {"X10 down", "\x1b[M\x61\x2a\x25", {kWheelDown}},
+      {"X10 sideways", "\x1b[M\x62\x2a\x25", {}},
+      {"a notch, then the pointer moves", "\x1b[<65;10;5M\x1b[<35;10;4M", {kWheelDown, kMouseUp}},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder d;
+    FeedBytes(d, "\x1b[<35;10;5M", 0);  // the pointer at column 10, row 5
+    FeedBytes(d, c.bytes, 1);
+    EXPECT_EQ(Drain(d), c.want) << c.what;
+    EXPECT_FALSE(d.LeftDown()) << c.what;
+  }
+  // Curses' own reports: buttons 4 and 5 pressed.
+  KeyDecoder d;
+  d.Feed(KeyDecoder::CursesMouse(9, 4, 0), 0);
+  d.Feed(KeyDecoder::CursesMouse(9, 4, BUTTON4_PRESSED), 1);
+  d.Feed(KeyDecoder::CursesMouse(20, 4, BUTTON5_PRESSED), 2);
+  d.Feed(KeyDecoder::CursesMouse(20, 4, BUTTON1_PRESSED), 3);
+  EXPECT_EQ(Drain(d), (std::vector<int>{kWheelUp, kWheelDown, kMouseLeftButton}));
 }
 
 TEST(KeyDecoder, TypographicCharactersArriveAsTheirCodePoints) {

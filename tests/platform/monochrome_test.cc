@@ -42,5 +42,15 @@ TEST(Monochrome, MarkedCellsAreReverseAndBrightTextIsBold) {
   }
 }
 
+// As on the PC's monochrome adapter, blue on black (bright or not) is underlined, and nothing
+// else is.
+TEST(Monochrome, BlueOnBlackIsUnderlined) {
+  for (int attr = 0; attr < 256; ++attr) {
+    const auto a = static_cast<uint8_t>(attr);
+    const int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+    EXPECT_EQ(MonochromeUnderline(a), (fg == 1 || fg == 9) && bg == 0) << attr;
+  }
+}
+
 }  // namespace
 }  // namespace tw::platform

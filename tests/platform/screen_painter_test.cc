@@ -283,6 +283,34 @@ TEST(ScreenPainterTest, SendsOnlyWhatChanged) {
   EXPECT_EQ(out, "\x1b[5;1H\x1b[0;37;44mx\x1b[42my");
 }
 
+TEST(ScreenPainterTest, UnderlineIsSwitchedOnAloneAndOffByTheReset) {
+  // A monochrome terminal: bright foregrounds bold, blue on black underlined, no colours.
+  TerminalControls c = AnsiControls(true);
+  c.style = [](uint8_t attr) {
+    return std::string("\x1b[0") + ((attr & 0x08) ? ";1" : "") + ((attr & 0x77) == 1 ? ";4" : "") +
+           "m";
+  };
+  c.ansi_look = [](uint8_t attr) {
+    AnsiLook look;
+    look.bold = (attr & 0x08) != 0;
+    look.underline = (attr & 0x77) == 1;
+    return look;
+  };
+  ScreenPainter painter(c);
+  VideoMemory vm;
+  vm.Clear(' ', MakeAttr(15, 1));
+  CursorState cursor;
+  cursor.visible = false;
+  std::string out;
+  painter.Paint(vm, cursor, out);
+  out.clear();
+  vm.Put(1, 2, 'a', MakeAttr(15, 1));
+  vm.Put(2, 2, 'b', MakeAttr(9, 0));
+  vm.Put(3, 2, 'c', MakeAttr(15, 1));
+  painter.Paint(vm, cursor, out);
+  EXPECT_EQ(out, "\x1b[2;1Ha\x1b[4mb\x1b[0;1mc");
+}
+
 TEST(ScreenPainterTest, TheCursorGoesLastAndItsLookOnlyWhenItChanges) {
   ScreenPainter painter(AnsiControls(true));
   VideoMemory vm;

@@ -17,6 +17,7 @@ TerminalDescription Xterm() {
   d.bold = "\x1b[1m";
   d.rev = "\x1b[7m";
   d.blink = "\x1b[5m";
+  d.smul = "\x1b[4m";
   d.setaf = "\x1b[3%p1%dm";
   d.setab = "\x1b[4%p1%dm";
   d.setf = "\x1b[3%?%p1%{1}%=%t4%e%p1%{3}%=%t6%e%p1%{4}%=%t1%e%p1%{6}%=%t3%e%p1%d%;m";
@@ -102,6 +103,7 @@ TerminalDescription Vt100() {
   d.bold = "\x1b[1m$<2>";
   d.rev = "\x1b[7m$<2>";
   d.blink = "\x1b[5m$<2>";
+  d.smul = "\x1b[4m$<2>";
   d.clear = "\x1b[H\x1b[J$<50>";
   d.am = true;
   d.xenl = true;
@@ -228,6 +230,34 @@ TEST(TerminalStrings, EachAttributeIsSetAsTheTerminalDrawsIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.terminal) + ", attribute " + std::to_string(c.attr));
     EXPECT_EQ(ControlsOf(c.description, c.no_color).style(c.attr), c.want);
+  }
+}
+
+TEST(TerminalStrings, MonochromeUnderlinesBlueOnBlackWhereItCanAndReversesElsewhere) {
+  constexpr uint8_t kBlueOnBlack = 0x01, kLightBlueOnBlack = 0x09, kBlueOnLightGrey = 0x71;
+  struct Case {
+    const char* terminal;
+    TerminalDescription description;
+    bool no_color;
+    uint8_t attr;
+    std::string want;
+  } cases[] = {
+      {"vt100", Vt100(), false, kBlueOnBlack, "\x0f\x1b[0;4m"},
+      {"vt100", Vt100(), false, kLightBlueOnBlack, "\x0f\x1b[0;1;4m"},
+      {"vt100", Vt100(), false, kLightBlueOnBlack | 0x80, "\x0f\x1b[0;1;5;4m"},
+      {"vt100, on a marking background", Vt100(), false, kBlueOnLightGrey, "\x0f\x1b[0;7m"},
+      {"xterm under NO_COLOR", Xterm(), true, kLightBlueOnBlack, "\x1b(B\x1b[0;1;4m"},
+      {"xterm-mono (no underline)", XtermMono(), false, kLightBlueOnBlack, "\x1b[0;1;7m"},
+      {"xterm in colour", Xterm(), false, kLightBlueOnBlack, "\x1b(B\x1b[0;1;34;40m"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.terminal) + ", attribute " + std::to_string(c.attr));
+    Controls controls = ControlsOf(c.description, c.no_color);
+    EXPECT_EQ(controls.style(c.attr), c.want);
+    ASSERT_TRUE(controls.ansi_look);
+    const AnsiLook look = controls.ansi_look(c.attr);
+    EXPECT_EQ(look.underline, c.want.find(";4m") != std::string::npos);
+    EXPECT_EQ(look.reverse, c.want.find(";7") != std::string::npos);
   }
 }
 

@@ -51,9 +51,31 @@ TEST_F(BrowserTest, ScrollingKeysOnAHundredLines) {
     const char* keys;
     int start;
     int want;
-  } cases[] = {{"<End>", 1, 77},    {"<PgDn>", 70, 77}, {"<Up>", 1, 1},    {"<Down>", 1, 2},
-               {"<PgDn>", 1, 25},   {"<PgUp>", 10, 1},  {"<Home>", 50, 1}, {"<MouseDown>", 5, 6},
-               {"<MouseUp>", 5, 4}, {"x", 5, 5}};
+  } cases[] = {{"<End>", 1, 77},
+               {"<PgDn>", 70, 77},
+               {"<Up>", 1, 1},
+               {"<Down>", 1, 2},
+               {"<PgDn>", 1, 25},
+               {"<PgUp>", 10, 1},
+               {"<Home>", 50, 1},
+               {"<MouseDown>", 5, 6},
+               {"<MouseUp>", 5, 4},
+               {"x", 5, 5},
+               // A pager's keys, which the table above leaves free, and the wheel.
+               {"<Space>", 1, 25},
+               {"<Space>", 70, 77},
+               {"b", 30, 6},
+               {"B", 10, 1},
+               {"j", 5, 6},
+               {"J", 5, 6},
+               {"k", 5, 4},
+               {"K", 1, 1},
+               {"<WheelDown>", 5, 8},
+               {"<WheelUp>", 5, 2},
+               {"<WheelUp>", 2, 1},
+               {"<WheelDown>", 76, 77},
+               {"]", 5, 5},
+               {"[", 5, 5}};
   for (const auto& c : cases) {
     Browser b = Make();
     b.set_top(c.start);
@@ -260,6 +282,53 @@ TEST_F(BrowserTest, GotoLine) {
     b.HandleKey('g');
     b.Redraw();
     EXPECT_EQ(b.top(), c.want) << c.answer;
+  }
+}
+
+TEST_F(BrowserTest, BracketsLeaveForAnotherChapterOnlyWhereThereIsOne) {
+  Numbered(30);
+  std::vector<int> asked;
+  BrowserHooks hooks;
+  hooks.turn_chapter = [&asked](int step) {
+    asked.push_back(step);
+    return step > 0;  // the next chapter is there, the previous one is not
+  };
+  Browser b(*lines_, count_, values_, 0, hooks);
+  EXPECT_TRUE(b.HandleKey('['));
+  EXPECT_EQ(b.turn(), 0);
+  EXPECT_FALSE(b.HandleKey(']'));
+  EXPECT_EQ(b.turn(), 1);
+  EXPECT_EQ(asked, (std::vector<int>{-1, 1}));
+  pc_.Type("[]");
+  EXPECT_EQ(BrowseChapter(*lines_, count_, values_, 0, hooks), 1) << "[ stays, ] leaves";
+  pc_.Type("q");
+  EXPECT_EQ(BrowseChapter(*lines_, count_, values_, 0, hooks), 0);
+}
+
+TEST_F(BrowserTest, BoldWordsOnAMonochromeDisplayAreUnderlinedWhereTheyWouldNotShow) {
+  SetLines({"one `two` three"});
+  struct Case {
+    bool monochrome;
+    int text_fg, text_bg, bold;
+    uint8_t text_attr, bold_attr;
+  } cases[] = {
+      {false, 14, 1, 15, 0x1E, 0x1F},  // in colour: the bold colour
+      {true, 14, 1, 15, 0x1E, 0x09},   // both bright: underlined, bright
+      {true, 7, 1, 3, 0x17, 0x01},     // both dim: underlined, dim
+      {true, 7, 1, 15, 0x17, 0x1F},    // dim text, bright bold: bold shows as it is
+      {true, 0, 7, 0, 0x70, 0x01},     // on a reversed background: underlined, not reversed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.text_fg) + " " + std::to_string(c.bold));
+    pc_.console().set_monochrome(c.monochrome);
+    values_.text_fg = c.text_fg;
+    values_.text_bg = c.text_bg;
+    values_.bold = c.bold;
+    Run("");
+    EXPECT_EQ(Shown(1, 1, 14), "one two three ");
+    EXPECT_EQ(ShownAttr(1, 1), c.text_attr);
+    EXPECT_EQ(ShownAttr(5, 1), c.bold_attr);
+    EXPECT_EQ(ShownAttr(8, 1), c.text_attr);
   }
 }
 

@@ -124,6 +124,69 @@ TEST_F(ReaderTest, CommandLineChapterOpensDirectly) {
   }
 }
 
+// The row of the chapter menu on which an item's text stands, lit or not; -1 when not shown.
+int MenuRowOf(const platform::VideoMemory& menu, const std::string& item, bool* lit) {
+  for (int r = 1; r <= 25; ++r) {
+    size_t col = menu.Text(r).find(item);
+    if (col == std::string::npos) continue;
+    *lit = menu.Char(static_cast<int>(col) - 2, r) == 0x10;
+    return r;
+  }
+  return -1;
+}
+
+TEST_F(ReaderTest, BracketsGoOnToTheNextAndPreviousChapter) {
+  std::string book = Compile({"alpha text\r\n", "beta text\r\n", "gamma text\r\n"}, Settings());
+  const std::string snap = testing::kSnap;
+  pc_.Type("<Enter>" + snap + "]" + snap + "]" + snap + "]" + snap + "[" + snap + "q" + snap +
+           "<Esc>");
+  EXPECT_EQ(Run(book), 0);
+  const auto& snaps = pc_.console().snaps;
+  ASSERT_EQ(snaps.size(), 6u);
+  const char* want[] = {"alpha text", "beta text ", "gamma text", "gamma text", "beta text "};
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(snaps[i].Text(1).substr(0, 10), want[i]) << i;
+  EXPECT_EQ(snaps[3].Text(25).substr(0, 10), " Top= 1/1 ") << "] in the last chapter stays";
+  bool lit = false;
+  EXPECT_GT(MenuRowOf(snaps[5], "Chapter 2", &lit), 0);
+  EXPECT_TRUE(lit) << "the menu comes back on the chapter last read";
+
+  pc_.console().snaps.clear();
+  pc_.Type("[" + snap + "]" + snap + "q");  // from the command line: on from chapter 1
+  EXPECT_EQ(Run(book, std::string("1")), 0);
+  ASSERT_EQ(snaps.size(), 2u);
+  EXPECT_EQ(snaps[0].Text(1).substr(0, 10), "alpha text") << "[ in the first chapter stays";
+  EXPECT_EQ(snaps[1].Text(1).substr(0, 10), "beta text ");
+
+  pc_.console().snaps.clear();
+  std::string single = Compile({"only text\r\n"});
+  pc_.Type("]" + snap + "[" + snap + "q");
+  EXPECT_EQ(Run(single), 0);
+  ASSERT_EQ(snaps.size(), 2u);
+  EXPECT_EQ(snaps[1].Text(1).substr(0, 9), "only text");
+}
+
+TEST_F(ReaderTest, TheMenuTakesAPagersKeysAndTheWheel) {
+  std::string book = Compile({"alpha text\r\n", "beta text\r\n", "gamma text\r\n"}, Settings());
+  pc_.Type("<WheelDown><WheelDown><WheelUp><Enter>");  // chapter 2
+  pc_.Type(std::string(testing::kSnap) + "q");
+  pc_.Type("q");  // no chapter's hot letter is Q: q leaves the menu
+  EXPECT_EQ(Run(book), 0);
+  ASSERT_EQ(pc_.console().snaps.size(), 1u);
+  EXPECT_EQ(pc_.console().snaps[0].Text(1).substr(0, 10), "beta text ");
+}
+
+TEST_F(ReaderTest, CtrlZStopsTheReaderForTheShellWhereverItWaits) {
+  // Elsewhere Ctrl-Z is a key like any other (the editor's scroll).
+  pc_.Type("<Ctrl-Z>");
+  EXPECT_EQ(pc_.pc().ReadKey(), 26);
+  EXPECT_EQ(pc_.console().stops(), 0);
+  std::string book = Compile({"alpha text\r\n", "beta text\r\n"}, Settings());
+  pc_.Type("<Ctrl-Z><Enter><Ctrl-Z>f<Ctrl-Z>text<Enter>q<Esc>");  // the menu, the chapter, Find
+  EXPECT_EQ(Run(book), 0);
+  EXPECT_EQ(pc_.console().stops(), 3);
+  EXPECT_EQ(pc_.console().Pending(), 0u);
+}
+
 TEST_F(ReaderTest, TitleBoxWithShadow) {
   book::BookSettings s = Settings();
   s.title_line1 = std::string(20, 'T');
@@ -670,6 +733,23 @@ TEST_F(BookmarkTest, YesShowsTheStoredLineAtTheTop) {
   EXPECT_THROW(Run(book_), platform::ScriptExhausted);
   EXPECT_EQ(Shown(1).substr(0, 6), "two 40");
   EXPECT_EQ(Shown(25).substr(0, 12), " Top= 40/100");
+}
+
+TEST_F(BookmarkTest, EscapeAnswersTheResumeQuestionNo) {
+  BookmarkTable table;
+  table.Set(2, 40);
+  WriteBookmarkFile(dir_ / "book.BMK", table);
+  pc_.Type("<Down><Enter><Esc>");
+  EXPECT_THROW(Run(book_), platform::ScriptExhausted);
+  EXPECT_EQ(Shown(1).substr(0, 6), "two 1 ");
+  EXPECT_EQ(Shown(25).substr(0, 12), " Top= 1/100 ");
+}
+
+TEST_F(BookmarkTest, LeavingForTheNextChapterStoresTheTopOfTheOneLeft) {
+  pc_.Type("<Enter>g40<Enter>]g7<Enter>q<Esc>");
+  EXPECT_EQ(Run(book_), 0);
+  EXPECT_EQ(Stored(1), 40);
+  EXPECT_EQ(Stored(2), 7);
 }
 
 TEST_F(BookmarkTest, StoredTopsThatAskNothing) {

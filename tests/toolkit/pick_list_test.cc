@@ -185,6 +185,58 @@ TEST(PickListKeys, Letters) {
   }
 }
 
+TEST(PickListKeys, TheWheelMovesByOneAndNeverWraps) {
+  struct Case {
+    const char* keys;
+    int index;
+  } cases[] = {
+      {"<WheelDown><WheelDown><Enter>", 3},
+      {"<WheelUp><Enter>", 1},
+      {"<End><WheelDown><Enter>", 5},
+      {"<End><WheelUp><Enter>", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    HeadlessPc pc;
+    pc.Type(c.keys);
+    EXPECT_EQ(PickList(Numbered(5), 10, PickListSettings{}).index, c.index);
+  }
+}
+
+TEST(PickListKeys, PagerKeysWhereTheListLeavesThemFree) {
+  // Hot letters Q (Quiet), I (Item ..), none (quite): q finds Quiet, so it is no Escape there.
+  const std::vector<std::string> with_q = {"Item 01", "Quiet", "quite", "Item 04"};
+  struct Case {
+    const std::vector<std::string> items;
+    bool pager;
+    const char* keys;
+    int index;
+    bool chosen;
+  } cases[] = {
+      {Numbered(30), true, "<Space><Enter>", 11, true},  // a page, as PgDn
+      {Numbered(30), true, "<Space><Space><Space><Enter>", 30, true},
+      {Numbered(30), true, "]]<Enter>", 3, true},
+      {Numbered(30), true, "]][<Enter>", 2, true},
+      {Numbered(5), true, "<End>]<Enter>", 5, true},  // never wraps, though all are visible
+      {Numbered(5), true, "[<Enter>", 1, true},
+      {Numbered(5), true, "<Down>q", 2, false},  // no item has Q: q leaves
+      {Numbered(5), true, "<Down>Q", 2, false},
+      {with_q, true, "q<Enter>", 2, true},                 // Quiet's hot letter: q goes to it
+      {Numbered(30), false, "<Space>]q<Enter>", 1, true},  // without pager keys: nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    HeadlessPc pc;
+    PickListSettings s = MenuLike();
+    s.pager_keys = c.pager;
+    pc.Type(c.keys);
+    PickResult r = PickList(c.items, 10, s);
+    EXPECT_EQ(r.index, c.index);
+    EXPECT_EQ(r.chosen, c.chosen);
+    EXPECT_EQ(pc.console().Pending(), 0u);
+  }
+}
+
 TEST(PickListScreen, ColoursHotLettersAndMarkers) {
   HeadlessPc pc;
   PickListSettings s;
