@@ -366,6 +366,47 @@ std::string PartAt(std::string_view made, uint64_t reader_length, uint64_t at) {
   return "its data";
 }
 
+// The first part of a book whose content differs from the book its sources make, part by part
+// in the book's order (so a longer chapter is named, not the offsets it moves); "" when the
+// book cannot be taken apart as a book of the same reader.
+std::string FirstDifferingPart(std::string_view made, std::string_view given,
+                               uint64_t reader_length) {
+  if (given.size() < reader_length ||
+      made.substr(0, reader_length) != given.substr(0, reader_length))
+    return "its reader";
+  const book::BookIndexResult a = book::ParseBookIndex(made, reader_length);
+  const book::BookIndexResult b = book::ParseBookIndex(given, reader_length);
+  if (!a.ok() || !b.ok()) return "";
+  if (a.index.chapter_count != b.index.chapter_count) return "its chapter count";
+  if (a.index.chapter_count >= 2 && !(a.index.settings == b.index.settings)) return "its settings";
+  for (size_t k = 0; k < a.index.entries.size(); ++k) {
+    const book::ChapterEntry& x = a.index.entries[k];
+    const book::ChapterEntry& y = b.index.entries[k];
+    book::ChapterEntry x_placed = x;
+    x_placed.data_offset = y.data_offset;
+    if (!(x_placed == y) ||
+        made.substr(x.data_offset, x.packed_length) != given.substr(y.data_offset, y.packed_length))
+      return "chapter " + std::to_string(k + 1);
+  }
+  // A block runs to the next one, or to the trailer.
+  auto block = [](std::string_view book, uint32_t at, uint32_t next) {
+    if (at == 0) return std::string_view();
+    const size_t end = next > at ? next : book.size() - book::kSelfCheckTrailerSize;
+    return book.substr(at, end - at);
+  };
+  // The given book's blocks are taken as long as the made one's: what follows them, a trailer
+  // moved or bytes added, is found byte by byte.
+  const std::string_view hypertext = block(made, a.index.hypertext_offset, a.index.font_offset);
+  if ((a.index.hypertext_offset == 0) != (b.index.hypertext_offset == 0) ||
+      hypertext != given.substr(b.index.hypertext_offset, hypertext.size()))
+    return "its hypertext";
+  const std::string_view font = block(made, a.index.font_offset, 0);
+  if ((a.index.font_offset == 0) != (b.index.font_offset == 0) ||
+      font != given.substr(b.index.font_offset, font.size()))
+    return "its font";
+  return "";
+}
+
 int Verify(const ParsedCommand& parsed, const CommandIo& io, Reporter& report) {
   const std::string& book_name = parsed.operands[0];
   const std::string answer_head = platform::Cp437ToUtf8(book_name);
@@ -392,9 +433,10 @@ int Verify(const ParsedCommand& parsed, const CommandIo& io, Reporter& report) {
   const uint64_t at = static_cast<uint64_t>(
       std::mismatch(made.begin(), made.end(), book_bytes.begin(), book_bytes.end()).first -
       made.begin());
-  const std::string part = PartAt(made, io.reader().length, at);
-  io.out(answer_head + " was not made from " + list_shown + ": " + part + " differs (byte " +
-         std::to_string(at) + ").\n");
+  const uint64_t reader_length = io.reader().length;
+  std::string part = FirstDifferingPart(made, book_bytes, reader_length);
+  if (part.empty()) part = PartAt(made, reader_length, at) + " (byte " + std::to_string(at) + ")";
+  io.out(answer_head + " was not made from " + list_shown + ": it differs in " + part + ".\n");
   return 1;
 }
 
