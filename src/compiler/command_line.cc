@@ -18,6 +18,7 @@
 #include "hypertext/hypertext_file.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/signals.h"
 
 namespace tw::compiler {
 
@@ -114,9 +115,12 @@ class Reporter {
       Report(file, line, text);
     };
   }
+  // Draws progress on a terminal; and at every chapter ends the compile when a break or a
+  // hang-up has come, so the writer removes its temporary book before the program ends.
   ProgressHook Progress() {
-    if (!io_.err_is_terminal) return {};
     return [this](const ChapterProgress& p) {
+      platform::CheckSignals();
+      if (!io_.err_is_terminal) return;
       auto now = std::chrono::steady_clock::now().time_since_epoch();
       auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
       if (!pacer_.ShouldDraw(p, static_cast<uint64_t>(ms))) return;
@@ -598,6 +602,12 @@ int RunCommandLine(const std::vector<std::string>& args, const CommandIo& io) {
       case Command::kVerify: return Verify(parsed, io, report);
       case Command::kNone: break;
     }
+  } catch (const platform::BreakPressed&) {
+    report.ClearProgress();
+    io.err("tomewise: interrupted; no book was written\n");
+    return 1;
+  } catch (const platform::TerminalLost&) {
+    return 1;
   } catch (const platform::RunError& e) {
     // A file that cannot be read or written: the system's own words, which name it.
     report.ClearProgress();

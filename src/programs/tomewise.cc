@@ -2,13 +2,13 @@
 // a compile from the shell that never touches the terminal.
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "compiler/command_line.h"
 #include "platform/files.h"
+#include "platform/signals.h"
 #include "programs/kit_menus.h"
 #include "shell/program_host.h"
 #include "shell/startup.h"
@@ -24,8 +24,9 @@ void WriteAll(std::FILE* stream, std::string_view text) {
 
 int main(int argc, char** argv) {
   if (argc > 1) {
-    // A file-size limit makes a write fail with its message instead of ending the program.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // A break or a hang-up ends the compile between chapters, with no half book left; a
+    // file-size limit makes a write fail with its message instead of ending the program.
+    tw::platform::InstallSignalHandlers();
     tw::compiler::CommandIo io;
     io.out = [](std::string_view text) { WriteAll(stdout, text); };
     io.err = [](std::string_view text) { WriteAll(stderr, text); };

@@ -19,6 +19,7 @@
 #include "compiler/source_checks.h"
 #include "hypertext/hypertext_file.h"
 #include "platform/files.h"
+#include "platform/signals.h"
 #include "support/sha256.h"
 #include "support/temp_dir.h"
 
@@ -206,9 +207,11 @@ struct RunResult {
 // A small stand-in for the reader at the head of every book.
 constexpr std::string_view kReader = "READER";
 
-RunResult Tomewise(const std::vector<std::string>& args, const std::string& reader_path) {
+RunResult Tomewise(const std::vector<std::string>& args, const std::string& reader_path,
+                   bool err_is_terminal = false) {
   RunResult run;
   CommandIo io;
+  io.err_is_terminal = err_is_terminal;
   io.out = [&run](std::string_view text) { run.out += text; };
   io.err = [&run](std::string_view text) { run.err += text; };
   io.reader = [reader_path] { return ReaderSource{reader_path, 0, kReader.size()}; };
@@ -235,9 +238,10 @@ class Samples {
     return path;
   }
   std::string Read(std::string_view name) const { return ReadAll(*this / name); }
-  RunResult Tomewise(std::vector<std::string> args) const {
-    return compiler::Tomewise(args, reader_);
+  RunResult Tomewise(std::vector<std::string> args, bool err_is_terminal = false) const {
+    return compiler::Tomewise(args, reader_, err_is_terminal);
   }
+  std::vector<std::string> Names() const { return dir_.Names(); }
 
  private:
   TempDir dir_;
@@ -618,6 +622,35 @@ TEST(CommandLineVerify, SaysWhetherABookWasMadeFromItsSources) {
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(run.out, book + " cannot be checked: " + list + " does not compile.\n");
   EXPECT_NE(run.err.find(":791: "), std::string::npos) << run.err;
+}
+
+TEST(CommandLineBuild, ProgressOnlyOnATerminalAndCleared) {
+  Samples s;
+  RunResult run = s.Tomewise({"build", s / "lighthouse.EBL"}, true);
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find("\rChapter 1 of 4"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("\rWriting chapter 4 of 4"), std::string::npos) << run.err;
+  // The line is cleared at the end, so the shell's prompt starts on a clean line.
+  EXPECT_EQ(run.err.substr(run.err.size() - 4), "\r\x1b[K");
+  // A message comes on a line of its own, the progress cleared before it.
+  s.Write("chapter4.txt", Lines(791, "x"));
+  run = s.Tomewise({"build", s / "lighthouse.EBL"}, true);
+  EXPECT_EQ(run.code, 1);
+  const std::string message = s / "chapter4.txt" + ":791: ";
+  const size_t at = run.err.find(message);
+  ASSERT_NE(at, std::string::npos) << run.err;
+  EXPECT_EQ(run.err.substr(at - 4, 4), "\r\x1b[K");
+}
+
+TEST(CommandLineBuild, ABreakEndsItWithNoBookLeft) {
+  Samples s;
+  const std::vector<std::string> before = s.Names();
+  platform::RaiseBreakFlag();
+  RunResult run = s.Tomewise({"build", s / "lighthouse.EBL"});
+  platform::ClearSignalFlags();
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.err, "tomewise: interrupted; no book was written\n");
+  EXPECT_EQ(s.Names(), before) << "a book or a temporary file was left";
 }
 
 TEST(CommandLine, HelpAndVersion) {
