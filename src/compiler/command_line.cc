@@ -96,6 +96,8 @@ std::string WithKindExtension(const std::string& name, std::string_view extensio
   return base + std::string(extension);
 }
 
+std::string Shown(std::string_view text);
+
 // Writes messages to standard error, in UTF-8, and the progress line when it is a terminal.
 class Reporter {
  public:
@@ -103,7 +105,7 @@ class Reporter {
 
   void Report(const std::string& file, size_t line, const std::string& text) {
     ClearProgress();
-    io_.err(platform::Cp437ToUtf8(FormatCompileMessage({file, line, text})) + "\n");
+    io_.err(Shown(FormatCompileMessage({file, line, text})) + "\n");
   }
   // Reports a refusal: the command then fails.
   int Refuse(const std::string& file, size_t line, const std::string& text) {
@@ -141,6 +143,10 @@ class Reporter {
   ProgressPacer pacer_;
   bool progress_shown_ = false;
 };
+
+// A text for the terminal: the kit's names are CP437 and the paths found on disk UTF-8, and a
+// message may hold both; each "/"-separated part is turned into UTF-8 unless it is already.
+std::string Shown(std::string_view text) { return platform::Cp437NameToUtf8(text); }
 
 bool IsReadableFile(const std::string& name) {
   std::string path = platform::ResolveName(name);
@@ -269,12 +275,16 @@ bool Compile(BookRequest request, const CommandIo& io, Reporter& report, std::st
 }
 
 int Build(const ParsedCommand& parsed, const CommandIo& io, Reporter& report) {
+  if (std::string refused = CheckMemory(LargestFreeBlock()); !refused.empty())
+    return report.Refuse("", 0, refused);
   std::optional<ListBook> book = PrepareListBook(parsed.operands[0], parsed, true, report);
   if (!book) return 1;
   return Compile(std::move(book->request), io, report, nullptr) ? 0 : 1;
 }
 
 int BuildChapter(const ParsedCommand& parsed, const CommandIo& io, Reporter& report) {
+  if (std::string refused = CheckMemory(LargestFreeBlock()); !refused.empty())
+    return report.Refuse("", 0, refused);
   const std::string& text_name = parsed.operands[0];
   if (parsed.output.empty()) return report.Refuse("", 0, "No Executable file named.");
   const std::string output = WithKindExtension(parsed.output, ".EXE");
@@ -413,7 +423,7 @@ std::string FirstDifferingPart(std::string_view made, std::string_view given,
 
 int Verify(const ParsedCommand& parsed, const CommandIo& io, Reporter& report) {
   const std::string& book_name = parsed.operands[0];
-  const std::string answer_head = platform::Cp437ToUtf8(book_name);
+  const std::string answer_head = Shown(book_name);
   if (!IsReadableFile(book_name)) {
     report.Refuse(book_name, 0, NotFound(book_name));
     io.out(answer_head + " cannot be checked: it was not found.\n");
@@ -424,8 +434,7 @@ int Verify(const ParsedCommand& parsed, const CommandIo& io, Reporter& report) {
   std::optional<ListBook> sources = PrepareListBook(parsed.operands[1], parsed, false, report);
   std::string made;
   if (sources) sources->request.in_memory = true;
-  const std::string list_shown =
-      platform::Cp437ToUtf8(sources ? sources->list_name : parsed.operands[1]);
+  const std::string list_shown = Shown(sources ? sources->list_name : parsed.operands[1]);
   if (!sources || !Compile(std::move(sources->request), io, report, &made)) {
     io.out(answer_head + " cannot be checked: " + list_shown + " does not compile.\n");
     return 1;
@@ -588,7 +597,7 @@ int RunCommandLine(const std::vector<std::string>& args, const CommandIo& io) {
   for (const std::string& arg : args) words.push_back(platform::Utf8NameToCp437(arg));
   ParsedCommand parsed = ParseCommandLine(words);
   if (!parsed.error.empty()) {
-    io.err("tomewise: " + platform::Cp437ToUtf8(parsed.error) + "\n");
+    io.err("tomewise: " + Shown(parsed.error) + "\n");
     return 1;
   }
   Reporter report(io);

@@ -290,6 +290,19 @@ TEST(CommandLineBuild, MessagesAndExitCodes) {
          return s / "lighthouse.EBL" + ":3: The file nothere.txt was not found.\n";
        },
        ""},
+      {"a chapter named in UTF-8 that is not there",
+       [](const Samples& s) {
+         s.Write("lighthouse.EBL",
+                 "^MOne ^Fchapter1.txt ^PY ^BY\r\n"
+                 "^MTwo ^Fchapter2.txt ^PY ^BY\r\n"
+                 "^MSummer ^F\xC3\xA9t\xC3\xA9.txt ^PY ^BY\r\n");
+       },
+       {"lighthouse.EBL"},
+       1,
+       [](const Samples& s) {
+         return s / "lighthouse.EBL" + ":3: The file \xC3\xA9t\xC3\xA9.txt was not found.\n";
+       },
+       ""},
       {"a list line without switches",
        [](const Samples& s) {
          s.Write("lighthouse.EBL", s.Read("lighthouse.EBL") + "Epilogue\r\n");
@@ -391,7 +404,11 @@ TEST(CommandLineBuild, MessagesAndExitCodes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Samples s;
+    // The sources in a directory whose name is UTF-8 beyond ASCII: every path in a message
+    // comes out as it is on disk.
+    Samples s(
+        "gr\xC3\xB6\xC3\x9F"
+        "e");
     c.change(s);
     std::vector<std::string> args = {"build"};
     for (std::string arg : c.args) {
