@@ -46,6 +46,12 @@ tw_wait_for_re "► *Lamp Room" || tw_fail "the book's menu did not come up"
 tw_keys Escape
 tw_wait_for "EXIT=0"
 
+# On a terminal the build shows its progress and clears it: the shell's next line starts clean.
+tw_start "cd $work/cli && $kit build lighthouse.EBL --output tty >$work/tty-out; echo EXIT=\$?; exec sleep 120"
+tw_wait_for "EXIT=0"
+tw_screen_lacks "hapter " || tw_fail "the progress line was left on the terminal"
+cmp "$work/cli/tty.EXE" "$work/cli/LIGHTHOUSE.EXE" || tw_fail "the book built on a terminal differs"
+
 # The samples' Makefile, in a copy of them: builds the book, then finds it up to date and
 # verified; a changed chapter rebuilds it.
 mkdir "$work/made"
