@@ -179,13 +179,21 @@ bool CheckSideFiles(std::string& hypertext, std::string& font, Reporter& report)
   return true;
 }
 
-// A name from a list's settings file, found as the list's chapters are: as written when that
+// A name from a list's settings file placed beside the list: a relative name in the list's
+// directory, a name with a DOS drive or root (a list made on another machine) by its last part
+// there; a Linux path stays as it is.
+std::string PlacedBesideList(const std::string& name, const std::string& list_path) {
+  if (name.empty() || name[0] == '/') return name;
+  const bool dos_rooted = name[0] == '\\' || (name.size() >= 2 && name[1] == ':');
+  const std::string part = dos_rooted ? name.substr(name.find_last_of("\\/:") + 1) : name;
+  return platform::DirectoryPrefix(list_path) + part;
+}
+
+// A file a list's settings file names, found as the list's chapters are: as written when that
 // exists, else beside the list.
-std::string BesideList(const std::string& name, const std::string& list_path) {
-  if (name.empty()) return name;
-  std::string linux_name = platform::FromDosName(name);
-  if (platform::FileExists(platform::ResolveName(name)) || linux_name[0] == '/') return name;
-  return platform::DirectoryPrefix(list_path) + name;
+std::string FoundBesideList(const std::string& name, const std::string& list_path) {
+  if (name.empty() || platform::FileExists(platform::ResolveName(name))) return name;
+  return PlacedBesideList(name, list_path);
 }
 
 // What build and verify compile: the list's chapters with the book's names and settings.
@@ -217,13 +225,9 @@ std::optional<ListBook> PrepareListBook(const std::string& given_list, const Par
   if (IsReadableFile(settings_name)) {
     if (std::optional<ListSettings> loaded = ReadListSettingsFile(settings_name)) {
       // The book is made beside its list, wherever the command runs.
-      if (const std::string& output = loaded->names.output_name; !output.empty()) {
-        names.output_name = platform::FromDosName(output)[0] == '/'
-                                ? output
-                                : platform::DirectoryPrefix(list_path) + output;
-      }
-      names.hypertext_name = BesideList(loaded->names.hypertext_name, list_path);
-      names.font_name = BesideList(loaded->names.font_name, list_path);
+      names.output_name = PlacedBesideList(loaded->names.output_name, list_path);
+      names.hypertext_name = FoundBesideList(loaded->names.hypertext_name, list_path);
+      names.font_name = FoundBesideList(loaded->names.font_name, list_path);
       settings = loaded->settings;
     } else {
       // As on the book screen: a damaged file is told about and its settings are not used.

@@ -351,6 +351,18 @@ TEST(CommandLineBuild, MessagesAndExitCodes) {
          return name + ":2: " + UnshownCharactersNote(name, {1, 2}) + "\n";
        },
        "LIGHTHOUSE.EXE"},
+      {"settings naming files the DOS way (a list made on another machine)",
+       [](const Samples& s) {
+         std::optional<ListSettings> settings = ReadListSettingsFile(s / "lighthouse.EBM");
+         ASSERT_TRUE(settings.has_value());
+         settings->names.output_name = "C:\\BOOKS\\LIGHT.EXE";
+         settings->names.hypertext_name = "C:\\BOOKS\\LIGHTHOUSE.HYP";
+         WriteListSettingsFile(s / "lighthouse.EBM", *settings);
+       },
+       {"lighthouse.EBL"},
+       0,
+       [](const Samples&) { return ""; },
+       "LIGHT.EXE"},
       {"no settings file and no --output",
        [](const Samples& s) { platform::RemoveFile(s / "lighthouse.EBM"); },
        {"lighthouse.EBL"},
