@@ -46,6 +46,14 @@ std::string Trimmed(std::string name) {
 
 }  // namespace
 
+size_t FirstFaultyChapterLine(std::span<const std::string_view> lines) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].size() > static_cast<size_t>(book::kMaxLineText)) return i + 1;
+    if (i + 1 > static_cast<size_t>(book::kMaxChapterLines)) return i + 1;
+  }
+  return 0;
+}
+
 ReaderSource RunningKitReader() {
   ReaderSource source;
   source.path = "/proc/self/exe";
@@ -65,8 +73,8 @@ BookWriter::BookWriter(BookRequest request, ReaderSource reader)
 BookWriter::~BookWriter() = default;
 
 File& BookWriter::OpenBook() {
-  if (!book_) throw std::logic_error("the book's steps must follow PrepareFrequencyTables");
-  File& book = book_->file();
+  if (!HasBook()) throw std::logic_error("the book's steps must follow PrepareFrequencyTables");
+  File& book = BookFile();
   book.Seek(book.Size());
   return book;
 }
@@ -178,9 +186,14 @@ class ChapterReader {
 }  // namespace
 
 void BookWriter::CreateTemporaryBook() {
-  book_.reset();
+  DropBook();
   create_error_ = nullptr;
   try {
+    if (request_.in_memory) {
+      memory_.emplace(File::InMemory("book"));
+      memory_->Seek(reader_.length + book::kChapterDataAt);
+      return;
+    }
     // The packed chapters are written in large pieces, each of which the disk may start on at
     // once rather than when the sealed book is synced.
     book_.emplace(request_.output_name, 0755, true);
@@ -194,7 +207,10 @@ void BookWriter::CreateTemporaryBook() {
 }
 
 void BookWriter::FlushPacked() {
-  if (book_ && pending_size_ > 0) book_->Write(pending_.get(), pending_size_);
+  if (pending_size_ > 0) {
+    if (book_) book_->Write(pending_.get(), pending_size_);
+    if (memory_) memory_->Write(pending_.get(), pending_size_);
+  }
   pending_size_ = 0;
 }
 
@@ -208,11 +224,14 @@ void BookWriter::PrepareFrequencyTables() {
   }
   // A directory in place of the book or of a chapter is the author's slip, not a failing disk:
   // it is refused like any other source the writer cannot use.
-  if (std::string refused = CheckOutputName(request_.output_name); !refused.empty()) {
-    throw BookRefused(refused);
+  if (!request_.in_memory) {
+    if (std::string refused = CheckOutputName(request_.output_name); !refused.empty()) {
+      throw BookRefused(refused, request_.output_name);
+    }
   }
   for (const std::string& name : request_.chapter_files) {
-    if (std::string refused = CheckNotDirectory(name); !refused.empty()) throw BookRefused(refused);
+    if (std::string refused = CheckNotDirectory(name); !refused.empty())
+      throw BookRefused(refused, name);
   }
   CreateTemporaryBook();
   if (!pending_) pending_.reset(new uint8_t[kPendingSize]);
@@ -223,7 +242,7 @@ void BookWriter::PrepareFrequencyTables() {
     PackChapters();
   } catch (...) {
     // A refused chapter or a failing file leaves no temporary book behind.
-    book_.reset();
+    DropBook();
     packed_start_.clear();
     throw;
   }
@@ -241,10 +260,11 @@ void BookWriter::PackChapters() {
     const book::ChapterSource& source = chapter.source;
     if (request_.check_chapters) {
       if (std::string refused = CheckChapterLines(name, source.lines); !refused.empty())
-        throw BookRefused(refused);
+        throw BookRefused(refused, name, FirstFaultyChapterLine(source.lines));
     }
     if (source.lines.size() > static_cast<size_t>(book::kMaxChapterLines)) {
-      throw BookRefused(book::MessageWithName("", name, " is longer than 790 lines."));
+      throw BookRefused(book::MessageWithName("", name, " is longer than 790 lines."), name,
+                        book::kMaxChapterLines + 1);
     }
     const book::FrequencyTable table = chapter.table;
     request_.chapter_entries[k].frequency_table = table;
@@ -255,7 +275,8 @@ void BookWriter::PackChapters() {
         source, table, {pending_.get() + pending_size_, kPendingSize - pending_size_});
     if (!packed || *packed > book::kPackedBufferSize) {
       throw BookRefused(
-          book::MessageWithName("", name, " is too large: it packs to more than 50000 bytes."));
+          book::MessageWithName("", name, " is too large: it packs to more than 50000 bytes."),
+          name);
     }
     pending_size_ += *packed;
     packed_start_.push_back(packed_start_.back() + *packed);
@@ -269,8 +290,8 @@ void BookWriter::BeginBook() {
   if (create_error_) std::rethrow_exception(create_error_);
 
   // The packed chapters are in place already, from kChapterDataAt on.
-  if (!book_) throw std::logic_error("BeginBook must follow PrepareFrequencyTables");
-  File& book = book_->file();
+  if (!HasBook()) throw std::logic_error("BeginBook must follow PrepareFrequencyTables");
+  File& book = BookFile();
   book.Seek(0);
   File kit(reader_.path, File::Mode::kRead);
   kit.Seek(reader_.offset);
@@ -353,13 +374,23 @@ void BookWriter::AppendFont() {
 
 void BookWriter::SealBook() {
   book::SealFile(OpenBook());
-  book_->Commit();
+  if (book_) book_->Commit();
 }
 
-std::vector<std::string> CompileBook(BookRequest request, ReaderSource reader,
-                                     ProgressHook progress) {
+std::string BookWriter::BookBytes() {
+  if (!memory_) throw std::logic_error("BookBytes is for a book built in memory");
+  File& book = *memory_;
+  std::string bytes(static_cast<size_t>(book.Size()), '\0');
+  book.Seek(0);
+  book.Read(bytes.data(), bytes.size());
+  return bytes;
+}
+
+std::string CompileAndReport(BookRequest request, ReaderSource reader, const ReportSink& report,
+                             ProgressHook progress) {
   bool has_hypertext = !request.hypertext_name.empty();
   bool has_font = !request.font_name.empty();
+  bool in_memory = request.in_memory;
   BookWriter writer(std::move(request), std::move(reader));
   writer.SetProgressHook(std::move(progress));
   writer.PrepareFrequencyTables();
@@ -368,13 +399,22 @@ std::vector<std::string> CompileBook(BookRequest request, ReaderSource reader,
   if (has_hypertext) writer.AppendHypertext();
   if (has_font) writer.AppendFont();
   writer.SealBook();
-  std::vector<std::string> notes;
   for (size_t k = 0; k < writer.unshown().size(); ++k) {
-    if (std::string note = UnshownCharactersNote(writer.chapter_files()[k], writer.unshown()[k]);
-        !note.empty()) {
-      notes.push_back(std::move(note));
+    const std::string& name = writer.chapter_files()[k];
+    if (std::string note = UnshownCharactersNote(name, writer.unshown()[k]); !note.empty()) {
+      if (report) report(name, writer.unshown()[k].first_line, note);
     }
   }
+  return in_memory ? writer.BookBytes() : std::string();
+}
+
+std::vector<std::string> CompileBook(BookRequest request, ReaderSource reader,
+                                     ProgressHook progress) {
+  std::vector<std::string> notes;
+  CompileAndReport(
+      std::move(request), std::move(reader),
+      [&notes](const std::string&, size_t, const std::string& text) { notes.push_back(text); },
+      std::move(progress));
   return notes;
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "book/book_format.h"
 #include "book/codec.h"
 #include "book/text_file.h"
+#include "compiler/compile_report.h"
 #include "platform/files.h"
 
 namespace tw::compiler {
@@ -37,6 +39,10 @@ struct ReaderSource {
 // self-check trailer.
 ReaderSource RunningKitReader();
 
+// The line (from 1) at which the chapter check refuses a chapter's lines: the first longer than
+// 80 characters, else the first past the 790 a chapter may have; 0 when every line passes.
+size_t FirstFaultyChapterLine(std::span<const std::string_view> lines);
+
 // What a compile front-end hands to the writer.
 struct BookRequest {
   std::string output_name;                          // the book's file name, extension already added
@@ -49,13 +55,20 @@ struct BookRequest {
   // are read for packing, before anything is written, refusing the first that fails with the
   // check's own message; so a list compile reads each file once.
   bool check_chapters = false;
+  // Build the book in memory and write no file (BookWriter::BookBytes gives it once sealed), to
+  // compare a book with what its sources make; output_name is then not used.
+  bool in_memory = false;
 };
 
 // A compile the writer refuses (a chapter that cannot be packed, a directory where a file
 // belongs, a request out of range). The message is one line for the message box; nothing is
-// left on disk.
+// left on disk. file and line say where the fault is, when it is in a file (a chapter, the
+// book's name) and on one line of it (from 1).
 struct BookRefused : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit BookRefused(const std::string& text, std::string file_ = "", size_t line_ = 0)
+      : std::runtime_error(text), file(std::move(file_)), line(line_) {}
+  std::string file;
+  size_t line = 0;
 };
 
 // Where a compile has got to, for a window that shows authors of long books that it moves.
@@ -93,6 +106,8 @@ class BookWriter {
   // PrepareFrequencyTables read it; one a chapter, in the request's order.
   const std::vector<book::UnshownCharacters>& unshown() const { return unshown_; }
   const std::vector<std::string>& chapter_files() const { return request_.chapter_files; }
+  // The sealed book of an in-memory request, whole.
+  std::string BookBytes();
 
  private:
   // The temporary book at its end, where the next step appends.
@@ -108,8 +123,15 @@ class BookWriter {
   BookRequest request_;
   ReaderSource reader_;
   // The book being built, from PrepareFrequencyTables until SealBook renames it over the output;
-  // dropped (and its file removed) when a step fails.
+  // dropped (and its file removed) when a step fails. An in-memory book is memory_ instead.
   std::optional<platform::FileReplacement> book_;
+  std::optional<platform::File> memory_;
+  bool HasBook() const { return book_.has_value() || memory_.has_value(); }
+  platform::File& BookFile() { return book_ ? book_->file() : *memory_; }
+  void DropBook() {
+    book_.reset();
+    memory_.reset();
+  }
   std::exception_ptr create_error_;    // why the temporary book could not be created, or null
   std::unique_ptr<uint8_t[]> buffer_;  // the one transfer buffer
   // PrepareFrequencyTables packs each chapter into pending_ and writes what has gathered there
@@ -124,9 +146,14 @@ class BookWriter {
   ProgressHook progress_;
 };
 
-// Runs every step for a request (hypertext and font only when named). Returns the notes for the
-// author, one line each for the message box, in chapter order: a chapter that holds characters
-// the book cannot show as written (UnshownCharactersNote) is compiled all the same.
+// Runs every step for a request (hypertext and font only when named). The notes for the author
+// go to report, in chapter order, each with its chapter and the line it is about: a chapter that
+// holds characters the book cannot show as written (UnshownCharactersNote) is compiled all the
+// same. A refusal is raised as BookRefused before any note. Returns the book's bytes for an
+// in-memory request, else "".
+std::string CompileAndReport(BookRequest request, ReaderSource reader, const ReportSink& report,
+                             ProgressHook progress = {});
+// The same, returning the notes' texts, one line each for the message box.
 std::vector<std::string> CompileBook(BookRequest request, ReaderSource reader,
                                      ProgressHook progress = {});
 

@@ -132,6 +132,8 @@ FileList ReadFileListText(std::string_view text,
                           const std::function<std::string(const std::string&)>& find_file) {
   FileList list;
   for (std::string_view line : book::SplitTextLines(text)) {
+    // Every stop in the loop is about this line.
+    ++list.error_line;
     if (list.chapter_files.size() >= static_cast<size_t>(book::kMaxChapters)) {
       list.error = kTooManyFiles;
       return list;
@@ -169,6 +171,7 @@ FileList ReadFileListText(std::string_view text,
     list.chapter_files.push_back(path);
     list.chapter_entries.push_back(parsed.entry);
   }
+  list.error_line = 0;
   if (list.chapter_files.size() < 2) list.error = kOnlyOneChapter;
   return list;
 }

@@ -47,6 +47,8 @@ struct FileList {
   std::vector<std::string> chapter_files;  // the files to open, in list order
   std::vector<book::ChapterEntry> chapter_entries;
   std::string error;  // the message that stopped the list, else empty
+  // The line of the list (from 1) that error is about; 0 when it is about the whole list.
+  size_t error_line = 0;
   bool ok() const { return error.empty(); }
 };
 

@@ -53,7 +53,15 @@ bool SameButtonWord(std::string_view a, std::string_view b) {
 struct OpenEntry {
   HypertextRecord record;
   std::vector<std::string_view> stored;  // views into the source text
+  size_t first_line = 0;                 // the source line of its button word
 };
+
+// A refusal about one line of the source.
+Result At(std::string refused, size_t line) {
+  Result result(std::move(refused));
+  result.line = line;
+  return result;
+}
 
 // Packed as laid out: each line ended by the line end, so a line may hold any other code.
 book::ChapterSource LaidOutLines(const std::vector<std::string_view>& stored,
@@ -244,18 +252,19 @@ Result CompileHypertext(const std::string& source_name, uint8_t text_fg, uint8_t
   size_t line_number = 0;
   for (std::string_view line : source.lines) {
     ++line_number;
-    if (line.size() > kMaxSourceLine) return {"Line is more that 70 characters."};
+    if (line.size() > kMaxSourceLine) return At("Line is more that 70 characters.", line_number);
     const bool button = !line.empty() && line[0] != ' ';
     if (button && records.size() + (entry ? 1 : 0) == static_cast<size_t>(kMaxEntries)) {
-      return {"Hypertext has over 1500 entries."};
+      return At("Hypertext has over 1500 entries.", line_number);
     }
     if (button) {
       if (entry) {
         if (std::string refused = FinishEntry(*entry, header.table, out); !refused.empty())
-          return {refused};
+          return At(refused, entry->first_line);
         records.push_back(std::move(entry->record));
       }
       entry.emplace();
+      entry->first_line = line_number;
       entry->record.data_offset = static_cast<int32_t>(out.size());
       entry->record.word = std::string(line.substr(0, kMaxButtonWord));
       if (line_number == unshown.first_line) unshown_in = entry->record.word;
@@ -264,7 +273,7 @@ Result CompileHypertext(const std::string& source_name, uint8_t text_fg, uint8_t
     if (!entry) continue;  // lines before the first button word
     if (line_number == unshown.first_line) unshown_in = entry->record.word;
     if (entry->stored.size() == static_cast<size_t>(kMaxStoredLines)) {
-      return {"Hypertext entry " + entry->record.word + " has more than 19 lines."};
+      return At("Hypertext entry " + entry->record.word + " has more than 19 lines.", line_number);
     }
     entry->stored.push_back(line);
     if (!line.empty()) {
@@ -275,7 +284,7 @@ Result CompileHypertext(const std::string& source_name, uint8_t text_fg, uint8_t
   }
   if (entry) {
     if (std::string refused = FinishEntry(*entry, header.table, out); !refused.empty())
-      return {refused};
+      return At(refused, entry->first_line);
     records.push_back(std::move(entry->record));
   }
 
@@ -291,6 +300,7 @@ Result CompileHypertext(const std::string& source_name, uint8_t text_fg, uint8_t
   platform::ReplaceFile(compiled, out);
   Result made;
   if (unshown.count > 0) {
+    made.line = unshown.first_line;
     made.note = std::to_string(unshown.count) +
                 (unshown.count == 1 ? " character has" : " characters have") + " no screen form";
     made.note += unshown_in.empty() ? "." : " (first in hypertext entry " + unshown_in + ").";

@@ -119,6 +119,9 @@ std::vector<std::string> LoadHypertextEntry(const std::string& compiled_name,
 struct Result {
   Result(std::string refused = "") : error(std::move(refused)) {}
   std::string error;  // empty on success, else the one-line message to show
+  // The line of the file read that the error, or else the note, is about (from 1); 0 when
+  // there is none.
+  size_t line = 0;
   // After a compile that succeeded: a one-line note to show, or empty. A source character
   // whose code a packed entry cannot hold (the line end's own code, Omega) is stored as "?";
   // the note counts them and names the entry of the first, for example

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +50,12 @@ File::File(const std::string& path, Mode mode) : path_(path) {
                                          : O_RDWR | O_CREAT | O_TRUNC;
   fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
   if (fd_ < 0) Fail(errno, mode == Mode::kCreate, path);
+}
+
+File File::InMemory(const std::string& name) {
+  int fd = ::memfd_create(name.c_str(), MFD_CLOEXEC);
+  if (fd < 0) Fail(errno, true, name);
+  return File(fd, name);
 }
 
 File::~File() {

@@ -22,6 +22,9 @@ class File {
   enum class Mode { kRead, kReadWrite, kCreate };
   File() = default;
   File(const std::string& path, Mode mode);
+  // A file of the program's own memory with no name on disk, open for reading and writing, for
+  // code that writes through a File what is wanted only in memory; path() is name.
+  static File InMemory(const std::string& name);
   ~File();
   File(File&& other) noexcept;
   File& operator=(File&& other) noexcept;
