@@ -194,7 +194,6 @@ std::vector<SourceNote> CheckChapterMarks(const std::string& name,
 }
 
 std::vector<SourceNote> CheckButtonDefinitions(std::span<const ChapterButton> buttons,
-                                               const std::string& hypertext_name,
                                                const hypertext::HypertextIndex& index) {
   const ChapterButton* first = nullptr;
   size_t undefined = 0;
@@ -206,8 +205,8 @@ std::vector<SourceNote> CheckButtonDefinitions(std::span<const ChapterButton> bu
   if (first == nullptr) return {};
   return {{first->file, first->line,
            std::to_string(undefined) + " of " + Counted(buttons.size(), " button", " buttons") +
-               (undefined == 1 ? " has" : " have") + " no definition in " + hypertext_name +
-               ", the first " + Barred(first->word) + "."}};
+               (undefined == 1 ? " has" : " have") +
+               " no definition in the hypertext file, the first " + Barred(first->word) + "."}};
 }
 
 std::vector<SourceNote> CheckHypertextCommands(
@@ -255,13 +254,13 @@ std::vector<SourceNote> CheckSources(const std::vector<std::string>& chapter_fil
   // the hypertext out, and the reader's H key does nothing there.
   if (hypertext_name.empty()) return notes;
   File file(platform::ResolveName(hypertext_name), File::Mode::kRead);
-  hypertext::IndexResult loaded =
-      hypertext::ReadHypertextIndex(file, 0, file.Size(), hypertext_name);
+  // The note names the file in its file field; its text names no file.
+  hypertext::IndexResult loaded = hypertext::ReadHypertextIndex(file, 0, file.Size(), "The file");
   if (!loaded.ok()) {
     notes.push_back({hypertext_name, 0, loaded.error});
     return notes;
   }
-  std::vector<SourceNote> undefined = CheckButtonDefinitions(buttons, hypertext_name, loaded.index);
+  std::vector<SourceNote> undefined = CheckButtonDefinitions(buttons, loaded.index);
   notes.insert(notes.end(), undefined.begin(), undefined.end());
   std::vector<SourceNote> commands = CheckHypertextCommands(
       hypertext_name, loaded.index,

@@ -69,7 +69,10 @@ std::string CheckFontFile(const std::string& name);
 struct SourceNote {
   std::string file;  // the chapter or hypertext file, named as the compile was given it
   int line = 0;      // the line in it, from 1; 0 for a note on the file as a whole
-  std::string text;  // one sentence, without the file and line
+  // One sentence, without the file and line, in the screen's characters (CP437: the button
+  // words and entry lines as the book holds them); it names no file, so a command line can
+  // print the file as it was given and the text turned to UTF-8.
+  std::string text;
   bool operator==(const SourceNote&) const = default;
 };
 
@@ -98,7 +101,6 @@ std::vector<SourceNote> CheckChapterMarks(const std::string& name,
 // entry whose word matches with a-z folded wins). One note when any has no definition, at the
 // first such button, saying how many of them have none; none when every button is defined.
 std::vector<SourceNote> CheckButtonDefinitions(std::span<const ChapterButton> buttons,
-                                               const std::string& hypertext_name,
                                                const hypertext::HypertextIndex& index);
 
 // The command lines of a hypertext file that the book runs otherwise than the hypertext

@@ -103,9 +103,10 @@ TEST_F(SourceNotesScreenTest, BothCompilesOfferTheNotesOnceTheBookIsWritten) {
         toolkit::PadRight(
             "ch1.txt:2: The backquote in column 10 has no partner on its line: the rest", 76));
     EXPECT_EQ(pc_.Row(3, 3, 78), toolkit::PadRight("  of the line shows bold.", 76));
-    EXPECT_EQ(pc_.Row(4, 3, 78),
-              toolkit::PadRight(
-                  "ch1.txt:3: 1 of 2 buttons has no definition in book.hyp, the first", 76));
+    EXPECT_EQ(
+        pc_.Row(4, 3, 78),
+        toolkit::PadRight(
+            "ch1.txt:3: 1 of 2 buttons has no definition in the hypertext file, the first", 76));
     EXPECT_EQ(pc_.Row(5, 3, 78), toolkit::PadRight("  |lantern|.", 76));
     EXPECT_NE(pc_.Row(24).find(" 2 notes, rows 1-4 of 4 "), std::string::npos) << pc_.Row(24);
     EXPECT_NE(pc_.Row(25).find("Esc Q Enter - Back"), std::string::npos) << pc_.Row(25);

@@ -106,7 +106,7 @@ TEST(ButtonDefinitions, LooksEachButtonUpAsTheReaderDoes) {
                "Lamp\r\n A light.\r\n\r\nNorth Point\r\n North.\r\n\r\n\xC3\xA9t\xC3\xA9\r\n "
                "Summer.\r\n\r\n");
   auto check = [&](std::vector<ChapterButton> buttons) {
-    return CheckButtonDefinitions(buttons, "book.hyp", index);
+    return CheckButtonDefinitions(buttons, index);
   };
   struct Case {
     const char* what;
@@ -119,16 +119,19 @@ TEST(ButtonDefinitions, LooksEachButtonUpAsTheReaderDoes) {
        {}},
       {"spaces count",
        {{"a.txt", 3, "lamp"}, {"b.txt", 7, "North  Point"}},
-       {{"b.txt", 7, "1 of 2 buttons has no definition in book.hyp, the first |North  Point|."}}},
+       {{"b.txt", 7,
+         "1 of 2 buttons has no definition in the hypertext file, the first |North  Point|."}}},
       {"letters beyond a to z are not folded",
        {{"a.txt", 2, "\x90t\x90"}, {"a.txt", 4, "\x82t\x82"}},
-       {{"a.txt", 2, "1 of 2 buttons has no definition in book.hyp, the first |\x90t\x90|."}}},
+       {{"a.txt", 2,
+         "1 of 2 buttons has no definition in the hypertext file, the first |\x90t\x90|."}}},
       {"counted over every chapter, the first named",
        {{"a.txt", 3, "lamp"}, {"a.txt", 5, "lantern"}, {"b.txt", 1, "Lantern"}, {"b.txt", 2, "x"}},
-       {{"a.txt", 5, "3 of 4 buttons have no definition in book.hyp, the first |lantern|."}}},
+       {{"a.txt", 5,
+         "3 of 4 buttons have no definition in the hypertext file, the first |lantern|."}}},
       {"one button alone",
        {{"a.txt", 1, "gone"}},
-       {{"a.txt", 1, "1 of 1 button has no definition in book.hyp, the first |gone|."}}},
+       {{"a.txt", 1, "1 of 1 button has no definition in the hypertext file, the first |gone|."}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -195,7 +198,8 @@ TEST(CheckSources, ReadsTheChaptersAndTheHypertextAsTheCompileDoes) {
       {"ch1.txt", 2,
        "The backquote in column 10 has no partner on its line: the rest of the line shows bold."},
       {"ch3.txt", 1, "|lamp| after |lantern| is no button: only the first on a line is one."},
-      {"ch3.txt", 1, "1 of 2 buttons has no definition in book.hyp, the first |lantern|."},
+      {"ch3.txt", 1,
+       "1 of 2 buttons has no definition in the hypertext file, the first |lantern|."},
       {"book.hyp", 0,
        "Entry \"lamp\", line 1: \"#D2\" waits in the utility's View, but the book runs \"2\" as "
        "a program."},
@@ -215,7 +219,7 @@ TEST(CheckSources, ReadsTheChaptersAndTheHypertextAsTheCompileDoes) {
   dir.Write("bad.hyp", std::string("\x03H\x04P", 4) + std::string(40, '\xFF'));
   const std::vector<SourceNote> damaged = CheckSources({"ch1.txt"}, "bad.hyp");
   ASSERT_EQ(damaged.size(), 2u);
-  EXPECT_EQ(damaged[1], (SourceNote{"bad.hyp", 0, "bad.hyp is not a Hypertext file."}));
+  EXPECT_EQ(damaged[1], (SourceNote{"bad.hyp", 0, "The file is not a Hypertext file."}));
 }
 
 // The sample book's sources hold no fault a note would tell of: every button is defined, every
