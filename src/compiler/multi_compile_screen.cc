@@ -12,6 +12,7 @@
 #include "compiler/file_list.h"
 #include "compiler/list_settings.h"
 #include "compiler/source_checks.h"
+#include "compiler/source_notes_screen.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/pc.h"
@@ -168,21 +169,27 @@ void ShowProgress(const ChapterProgress& p) {
 
 // Runs the writer inside the open compile window and closes it. A chapter the writer refuses,
 // or once the book is written the notes on the chapters that hold characters it cannot show,
-// are reported once the window is gone.
+// are reported once the window is gone; then the notes on the sources are offered.
 void CompileInWindow(BookRequest request, const ReaderSourceFn& reader) {
   request.output_name = platform::ResolveName(request.output_name);
+  const std::vector<std::string> chapter_files = request.chapter_files;
+  const std::string hypertext_name = request.hypertext_name;
   std::vector<std::string> messages;
+  std::vector<SourceNote> source_notes;
   try {
     ProgressPacer pacer;
     messages = CompileBook(std::move(request), reader(), [&pacer](const ChapterProgress& p) {
       if (pacer.ShouldDraw(p, platform::ThePc().clock().Millis())) ShowProgress(p);
     });
+    source_notes = CheckSources(chapter_files, hypertext_name);
   } catch (const BookRefused& e) {
     messages = {e.what()};
   }
   toolkit::RemoveWindow();
   toolkit::ShowCursor();
   for (const std::string& message : messages) shell::ShowMessage(message);
+  OfferSourceNotes(source_notes);
+  toolkit::ShowCursor();
 }
 
 // Offers to save the chapters as a file list, with the book's names and settings beside it.

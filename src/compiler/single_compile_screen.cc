@@ -8,6 +8,7 @@
 #include "compiler/chapter_fields.h"
 #include "compiler/chapter_values.h"
 #include "compiler/source_checks.h"
+#include "compiler/source_notes_screen.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/pc.h"
@@ -178,9 +179,12 @@ void CompileSingleChapter(SingleCompileNames& names, const ReaderSource& reader)
   request.chapter_entries = {entry};
   if (with_hypertext) request.hypertext_name = platform::ResolveName(names.hypertext_name);
   if (with_font) request.font_name = platform::ResolveName(names.font_name);
+  const std::string hypertext_name = with_hypertext ? names.hypertext_name : "";
   std::vector<std::string> notes;
+  std::vector<SourceNote> source_notes;
   try {
     notes = CompileBook(std::move(request), reader);
+    source_notes = CheckSources({text_name}, hypertext_name);
   } catch (const BookRefused& refused) {
     toolkit::RemoveWindow();
     shell::ShowMessage(refused.what());
@@ -188,8 +192,10 @@ void CompileSingleChapter(SingleCompileNames& names, const ReaderSource& reader)
     return;
   }
   toolkit::RemoveWindow();
-  // The book is written; what the chapter holds that it cannot show is told afterwards.
+  // The book is written; what the chapter holds that it cannot show is told afterwards, and
+  // what its marks and the hypertext will not do as meant is offered after that.
   for (const std::string& note : notes) shell::ShowMessage(note);
+  OfferSourceNotes(source_notes);
   toolkit::ShowCursor();
 }
 

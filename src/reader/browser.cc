@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "book/chapter_marks.h"
 #include "platform/ansi_screen.h"
 #include "platform/ascii.h"
 #include "platform/keys.h"
@@ -20,7 +21,6 @@ using platform::MakeAttr;
 using toolkit::FastWrite;
 
 namespace {
-constexpr int kMaxButtonWidth = 30;  // bars further apart than this are no button
 // The chapter's text fills rows 1 to 24, a page; the information bar is row 25.
 constexpr int kPageRows = 24;
 constexpr int kInfoBarRow = 25;
@@ -106,17 +106,14 @@ void Browser::DrawChapterLine(int k) {
   }
   int p1 = 0;
   std::string word;
-  size_t bar = s.find('|');
-  if (bar != std::string::npos) {
-    s[bar] = ' ';
-    size_t bar2 = s.find('|', bar + 1);
-    if (bar2 != std::string::npos && bar2 - bar <= kMaxButtonWidth) {
-      s[bar2] = ' ';
-      word = s.substr(bar + 1, bar2 - bar - 1);
-      if (buttons_.size() < 24) buttons_.push_back(word);
-      p1 = static_cast<int>(bar) + 1;
-      p1 -= CountBackquotes(s, p1);
-    }
+  const book::LineButton button = book::FindLineButton(s);
+  if (button.first_bar != book::LineButton::npos) s[button.first_bar] = ' ';
+  if (button.found()) {
+    word = std::string(book::ButtonWord(s, button));
+    s[button.second_bar] = ' ';
+    if (buttons_.size() < 24) buttons_.push_back(word);
+    p1 = static_cast<int>(button.first_bar) + 1;
+    p1 -= CountBackquotes(s, p1);
   }
   s = toolkit::PadRight(s, 80);
   bool bold = false;

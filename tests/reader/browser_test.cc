@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "compiler/source_checks.h"
 #include "platform/keys.h"
 #include "support/headless_pc.h"
 
@@ -353,6 +355,52 @@ TEST_F(BrowserTest, HelpBoxAndIgnoredKeys) {
   EXPECT_EQ(pc_.screen(), before);
   EXPECT_FALSE(b.HandleKey(platform::keys::kEscape));
   EXPECT_FALSE(b.HandleKey(platform::keys::kMouseRightButton));
+}
+
+}  // namespace
+}  // namespace tw::reader
+
+namespace tw::reader {
+namespace {
+
+// The compile's notes read a chapter's marks as this browser draws them: the buttons it
+// gathers are the ones drawn, and a line it notes for a lone backquote is drawn bold to its
+// end.
+TEST_F(BrowserTest, TheCompilesNotesSeeTheButtonsAndBoldTheBrowserDraws) {
+  const std::vector<std::string> text = {
+      "See |North Point| now",
+      "|" + std::string(29, 'a') + "| is the longest",
+      "|" + std::string(30, 'b') + "| is too long",
+      "|lamp| and |almanac|",
+      "~ |tilde| line",
+      "She said `wait' and ran.",
+      "`bold` |lamp`s| x",
+      "lone | bar",
+  };
+  SetLines(text);
+  values_.text_fg = kYellow;
+  values_.bold = kWhite;
+  Browser b = Make();
+  b.Redraw();
+
+  const std::vector<std::string_view> views(text.begin(), text.end());
+  std::vector<compiler::ChapterButton> gathered;
+  const std::vector<compiler::SourceNote> notes =
+      compiler::CheckChapterMarks("ch.txt", views, &gathered);
+  std::vector<std::string> words;
+  for (const compiler::ChapterButton& button : gathered) words.push_back(button.word);
+  EXPECT_EQ(words, b.buttons());
+
+  for (const compiler::SourceNote& note : notes) {
+    if (note.text.find("backquote") == std::string::npos) continue;
+    SCOPED_TRACE(note.text);
+    // The last character drawn: the columns after it are the blanks the skipped backquotes
+    // left over.
+    const std::string& line = text[static_cast<size_t>(note.line - 1)];
+    const int last = 80 - static_cast<int>(std::count(line.begin(), line.end(), '`'));
+    EXPECT_EQ(pc_.Fg(last, note.line), kWhite) << "the row is bold to its end";
+  }
+  EXPECT_EQ(pc_.Fg(79, 1), kYellow);
 }
 
 }  // namespace
