@@ -44,9 +44,10 @@ bool Takes(Command command, std::string_view option) {
     return std::find(options.begin(), options.end(), option) != options.end();
   };
   switch (command) {
-    case Command::kBuild: return any({"--output", "--hypertext", "--font"});
+    case Command::kBuild: return any({"--output", "--hypertext", "--font", "--strict"});
     case Command::kBuildChapter:
-      return any({"--output", "--hypertext", "--font", "--print", "--bookmark", "--colours"});
+      return any(
+          {"--output", "--hypertext", "--font", "--print", "--bookmark", "--colours", "--strict"});
     case Command::kHypertext: return any({"--colours"});
     case Command::kVerify: return any({"--hypertext", "--font"});
     default: return false;
@@ -278,12 +279,42 @@ bool Compile(BookRequest request, const CommandIo& io, Reporter& report, std::st
   }
 }
 
+// The notes on a book's sources (source_checks.h); none where a source cannot be read, which
+// the compile itself then refuses with its own message.
+std::vector<SourceNote> NotesOn(const BookRequest& request) {
+  try {
+    return CheckSources(request.chapter_files, request.hypertext_name);
+  } catch (const platform::RunError&) {
+    return {};
+  }
+}
+
+// Compiles a book with the notes on its sources told on standard error: after the book is
+// written; or, with --strict, instead of writing it when there is any.
+int CompileWithNotes(BookRequest request, const ParsedCommand& parsed, const CommandIo& io,
+                     Reporter& report) {
+  const std::vector<SourceNote> notes = NotesOn(request);
+  auto tell = [&] {
+    for (const SourceNote& note : notes)
+      report.Report(note.file, static_cast<size_t>(note.line), note.text);
+  };
+  if (parsed.strict && !notes.empty()) {
+    tell();
+    return report.Refuse("", 0,
+                         std::to_string(notes.size()) + (notes.size() == 1 ? " note" : " notes") +
+                             " on the sources (--strict): no book was written.");
+  }
+  if (!Compile(std::move(request), io, report, nullptr)) return 1;
+  tell();
+  return 0;
+}
+
 int Build(const ParsedCommand& parsed, const CommandIo& io, Reporter& report) {
   if (std::string refused = CheckMemory(LargestFreeBlock()); !refused.empty())
     return report.Refuse("", 0, refused);
   std::optional<ListBook> book = PrepareListBook(parsed.operands[0], parsed, true, report);
   if (!book) return 1;
-  return Compile(std::move(book->request), io, report, nullptr) ? 0 : 1;
+  return CompileWithNotes(std::move(book->request), parsed, io, report);
 }
 
 int BuildChapter(const ParsedCommand& parsed, const CommandIo& io, Reporter& report) {
@@ -328,7 +359,7 @@ int BuildChapter(const ParsedCommand& parsed, const CommandIo& io, Reporter& rep
   request.chapter_entries = {values.Entry()};
   request.hypertext_name = hypertext;
   request.font_name = font;
-  return Compile(std::move(request), io, report, nullptr) ? 0 : 1;
+  return CompileWithNotes(std::move(request), parsed, io, report);
 }
 
 int Hypertext(const ParsedCommand& parsed, Reporter& report) {
@@ -498,6 +529,14 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
       parsed.command = Command::kHelp;
       return parsed;
     }
+    if (arg == "--strict") {
+      if (!Takes(parsed.command, arg)) {
+        parsed.error = std::string(word->word) + ": unknown option " + arg;
+        return parsed;
+      }
+      parsed.strict = true;
+      continue;
+    }
     std::string value;
     bool has_value = false;
     if (size_t eq = arg.find('='); eq != std::string::npos) {
@@ -567,12 +606,13 @@ std::string CommandLineHelp() {
          "       tomewise COMMAND ...     compile without the screens\n"
          "\n"
          "Commands:\n"
-         "  build LIST.EBL [--output BOOK] [--hypertext FILE.HYP] [--font FILE.COM]\n"
+         "  build LIST.EBL [--output BOOK] [--hypertext FILE.HYP] [--font FILE.COM] [--strict]\n"
          "      Compiles a file list into a book. The list's settings file (LIST.EBM beside\n"
          "      it) gives the book's names, title, commands and colours; the options take\n"
          "      the place of its names. Its names are found as written, else beside the list.\n"
          "  build-chapter TEXT --output BOOK [--hypertext FILE.HYP] [--font FILE.COM]\n"
          "                [--print Y|N] [--bookmark Y|N] [--colours T,B,BOLD,HT,HB,IT,IB]\n"
+         "                [--strict]\n"
          "      Compiles one chapter into a book (printing Y, bookmark N and the colours\n"
          "      14,1,15,0,7,0,7 unless given).\n"
          "  hypertext SOURCE.HYS [--colours TEXT,BACKGROUND]\n"
@@ -586,6 +626,12 @@ std::string CommandLineHelp() {
          "Messages go to standard error as FILE:LINE: message; progress is shown only\n"
          "when standard error is a terminal. Exit code 0 when the book was written (or\n"
          "verified), 1 otherwise.\n"
+         "\n"
+         "After a build the notes on its sources follow the messages: buttons the hypertext\n"
+         "file does not define, a backquote with no partner on its line, a button longer\n"
+         "than the reader shows or a second one on a line, hypertext entries whose #P or #D\n"
+         "lines the book runs as programs. With --strict any note fails the build and no\n"
+         "book is written.\n"
          "\n"
          "  --help       this text\n"
          "  --version    the kit's version\n";

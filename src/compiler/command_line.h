@@ -1,9 +1,9 @@
 #pragma once
 // The kit's command line: books compiled from a shell, a Makefile or CI, with no screen at all.
 //
-//   tomewise build LIST.EBL [--output BOOK] [--hypertext FILE.HYP] [--font FILE.COM]
+//   tomewise build LIST.EBL [--output BOOK] [--hypertext FILE.HYP] [--font FILE.COM] [--strict]
 //   tomewise build-chapter TEXT --output BOOK [--hypertext FILE.HYP] [--font FILE.COM]
-//            [--print Y|N] [--bookmark Y|N] [--colours T,B,BOLD,HT,HB,IT,IB]
+//            [--print Y|N] [--bookmark Y|N] [--colours T,B,BOLD,HT,HB,IT,IB] [--strict]
 //   tomewise hypertext SOURCE.HYS [--colours TEXT,BACKGROUND]
 //   tomewise verify BOOK.EXE LIST.EBL [--hypertext FILE.HYP] [--font FILE.COM]
 //   tomewise --help | --version
@@ -18,6 +18,9 @@
 // for "compile a File List "; names on the command line take the place of those it holds. The
 // names it holds are found as the list's chapters are: as written, then beside the list; its
 // output name is beside the list. The command line never writes the settings file.
+//
+// After a book is written the notes on its sources (source_checks.h) are told as its messages
+// are; with --strict any note fails the build instead, and no book is written.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -36,6 +39,7 @@ struct ParsedCommand {
   std::string output, hypertext, font;
   std::string print = "Y", bookmark = "N";
   std::vector<int> colours;  // as given by --colours; empty for the defaults
+  bool strict = false;       // --strict: a note on the sources fails the build
   std::string error;         // what is wrong with the line, for standard error; else empty
 };
 

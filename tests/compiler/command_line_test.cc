@@ -477,6 +477,39 @@ TEST(CommandLineBuild, OneChapter) {
   EXPECT_EQ(run.err.substr(0, (s / "long.txt:5: ").size()), s / "long.txt:5: ");
 }
 
+// The notes on a book's sources follow its messages once the book is written; with --strict
+// they fail the build and no book is written.
+TEST(CommandLineBuild, NotesOnTheSourcesFollowTheBookOrWithStrictStopIt) {
+  EXPECT_TRUE(ParseCommandLine({"build", "a", "--strict"}).strict);
+  EXPECT_TRUE(ParseCommandLine({"build-chapter", "a", "--output", "b", "--strict"}).strict);
+  EXPECT_EQ(ParseCommandLine({"hypertext", "a", "--strict"}).error,
+            "hypertext: unknown option --strict");
+
+  Samples s;
+  s.Write("odd.txt", "A |nowhere| to be found\r\nA `bold word with no end\r\n");
+  const std::vector<SourceNote> notes = CheckSources({s / "odd.txt"}, s / "lighthouse.HYP");
+  ASSERT_EQ(notes.size(), 2u);
+  std::string told;
+  for (const SourceNote& note : notes) told += NoteLine(note) + "\n";
+
+  RunResult run = s.Tomewise(
+      {"build-chapter", s / "odd.txt", "--output", s / "odd", "--hypertext", s / "lighthouse.HYP"});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.err, told);
+  EXPECT_TRUE(platform::FileExists(s / "odd.EXE"));
+
+  run = s.Tomewise({"build-chapter", s / "odd.txt", "--output", s / "strict", "--hypertext",
+                    s / "lighthouse.HYP", "--strict"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.err, told + "2 notes on the sources (--strict): no book was written.\n");
+  EXPECT_FALSE(platform::FileExists(s / "strict.EXE"));
+
+  // The sample book has no note: strict or not, it is built and nothing is said.
+  run = s.Tomewise({"build", s / "lighthouse.EBL", "--strict"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+}
+
 TEST(CommandLineHypertext, CompilesASourceKeepingItsColours) {
   Samples s;
   const std::string source = s.Write(
