@@ -11,9 +11,11 @@
 #include "book/self_check_trailer.h"
 #include "platform/console_font.h"
 #include "platform/files.h"
+#include "reader/book_search.h"
 #include "reader/bookmark_file.h"
 #include "reader/hypertext_command.h"
 #include "reader/printing.h"
+#include "reader/search_list.h"
 #include "shell/exit_handler.h"
 #include "shell/launcher.h"
 #include "shell/prompts.h"
@@ -45,6 +47,11 @@ class Reader {
  private:
   void LoadBookFont();
   void OpenChapter(int number, const WorkingValues& values);
+  void ShowChapter(int number, const WorkingValues& values, const BookHit* hit);
+  // The whole-book search; true when a hit was chosen, which is then the chapter to go to.
+  bool SearchTheBook(uint8_t prompt_attr);
+  // Opens the chapters of the hits chosen, one after the other.
+  void FollowSearchHits();
   void ChapterMenu();
   // The chapter's bookmark, when it lies within the chapter's lines (0 otherwise).
   int StoredTop(int number, int line_count) const;
@@ -63,6 +70,11 @@ class Reader {
   toolkit::PickState menu_state_;
   // How the chapter menu's list looked, for the hypertext choice list; none before the menu.
   std::optional<toolkit::PickListSettings> menu_list_;
+  // Whether chapters take their help colours from their entries (see ValuesOf).
+  bool help_from_entry_ = false;
+  std::unique_ptr<BookChapters> chapters_;  // the book's text, for its search
+  BookSearchState search_;
+  std::optional<BookHit> search_hit_;  // the hit chosen, to open next
 };
 
 // The menu form offers columns 0 to 70 and rows 0 to 20. A settings block that holds more
@@ -221,6 +233,7 @@ BrowserHooks Reader::HooksFor(int number, const WorkingValues& values, int line_
     bookmarks_.Set(number, top);
     SaveBookmarks();
   };
+  hooks.search_book = [this](uint8_t prompt_attr) { return SearchTheBook(prompt_attr); };
   return hooks;
 }
 
@@ -249,7 +262,29 @@ void Reader::LoadBookFont() {
   font_.Load(glyphs);
 }
 
+bool Reader::SearchTheBook(uint8_t prompt_attr) {
+  if (!chapters_) chapters_ = std::make_unique<BookChapters>(options_.self_path, index_);
+  search_hit_ = SearchBookScreen(*chapters_, search_,
+                                 menu_list_.value_or(toolkit::PickListSettings{}), prompt_attr);
+  return search_hit_.has_value();
+}
+
+void Reader::FollowSearchHits() {
+  while (search_hit_) {
+    const BookHit hit = *search_hit_;
+    search_hit_.reset();
+    ShowChapter(hit.chapter,
+                ValuesOf(index_.entries[hit.chapter - 1u], index_.settings, help_from_entry_),
+                &hit);
+  }
+}
+
 void Reader::OpenChapter(int number, const WorkingValues& values) {
+  ShowChapter(number, values, nullptr);
+  FollowSearchHits();
+}
+
+void Reader::ShowChapter(int number, const WorkingValues& values, const BookHit* hit) {
   const ChapterEntry& e = index_.entries[static_cast<size_t>(number - 1)];
   std::vector<uint8_t> packed(e.packed_length);
   {
@@ -266,8 +301,10 @@ void Reader::OpenChapter(int number, const WorkingValues& values) {
     font_.Reinstall();
     return;
   }
-  BrowseChapter(*lines_, count, values, index_.hypertext_offset, HooksFor(number, values, count),
-                StoredTop(number, count));
+  Browser browser(*lines_, count, values, index_.hypertext_offset, HooksFor(number, values, count),
+                  StoredTop(number, count));
+  if (hit) browser.StartAtHit(hit->line, hit->column, search_.text);
+  browser.Run();
 }
 
 void Reader::ChapterMenu() {
@@ -299,11 +336,17 @@ void Reader::ChapterMenu() {
   list.keep_on_screen = true;
   menu_state_ = toolkit::PickState{};
   menu_list_ = list;
+  list.end_keys = {'/'};  // the whole-book search
   toolkit::SaveScreen(kMenuPage);
   for (;;) {
     toolkit::RestoreScreen(kMenuPage);
     toolkit::HideCursor();
     toolkit::PickResult r = toolkit::PickList(items, w, list, menu_state_);
+    if (r.key == '/') {
+      if (SearchTheBook(platform::MakeAttr(s.instructions_foreground, s.instructions_background)))
+        FollowSearchHits();
+      continue;
+    }
     if (!r.chosen) break;
     toolkit::SaveScreen(kMenuPage);
     OpenChapter(r.index, ValuesOf(index_.entries[static_cast<size_t>(r.index - 1)], s, false));
@@ -338,6 +381,7 @@ int Reader::Run() {
   }
   if (index_.font_offset != 0) LoadBookFont();
   int number = 0;
+  help_from_entry_ = true;  // until the menu is shown
   if (index_.chapter_count < 2) {
     OpenChapter(1, ValuesOf(index_.entries[0], index_.settings, true));
   } else if (options_.parameter &&
@@ -345,6 +389,7 @@ int Reader::Run() {
     OpenChapter(number,
                 ValuesOf(index_.entries[static_cast<size_t>(number - 1)], index_.settings, true));
   } else {
+    help_from_entry_ = false;
     ChapterMenu();
   }
   font_.Restore();
