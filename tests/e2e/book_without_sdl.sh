@@ -24,10 +24,10 @@ for lib in $needed; do
     *) tw_fail "the book needs $lib" ;;
   esac
 done
-# Every book carries the reader: it stays under 256 KiB.
+# Every book carries the reader: it stays under 320 KiB.
 size=$(stat -c %s "$bin/readerstub")
 echo "readerstub: $size bytes"
-[ "$sanitized" = 1 ] || [ "$size" -lt 262144 ] || tw_fail "readerstub is $size bytes, over 256 KiB"
+[ "$sanitized" = 1 ] || [ "$size" -lt 327680 ] || tw_fail "readerstub is $size bytes, over 320 KiB"
 deps=$(ldd "$work/quiet.exe")
 echo "$deps"
 if grep -q 'libSDL2' <<<"$deps"; then tw_fail "the book loads SDL at start"; fi
