@@ -8,6 +8,7 @@
 #include "platform/keys.h"
 #include "platform/pc.h"
 #include "platform/signals.h"
+#include "reader/book_search.h"
 #include "shell/prompts.h"
 #include "toolkit/cursor.h"
 #include "toolkit/keyboard.h"
@@ -59,6 +60,10 @@ std::string InfoBarText(bool allow_print, int mode) {
     text = " Top=          <G>oto# <P>rintScreen <Alt-P>rint All <Alt-D>isk <M>ore  F1-Help ";
   }
   return toolkit::PadRight(text, 80);
+}
+
+uint8_t OtherHitAttr(int background) {
+  return MakeAttr(kBlack, (background & kRed) != 0 ? kCyan : kBrown);
 }
 
 Browser::Browser(const book::ChapterLines& lines, int line_count, const WorkingValues& values,
@@ -129,8 +134,47 @@ void Browser::DrawChapterLine(int k) {
     ++col;
   }
   for (; col < 80; ++col) vm.Put(col + 1, row, ' ', text_attr);
-  if (hit_column_ != 0 && k == hit_line_) FastWrite(hit_column_, row, kYellowOnRed, hit_text_);
   if (p1 > 0) FastWrite(p1, row, MakeAttr(values_.hyper_fg, values_.hyper_bg), " " + word + " ");
+  // The hits go over the button's colours, so that a hit in a button's word is seen.
+  MarkOtherHits(k, row);
+  if (hit_column_ != 0 && k == hit_line_) FastWrite(hit_column_, row, kYellowOnRed, hit_text_);
+}
+
+void Browser::MarkOtherHits(int k, int row) {
+  if (!marking_) return;
+  const std::string shown = VisibleText(Line(k));
+  const uint8_t attr = OtherHitAttr(values_.text_bg);
+  for (int column : HitColumns(shown, search_)) {
+    if (k == hit_line_ && column == hit_column_) continue;
+    FastWrite(column, row, attr, shown.substr(static_cast<size_t>(column - 1), search_.size()));
+  }
+}
+
+void Browser::CountHits() {
+  hit_number_ = hit_total_ = 0;
+  if (hit_column_ == 0) return;
+  std::vector<BookHit> hits;
+  SearchChapterLines(lines_, count_, search_, 1, hits);
+  for (size_t i = 0; i < hits.size(); ++i) {
+    if (hits[i].line == hit_line_ && hits[i].column == hit_column_) {
+      hit_number_ = static_cast<int>(i) + 1;
+      hit_total_ = static_cast<int>(hits.size());
+    }
+  }
+}
+
+void Browser::DrawHitCount(uint8_t attr) {
+  if (hit_total_ == 0 || (values_.allow_print && bar_mode_ != 1)) return;
+  // On the first bar, where the Find window stood: after the position, over the scrolling keys
+  // up to the last blank before column 41, so that no word of the bar is cut.
+  const std::string bar = InfoBarText(values_.allow_print, bar_mode_);
+  const int end = static_cast<int>(bar.rfind(' ', 39)) + 1;
+  const int col =
+      7 + static_cast<int>((std::to_string(top_) + "/" + std::to_string(count_)).size());
+  const std::string count =
+      " hit " + std::to_string(hit_number_) + " of " + std::to_string(hit_total_);
+  if (end - col + 1 >= static_cast<int>(count.size()))
+    FastWrite(col, kInfoBarRow, attr, toolkit::PadRight(count, static_cast<size_t>(end - col + 1)));
 }
 
 void Browser::DrawInfoBar() {
@@ -138,12 +182,15 @@ void Browser::DrawInfoBar() {
   FastWrite(1, kInfoBarRow, attr, InfoBarText(values_.allow_print, bar_mode_));
   std::string pos = std::to_string(top_) + "/" + std::to_string(count_);
   FastWrite(7, kInfoBarRow, attr, pos.substr(0, 12));
+  DrawHitCount(attr);
 }
 
 void Browser::Redraw() {
   Clamp();
   int bottom = top_ + page_ - 1;
   if (top_ != previous_top_ || redraw_) {
+    marking_ = hit_column_ != 0 && !search_.empty();
+    CountHits();
     buttons_.clear();
     if (count_ < kPageRows) {
       toolkit::SetTextColors(values_.text_fg, values_.text_bg);
@@ -153,6 +200,7 @@ void Browser::Redraw() {
   }
   DrawInfoBar();
   hit_column_ = 0;
+  marking_ = false;
   redraw_ = false;
   previous_top_ = top_;
 }
@@ -259,6 +307,7 @@ bool Browser::HandleKey(int key) {
     case 'M':
     case 'm': bar_mode_ = values_.allow_print ? (bar_mode_ == 1 ? 2 : 1) : 1; break;
     case keys::kF1: ShowReaderHelp(); break;
+    case '/': return !SearchBook();
     case 'Q':
     case 'q':
     case keys::kEscape:
@@ -291,11 +340,35 @@ bool Browser::PagerKey(int key) {
   return true;
 }
 
+bool Browser::SearchBook() {
+  if (!hooks_.search_book) return false;
+  toolkit::SaveScreen(12);
+  if (hooks_.search_book(MakeAttr(values_.bar_fg, values_.bar_bg))) return true;
+  toolkit::RestoreScreen(12);
+  return false;
+}
+
+void Browser::StartAtHit(int line, int column, const std::string& text) {
+  start_line_ = line;
+  start_column_ = column;
+  start_text_ = text;
+}
+
 void Browser::Run() {
   bar_mode_ = 1;
   top_ = 1;
   previous_top_ = 0;
-  if (stored_top_ > 1 && hooks_.ask_resume) top_ = hooks_.ask_resume(stored_top_);
+  if (start_line_ > 0) {
+    // The hit as Find shows one: its line on top, its characters as the screen has them.
+    search_ = start_text_;
+    top_ = search_line_ = hit_line_ = start_line_;
+    hit_column_ = start_column_;
+    const std::string shown = VisibleText(Line(start_line_));
+    const size_t at = static_cast<size_t>(std::max(start_column_, 1) - 1);
+    hit_text_ = at < shown.size() ? shown.substr(at, search_.size()) : "";
+  } else if (stored_top_ > 1 && hooks_.ask_resume) {
+    top_ = hooks_.ask_resume(stored_top_);
+  }
   toolkit::HideCursor();
   toolkit::ClearScreen();
   toolkit::SetTextColors(values_.text_fg, values_.text_bg);

@@ -39,6 +39,9 @@ struct BrowserHooks {
   // Asked for ] (step 1) and [ (step -1): true when the book has a chapter that way, which
   // the browser then leaves for (BrowseChapter returns the step).
   std::function<bool(int step)> turn_chapter;
+  // The whole-book search of the / key, asked on the information bar in its colours; true
+  // when a hit was chosen, for which the browser leaves the chapter.
+  std::function<bool(uint8_t bar_attr)> search_book;
 };
 
 class Browser {
@@ -63,6 +66,9 @@ class Browser {
   bool PagerKey(int key);
   // After Run: 1 or -1 when the reader left for the next or previous chapter, else 0.
   int turn() const { return turn_; }
+  // Makes Run start with the hit of a search of the book on show: its line on top, the hit at
+  // its screen column, text the search text for N.
+  void StartAtHit(int line, int column, const std::string& text);
 
   int top() const { return top_; }
   void set_top(int t) { top_ = t; }
@@ -71,12 +77,21 @@ class Browser {
   int bar_mode() const { return bar_mode_; }
   const std::vector<std::string>& buttons() const { return buttons_; }
   const std::string& search_text() const { return search_; }
+  // While a hit is on show: which occurrence of the search text in the chapter it is, and how
+  // many there are (both 0 otherwise).
+  int hit_number() const { return hit_number_; }
+  int hit_total() const { return hit_total_; }
 
  private:
   std::string Line(int k) const;  // line k (1-based) as stored
   // The attribute of bold words: the bold colour, or underlined on a display without colours
   // where the bold colour would look like the text's.
   uint8_t BoldAttr() const;
+  // The marks of every hit on the screen and their count on the bar.
+  void CountHits();
+  void MarkOtherHits(int k, int row);
+  void DrawHitCount(uint8_t attr);
+  bool SearchBook();
 
   const book::ChapterLines& lines_;
   int count_;
@@ -97,6 +112,10 @@ class Browser {
   std::string hit_text_;
   std::vector<std::string> buttons_;
   int turn_ = 0;
+  bool marking_ = false;  // the screen shows a hit: the other occurrences are marked too
+  int hit_number_ = 0, hit_total_ = 0;
+  int start_line_ = 0, start_column_ = 0;  // a hit to start at (StartAtHit)
+  std::string start_text_;
 };
 
 // Runs the browser over a chapter (the reader's entry point); returns Browser::turn().
@@ -105,5 +124,11 @@ int BrowseChapter(const book::ChapterLines& lines, int line_count, const Working
 
 // The info bar's text for a mode; printing not allowed always has its one text.
 std::string InfoBarText(bool allow_print, int mode);
+
+// How the occurrences of a search text beside the current hit (yellow on red) are marked on
+// text of a background: black on brown, or black on cyan where the text's background is one
+// a monochrome display shows in reverse (red, magenta, brown, light grey), so that they stand
+// out from the text and from the hit on 16, 8 and no colours alike.
+uint8_t OtherHitAttr(int background);
 
 }  // namespace tw::reader

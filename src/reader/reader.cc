@@ -12,10 +12,12 @@
 #include "platform/console_font.h"
 #include "platform/files.h"
 #include "platform/pc.h"
+#include "reader/book_search.h"
 #include "reader/bookmark_file.h"
 #include "reader/hypertext_command.h"
 #include "reader/plain_reader.h"
 #include "reader/printing.h"
+#include "reader/search_list.h"
 #include "shell/exit_handler.h"
 #include "shell/launcher.h"
 #include "shell/prompts.h"
@@ -46,10 +48,14 @@ class Reader {
 
  private:
   void LoadBookFont();
-  // Returns the step to another chapter the browser was left for (] and [), else 0.
-  int OpenChapter(int number, const WorkingValues& values);
-  // Opens chapter number and those ] and [ go on to; returns the last one opened.
+  // Opens chapter number, at a hit of the book's search when one is given; returns the step to
+  // another chapter the browser was left for (] and [), else 0.
+  int ShowChapter(int number, const WorkingValues& values, const BookHit* hit);
+  // Opens chapter number and those that ] and [, or a hit chosen in a search of the book, go on
+  // to; returns the last one opened.
   int ReadChapters(int number, bool help_from_entry);
+  // The whole-book search; true when a hit was chosen, which is then the chapter to go to.
+  bool SearchTheBook(uint8_t prompt_attr);
   void ChapterMenu();
   // The chapter's bookmark, when it lies within the chapter's lines (0 otherwise).
   int StoredTop(int number, int line_count) const;
@@ -69,6 +75,9 @@ class Reader {
   toolkit::PickState menu_state_;
   // How the chapter menu's list looked, for the hypertext choice list; none before the menu.
   std::optional<toolkit::PickListSettings> menu_list_;
+  std::unique_ptr<BookChapters> chapters_;  // the book's text, for its search
+  BookSearchState search_;
+  std::optional<BookHit> search_hit_;  // the hit chosen, to open next
 };
 
 // The menu form offers columns 0 to 70 and rows 0 to 20. A settings block that holds more
@@ -219,6 +228,7 @@ BrowserHooks Reader::HooksFor(int number, const WorkingValues& values, int line_
   hooks.turn_chapter = [this, number](int step) {
     return number + step >= 1 && number + step <= index_.chapter_count;
   };
+  hooks.search_book = [this](uint8_t prompt_attr) { return SearchTheBook(prompt_attr); };
   return hooks;
 }
 
@@ -271,7 +281,14 @@ void Reader::LoadBookFont() {
   font_.Load(glyphs);
 }
 
-int Reader::OpenChapter(int number, const WorkingValues& values) {
+bool Reader::SearchTheBook(uint8_t prompt_attr) {
+  if (!chapters_) chapters_ = std::make_unique<BookChapters>(options_.self_path, index_);
+  search_hit_ = SearchBookScreen(*chapters_, search_,
+                                 menu_list_.value_or(toolkit::PickListSettings{}), prompt_attr);
+  return search_hit_.has_value();
+}
+
+int Reader::ShowChapter(int number, const WorkingValues& values, const BookHit* hit) {
   const ChapterEntry& e = index_.entries[static_cast<size_t>(number - 1)];
   std::vector<uint8_t> packed(e.packed_length);
   {
@@ -288,14 +305,25 @@ int Reader::OpenChapter(int number, const WorkingValues& values) {
     font_.Reinstall();
     return 0;
   }
-  return BrowseChapter(*lines_, count, values, index_.hypertext_offset,
-                       HooksFor(number, values, count), StoredTop(number, count));
+  Browser browser(*lines_, count, values, index_.hypertext_offset, HooksFor(number, values, count),
+                  StoredTop(number, count));
+  if (hit) browser.StartAtHit(hit->line, hit->column, search_.text);
+  browser.Run();
+  return browser.turn();
 }
 
 int Reader::ReadChapters(int number, bool help_from_entry) {
   for (;;) {
+    std::optional<BookHit> hit;
+    if (search_hit_) {
+      hit = search_hit_;
+      search_hit_.reset();
+      number = hit->chapter;
+    }
     const ChapterEntry& e = index_.entries[static_cast<size_t>(number - 1)];
-    const int step = OpenChapter(number, ValuesOf(e, index_.settings, help_from_entry));
+    const int step =
+        ShowChapter(number, ValuesOf(e, index_.settings, help_from_entry), hit ? &*hit : nullptr);
+    if (search_hit_) continue;  // a hit chosen in that chapter's search is opened next
     if (step == 0) return number;
     number += step;
   }
@@ -331,11 +359,17 @@ void Reader::ChapterMenu() {
   list.pager_keys = true;
   menu_state_ = toolkit::PickState{};
   menu_list_ = list;
+  list.end_keys = {'/'};  // the whole-book search
   toolkit::SaveScreen(kMenuPage);
   for (;;) {
     toolkit::RestoreScreen(kMenuPage);
     toolkit::HideCursor();
     toolkit::PickResult r = toolkit::PickList(items, w, list, menu_state_);
+    if (r.key == '/') {
+      if (SearchTheBook(platform::MakeAttr(s.instructions_foreground, s.instructions_background)))
+        ReadChapters(search_hit_->chapter, false);
+      continue;
+    }
     if (!r.chosen) break;
     toolkit::SaveScreen(kMenuPage);
     // The menu comes back lit on the chapter last read (] and [ may have gone on from it).

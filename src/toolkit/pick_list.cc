@@ -149,7 +149,9 @@ PickResult PickList(const std::vector<std::string>& items, int width,
     int key = GetKey();
     if (settings.pager_keys) key = PagerKey(list, cur, key);
     if (key == keys::kEnter || key == keys::kMouseLeftButton || key == keys::kEscape ||
-        key == keys::kMouseRightButton) {
+        key == keys::kMouseRightButton ||
+        std::find(settings.end_keys.begin(), settings.end_keys.end(), key) !=
+            settings.end_keys.end()) {
       result.key = key;
       result.chosen = n > 0 && (key == keys::kEnter || key == keys::kMouseLeftButton);
       break;

@@ -51,6 +51,8 @@ struct PickListSettings {
   std::string title;            // centred on the top border when not empty
   bool keep_on_screen = false;  // leave the list drawn (no saved window) when it returns
   bool pager_keys = false;      // Space, ] and [, and q where it is free (see above)
+  // Other keys that end the list without a choice, as Escape does; the result's key says which.
+  std::vector<int> end_keys;
 };
 
 // The highlighted item and the first visible one, both from 1; passed in and handed back so
@@ -62,7 +64,7 @@ struct PickState {
 
 struct PickResult {
   int index = 0;        // the highlighted item (from 1) when the list ended; 0 for an empty list
-  int key = 0;          // the key that ended it: Enter, Escape or a mouse button
+  int key = 0;          // the key that ended it: Enter, Escape, a mouse button or an end key
   bool chosen = false;  // Enter or the left button
 };
 

@@ -9,7 +9,10 @@
 
 #include "compiler/source_checks.h"
 #include "platform/keys.h"
+#include "platform/terminal_colours.h"
+#include "reader/book_search.h"
 #include "support/headless_pc.h"
+#include "toolkit/screen.h"
 
 namespace tw::reader {
 namespace {
@@ -171,7 +174,7 @@ TEST_F(BrowserTest, FindIgnoresCaseShowsTheHitAndFindsNext) {
   b.Redraw();
   EXPECT_EQ(pc_.Attr(9, 4), 0x4E);
   EXPECT_EQ(pc_.Row(4, 9, 12), "lamp");
-  EXPECT_EQ(pc_.Attr(5, 2), 0x1F) << "the old hit is gone: the word is bold again";
+  EXPECT_EQ(pc_.Attr(5, 2), OtherHitAttr(1)) << "the old hit is one of the others on the screen";
   EXPECT_TRUE(b.HandleKey('n'));  // after the last hit nothing changes
   b.Redraw();
   for (int r = 1; r <= 5; ++r)
@@ -355,6 +358,140 @@ TEST_F(BrowserTest, HelpBoxAndIgnoredKeys) {
   EXPECT_EQ(pc_.screen(), before);
   EXPECT_FALSE(b.HandleKey(platform::keys::kEscape));
   EXPECT_FALSE(b.HandleKey(platform::keys::kMouseRightButton));
+}
+
+TEST_F(BrowserTest, TheSearchSeesWhatARowShows) {
+  // The search looks for the characters the browser draws: one table for both.
+  const std::vector<std::string> text = {"one `two` three",
+                                         "See |lamps| now",
+                                         "a |" + std::string(30, 'z') + "| b",
+                                         "lone | bar",
+                                         "|a| b | c",
+                                         "a ~tilde line here",
+                                         "`x` ~|y|",
+                                         "ab~c",
+                                         "``" + std::string(78, 'x') + "y",
+                                         "`open bold |b| e",
+                                         ""};
+  SetLines(text);
+  Browser b = Make();
+  b.Redraw();
+  for (size_t i = 0; i < text.size(); ++i) {
+    EXPECT_EQ(pc_.Row(static_cast<int>(i) + 1), toolkit::PadRight(VisibleText(text[i]), 80))
+        << text[i];
+  }
+}
+
+TEST_F(BrowserTest, EveryHitOnTheScreenIsMarked) {
+  values_.text_fg = 14;
+  values_.text_bg = 1;
+  values_.hyper_fg = 0;
+  values_.hyper_bg = 7;
+  Numbered(60);
+  lines_->line[9].Assign("a lamp, a `Lamp` and a |lamp| here");
+  lines_->line[11].Assign("LAMPLAMP");
+  lines_->line[12].Assign("a ~lamp on a tilde line");
+  lines_->line[39].Assign("the lamp below the screen");
+  Browser b = Make();
+  b.Redraw();
+  pc_.Type("lamp<Enter>");
+  b.HandleKey('f');
+  b.Redraw();
+  ASSERT_EQ(b.top(), 10);
+  const uint8_t other = OtherHitAttr(1);
+  struct Cell {
+    int col, row;
+    uint8_t attr;
+    const char* what;
+  } cells[] = {
+      {3, 1, kYellowOnRed, "the hit Find found"},
+      {6, 1, kYellowOnRed, "the hit's last character"},
+      {7, 1, 0x1E, "after the hit"},
+      {11, 1, other, "another on the same line, bold"},
+      {14, 1, other, "its last character"},
+      {15, 1, 0x1E, "after it"},
+      {22, 1, 0x70, "the button's blank before its word"},
+      {23, 1, other, "another in a button's word, over the button's colours"},
+      {27, 1, 0x70, "the button's blank after its word"},
+      {1, 3, other, "two hits side by side"},
+      {5, 3, other, "the second of them"},
+      {4, 4, 0x1E, "a tilde line shows no hits"},
+  };
+  for (const Cell& c : cells) EXPECT_EQ(pc_.Attr(c.col, c.row), c.attr) << c.what;
+  EXPECT_EQ(pc_.Row(1, 1, 32), "a lamp, a Lamp and a  lamp  here");
+  EXPECT_EQ(b.hit_number(), 1);
+  EXPECT_EQ(b.hit_total(), 7) << "six on the screen (one on the tilde line) and one below it";
+  // The bar tells which hit it is where the Find window stood, after the position, up to the
+  // blank before <F>ind.
+  EXPECT_EQ(pc_.Row(25, 1, 39), toolkit::PadRight(" Top= 10/60 hit 1 of 7", 39));
+  EXPECT_EQ(pc_.Row(25, 40, 80), InfoBarText(true, 1).substr(39));
+
+  // N goes to the next line with a hit: the count follows, the marks are drawn anew.
+  b.HandleKey('n');
+  b.Redraw();
+  EXPECT_EQ(b.top(), 12);
+  EXPECT_EQ(pc_.Attr(1, 1), kYellowOnRed);
+  EXPECT_EQ(pc_.Attr(5, 1), other);
+  EXPECT_EQ(b.hit_number(), 4) << "the two hits after the first on line 10 are passed over";
+  EXPECT_EQ(pc_.Row(25, 1, 24), " Top= 12/60 hit 4 of 7  ");
+
+  // A key that does not move the view keeps the marks and the count.
+  b.HandleKey('x');
+  b.Redraw();
+  EXPECT_EQ(pc_.Attr(5, 1), other);
+  EXPECT_EQ(pc_.Row(25, 1, 24), " Top= 12/60 hit 4 of 7  ");
+  // The second bar is left as it is; the first has the count again.
+  b.HandleKey('m');
+  b.Redraw();
+  EXPECT_EQ(pc_.Row(25), InfoBarText(true, 2).replace(6, 5, "12/60"));
+  b.HandleKey('m');
+  b.Redraw();
+  EXPECT_EQ(pc_.Row(25, 1, 24), " Top= 12/60 hit 4 of 7  ");
+
+  // Moving the view ends the marks, as it ends the hit.
+  b.HandleKey(platform::keys::kDown);
+  b.Redraw();
+  for (int r = 1; r <= 24; ++r)
+    for (int c = 1; c <= 80; ++c) {
+      ASSERT_NE(pc_.Attr(c, r), other) << c << "," << r;
+      ASSERT_NE(pc_.Attr(c, r), kYellowOnRed) << c << "," << r;
+    }
+  EXPECT_EQ(b.hit_total(), 0);
+  EXPECT_EQ(pc_.Row(25, 1, 13), " Top= 13/60  ");
+  EXPECT_EQ(pc_.Row(25, 14, 80), InfoBarText(true, 1).substr(13));
+}
+
+TEST_F(BrowserTest, TheHitCountOnTheBarWithoutPrinting) {
+  Numbered(100);
+  lines_->line[79].Assign("the keeper's keeper");
+  Browser b = Make(false);
+  b.Redraw();
+  pc_.Type("keeper<Enter>");
+  b.HandleKey('f');
+  b.Redraw();
+  EXPECT_EQ(b.top(), 77);
+  // Up to the blank before <H>yperT: no word of the bar is cut.
+  EXPECT_EQ(pc_.Row(25, 1, 42), " Top= 77/100 hit 1 of 2           <H>yperT");
+}
+
+TEST_F(BrowserTest, OtherHitsStandOutOnEveryKindOfTerminal) {
+  const platform::ColourCapability terminals[] = {{256, 256}, {8, 64}, {0, 0}};
+  for (const auto& terminal : terminals) {
+    const platform::ColourPlan plan(terminal);
+    auto same = [&](uint8_t a, uint8_t b) {
+      platform::CellStyle x = plan.Style(a), y = plan.Style(b);
+      return x.pair == y.pair && x.bold == y.bold && x.reverse == y.reverse;
+    };
+    for (int bg = 0; bg < 8; ++bg) {
+      const uint8_t other = OtherHitAttr(bg);
+      EXPECT_FALSE(same(other, kYellowOnRed)) << terminal.colours << " colours, the hit";
+      for (int fg = 0; fg < 16; ++fg) {
+        if (fg == bg) continue;  // text nobody could read
+        EXPECT_FALSE(same(other, platform::MakeAttr(fg, bg)))
+            << terminal.colours << " colours, text " << fg << " on " << bg;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -156,6 +156,26 @@ TEST(PickListKeys, EndingKeys) {
   }
 }
 
+TEST(PickListKeys, EndKeysEndTheListWithoutAChoice) {
+  {
+    PickListSettings s;
+    s.end_keys = {'/'};
+    HeadlessPc pc;
+    pc.Type("<Down>/");
+    PickState state;
+    PickResult r = PickList(Numbered(4), 10, s, state);
+    EXPECT_FALSE(r.chosen);
+    EXPECT_EQ(r.key, '/');
+    EXPECT_EQ(state.highlight, 2) << "the list is shown again as it was left";
+  }
+  // Without it, the key is no letter of an item and the list goes on.
+  HeadlessPc pc;
+  pc.Type("/<Down><Enter>");
+  PickResult r = PickList(Numbered(4), 10, PickListSettings{});
+  EXPECT_TRUE(r.chosen);
+  EXPECT_EQ(r.index, 2);
+}
+
 struct LetterCase {
   PickLetters letters;
   const char* keys;
