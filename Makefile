@@ -10,7 +10,8 @@ FUZZ_TIME ?= 600
 FUZZ_RUNS ?= 10000000
 FUZZ_SMOKE_TIME ?= 10
 
-.PHONY: all deps configure build run test bench asan fuzz-build fuzz fuzz-smoke format clean
+# `make package` makes the Debian package $(BUILD)/tomewise_VERSION_ARCH.deb (cpack).
+.PHONY: all deps configure build package run test bench asan fuzz-build fuzz fuzz-smoke format clean
 
 all: build
 
@@ -22,6 +23,9 @@ configure: deps
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
+
+package: build
+	@cmake --build $(BUILD) --target package
 
 run: build
 	@rm -rf $(BUILD)/examples && cp -R examples $(BUILD)/examples

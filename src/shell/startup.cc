@@ -188,9 +188,17 @@ void PrepareActionScreen(const char* title) {
 using Highlights = std::map<std::string, int>;
 }  // namespace
 
+std::string InformationBookPath(const std::string& program_dir) {
+  for (const char* place : {"", "../share/tomewise/"}) {
+    std::string path = platform::ResolveName(program_dir + place + "tmwinfo.exe");
+    if (platform::FileExists(path) && !platform::IsDirectory(path)) return path;
+  }
+  return "";
+}
+
 void ShowInformation() {
-  std::string path = platform::ResolveName(ProgramDirectory() + "tmwinfo.exe");
-  if (!platform::FileExists(path)) return;
+  std::string path = InformationBookPath(ProgramDirectory());
+  if (path.empty()) return;
   SwappingLaunch(QuotedPath(path));
 }
 

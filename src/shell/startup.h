@@ -48,6 +48,11 @@ void ShowSplash();
 std::string NoticeText();
 void DrawNoticeLine();
 
+// Where the information book tmwinfo.exe is for a program in program_dir (ending in its
+// separator): beside the program, else in an installed copy's share/tomewise beside its bin
+// directory; empty when neither holds it.
+std::string InformationBookPath(const std::string& program_dir);
+
 // The menu actions that belong to the shell.
 void ShowInformation();
 void ViewCompiledBook();

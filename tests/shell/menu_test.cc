@@ -1,11 +1,13 @@
 // Kit menus made from one table of label, hot letter and action.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "shell/startup.h"
 #include "support/headless_pc.h"
+#include "support/temp_dir.h"
 
 namespace tw::shell {
 namespace {
@@ -67,6 +69,23 @@ TEST_F(KitMenuTest, TheHighlightIsKeptForTheRunOfTheProgram) {
   RunMenu(Menu());
   ran_.erase(ran_.begin(), ran_.begin() + static_cast<long>(before.size()));
   EXPECT_EQ(ran_, std::vector<std::string>{"alpha"});
+}
+
+// The information book beside the program wins over an installed copy's share/tomewise; a
+// folder of that name is no book.
+TEST(InformationBook, BesideTheProgramThenShare) {
+  testing::TempDir dir;
+  std::filesystem::create_directories(dir / "usr/bin");
+  std::filesystem::create_directories(dir / "usr/share/tomewise");
+  const std::string bin = dir / "usr/bin/";
+  EXPECT_EQ(InformationBookPath(bin), "");
+  std::filesystem::create_directories(dir / "usr/bin/tmwinfo.exe");
+  EXPECT_EQ(InformationBookPath(bin), "");
+  std::filesystem::remove(dir / "usr/bin/tmwinfo.exe");
+  dir.Write("usr/share/tomewise/tmwinfo.exe", "shared");
+  EXPECT_EQ(InformationBookPath(bin), bin + "../share/tomewise/tmwinfo.exe");
+  dir.Write("usr/bin/tmwinfo.exe", "beside");
+  EXPECT_EQ(InformationBookPath(bin), bin + "tmwinfo.exe");
 }
 
 }  // namespace
