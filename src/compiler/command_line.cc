@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 
 #include "book/book_format.h"
@@ -462,9 +463,14 @@ int Verify(const ParsedCommand& parsed, const CommandIo& io, Reporter& report) {
 int Export(const ParsedCommand& parsed, Reporter& report) {
   const std::string& book_name = parsed.operands[0];
   if (!IsReadableFile(book_name)) return report.Refuse(book_name, 0, NotFound(book_name));
-  HtmlExport page = ExportBookHtml(platform::ResolveName(book_name), book_name);
+  const std::string book_path = platform::ResolveName(book_name);
+  const std::string page_path = platform::ResolveName(parsed.html);
+  std::error_code same_error;
+  if (std::filesystem::equivalent(book_path, page_path, same_error))
+    return report.Refuse(parsed.html, 0, "The page would be written over the book.");
+  HtmlExport page = ExportBookHtml(book_path, book_name);
   if (!page.ok()) return report.Refuse(book_name, 0, page.error);
-  platform::ReplaceFile(platform::ResolveName(parsed.html), page.html);
+  platform::ReplaceFile(page_path, page.html);
   return 0;
 }
 

@@ -215,6 +215,12 @@ TEST(HtmlExport, CommandLine) {
   EXPECT_EQ(made.err + made.out, "");
   EXPECT_EQ(ReadAll(page), ExportBookHtml(book.path(), book.path()).html);
 
+  const std::string book_bytes = ReadAll(book.path());
+  Run over_book = tomewise({"export", book.path(), "--html", book.path()});
+  EXPECT_EQ(over_book.code, 1);
+  EXPECT_EQ(over_book.err, book.path() + ": The page would be written over the book.\n");
+  EXPECT_EQ(ReadAll(book.path()), book_bytes);
+
   const std::string missing = book.dir() / "missing.EXE";
   Run refused = tomewise({"export", missing, "--html", page});
   EXPECT_EQ(refused.code, 1);
