@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 
 #include "book/book_format.h"
@@ -13,6 +14,7 @@
 #include "compiler/compile_progress.h"
 #include "compiler/compile_report.h"
 #include "compiler/file_list.h"
+#include "compiler/html_export.h"
 #include "compiler/list_settings.h"
 #include "compiler/source_checks.h"
 #include "hypertext/hypertext_file.h"
@@ -32,10 +34,9 @@ struct CommandWord {
   size_t operands;  // how many file names it takes
 };
 constexpr CommandWord kCommands[] = {
-    {"build", Command::kBuild, 1},
-    {"build-chapter", Command::kBuildChapter, 1},
-    {"hypertext", Command::kHypertext, 1},
-    {"verify", Command::kVerify, 2},
+    {"build", Command::kBuild, 1},         {"build-chapter", Command::kBuildChapter, 1},
+    {"hypertext", Command::kHypertext, 1}, {"verify", Command::kVerify, 2},
+    {"export", Command::kExport, 1},
 };
 
 // The options each command takes.
@@ -50,6 +51,7 @@ bool Takes(Command command, std::string_view option) {
           {"--output", "--hypertext", "--font", "--print", "--bookmark", "--colours", "--strict"});
     case Command::kHypertext: return any({"--colours"});
     case Command::kVerify: return any({"--hypertext", "--font"});
+    case Command::kExport: return any({"--html"});
     default: return false;
   }
 }
@@ -488,6 +490,21 @@ int Verify(const ParsedCommand& parsed, const CommandIo& io, Reporter& report) {
   return 1;
 }
 
+// Writes the page of a book, replacing any file of that name only once it is complete.
+int Export(const ParsedCommand& parsed, Reporter& report) {
+  const std::string& book_name = parsed.operands[0];
+  if (!IsReadableFile(book_name)) return report.Refuse(book_name, 0, NotFound(book_name));
+  const std::string book_path = platform::ResolveName(book_name);
+  const std::string page_path = platform::ResolveName(parsed.html);
+  std::error_code same_error;
+  if (std::filesystem::equivalent(book_path, page_path, same_error))
+    return report.Refuse(parsed.html, 0, "The page would be written over the book.");
+  HtmlExport page = ExportBookHtml(book_path, book_name);
+  if (!page.ok()) return report.Refuse(book_name, 0, page.error);
+  platform::ReplaceFile(page_path, page.html);
+  return 0;
+}
+
 }  // namespace
 
 ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
@@ -561,6 +578,8 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
       parsed.hypertext = value;
     } else if (arg == "--font") {
       parsed.font = value;
+    } else if (arg == "--html") {
+      parsed.html = value;
     } else if (arg == "--print" || arg == "--bookmark") {
       if (value != "Y" && value != "N" && value != "y" && value != "n") {
         parsed.error = std::string(word->word) + ": " + arg + " is Y or N, not " + value;
@@ -585,17 +604,26 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (parsed.operands.size() != word->operands) {
-    static constexpr const char* kWhat[] = {"", "a file list", "a chapter text file",
-                                            "a hypertext source", "a book and its file list"};
+    static constexpr const char* kWhat[] = {"",
+                                            "a file list",
+                                            "a chapter text file",
+                                            "a hypertext source",
+                                            "a book and its file list",
+                                            "a book"};
     const char* what = word->command == Command::kBuild          ? kWhat[1]
                        : word->command == Command::kBuildChapter ? kWhat[2]
                        : word->command == Command::kHypertext    ? kWhat[3]
+                       : word->command == Command::kExport       ? kWhat[5]
                                                                  : kWhat[4];
     parsed.error = std::string(word->word) + " takes " + what + " (tomewise --help)";
     return parsed;
   }
   if (parsed.command == Command::kBuildChapter && parsed.output.empty()) {
     parsed.error = "build-chapter: --output names the book";
+    return parsed;
+  }
+  if (parsed.command == Command::kExport && parsed.html.empty()) {
+    parsed.error = "export: --html names the page to write";
     return parsed;
   }
   return parsed;
@@ -621,6 +649,10 @@ std::string CommandLineHelp() {
          "  verify BOOK.EXE LIST.EBL [--hypertext FILE.HYP] [--font FILE.COM]\n"
          "      Compiles the list in memory and says on standard output whether the book is\n"
          "      byte for byte what this kit makes of those sources.\n"
+         "  export BOOK.EXE --html OUT.html\n"
+         "      Writes the book as one web page that needs no other file: its title, its\n"
+         "      chapter menu as links, each chapter in its colours, buttons opening their\n"
+         "      hypertext entries. The book is self-checked and read as its reader reads it.\n"
          "\n"
          "Book names get .EXE, hypertext files .hyp and fonts .com unless they have them.\n"
          "Messages go to standard error as FILE:LINE: message; progress is shown only\n"
@@ -659,6 +691,7 @@ int RunCommandLine(const std::vector<std::string>& args, const CommandIo& io) {
       case Command::kBuildChapter: return BuildChapter(parsed, io, report);
       case Command::kHypertext: return Hypertext(parsed, report);
       case Command::kVerify: return Verify(parsed, io, report);
+      case Command::kExport: return Export(parsed, report);
       case Command::kNone: break;
     }
   } catch (const platform::BreakPressed&) {

@@ -6,13 +6,15 @@
 //            [--print Y|N] [--bookmark Y|N] [--colours T,B,BOLD,HT,HB,IT,IB] [--strict]
 //   tomewise hypertext SOURCE.HYS [--colours TEXT,BACKGROUND]
 //   tomewise verify BOOK.EXE LIST.EBL [--hypertext FILE.HYP] [--font FILE.COM]
+//   tomewise export BOOK.EXE --html OUT.html
 //   tomewise --help | --version
 //
 // The commands make the checks the compile screens make, in the same order, and drive the same
 // writer. Every message a screen would show in its message box goes to standard error as
 // "FILE:LINE: message" ("FILE: message" where it is about no one line); progress is written
 // only when standard error is a terminal. The exit code is 0 when the book (or compiled
-// hypertext file) was written, or verify found the book made from the sources, and 1 otherwise.
+// hypertext file, or exported page) was written, or verify found the book made from the
+// sources, and 1 otherwise.
 //
 // A list's settings file (".EBM" beside it) gives the book's names and settings, as it does
 // for "compile a File List "; names on the command line take the place of those it holds. The
@@ -30,13 +32,14 @@
 
 namespace tw::compiler {
 
-enum class Command { kNone, kHelp, kVersion, kBuild, kBuildChapter, kHypertext, kVerify };
+enum class Command { kNone, kHelp, kVersion, kBuild, kBuildChapter, kHypertext, kVerify, kExport };
 
 // A command line taken apart; nothing is checked against the disk.
 struct ParsedCommand {
   Command command = Command::kNone;
   std::vector<std::string> operands;  // the file names after the command word
   std::string output, hypertext, font;
+  std::string html;  // export: the page to write
   std::string print = "Y", bookmark = "N";
   std::vector<int> colours;  // as given by --colours; empty for the defaults
   bool strict = false;       // --strict: a note on the sources fails the build
