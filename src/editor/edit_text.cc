@@ -573,7 +573,7 @@ bool EditText::Find(std::string_view pattern, const SearchOptions& options, size
 }
 
 void EditText::AskFind(EditorHost& host) {
-  std::string text, options;
+  std::string text = ToCp437(search_text_), options;
   if (!host.AskLine("Find: ", &text) || text.empty()) return;
   if (!host.AskLine("Options (B G U W n): ", &options)) return;
   last_search_ = Search::kFind;
@@ -583,7 +583,8 @@ void EditText::AskFind(EditorHost& host) {
 }
 
 void EditText::AskReplace(EditorHost& host) {
-  std::string text, replacement, options;
+  // The last find offers its text here too; the last replacement is offered after it.
+  std::string text = ToCp437(search_text_), replacement = ToCp437(replace_text_), options;
   if (!host.AskLine("Find: ", &text) || text.empty()) return;
   if (!host.AskLine("Replace with: ", &replacement)) return;
   if (!host.AskLine("Options (B G N U W n): ", &options)) return;

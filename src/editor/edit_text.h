@@ -25,7 +25,8 @@ class EditorHost {
  public:
   virtual ~EditorHost() = default;
   // One line of text (a search text, its options, a file name); false when the author
-  // abandons the question (Escape).
+  // abandons the question (Escape). The answer comes in holding the text the line offers (the
+  // last search text, or nothing): Enter takes it, the first character typed replaces it.
   virtual bool AskLine(std::string_view prompt, std::string* answer) = 0;
   // A one-key question; returns the key typed.
   virtual int AskKey(std::string_view prompt) = 0;

@@ -423,6 +423,23 @@ TEST_F(EditScreenTest, SearchQuestionsAreAskedOnTheStatusLine) {
   EXPECT_NE(Shown().Text(19).find("Search text not found."), std::string::npos) << Shown().Text(19);
 }
 
+TEST_F(EditScreenTest, SearchPromptsOfferTheLastTexts) {
+  dir_.Write("ch.txt", "the lamp and the lamp\r\n");
+  EditUntilIdle("ch.txt", "<Ctrl-Q>flamp<Enter><Enter><Ctrl-Q>f");
+  EXPECT_EQ(Shown().Text(2, 1, 12), " Find: lamp ");
+  EXPECT_EQ(Shown().Attr(8, 2), platform::MakeAttr(14, 0)) << "in the field";
+  // Enter takes it; the first character typed replaces it.
+  Edit("ch.txt", "<Ctrl-Q>flamp<Enter><Enter><Ctrl-Q>f<Enter><Enter>X<F10>");
+  EXPECT_EQ(ReadAll(dir_ / "ch.txt"), "the lamp and the lampX\r\n");
+  Edit("ch.txt", "<Ctrl-Q>flamp<Enter><Enter><Ctrl-Q>fthe<Enter><Enter>Y<F10>");
+  EXPECT_EQ(ReadAll(dir_ / "ch.txt"), "the lamp and theY lampX\r\n");
+  // The replace offers the last find and the last replacement.
+  EditUntilIdle("ch.txt", "<Ctrl-Q>alamp<Enter>light<Enter>n<Enter><Ctrl-Q>a<Enter>");
+  EXPECT_EQ(Shown().Text(2, 1, 21), " Replace with: light ");
+  Edit("ch.txt", "<Ctrl-Q>alamp<Enter>light<Enter>n<Enter><Ctrl-Q>a<Enter><Enter>gn<Enter><F10>");
+  EXPECT_EQ(ReadAll(dir_ / "ch.txt"), "the light and theY lightX\r\n");
+}
+
 class FakePrinter : public platform::Printer {
  public:
   bool Ready() override { return ready; }

@@ -23,6 +23,7 @@ class ScriptHost : public EditorHost {
  public:
   bool AskLine(std::string_view prompt, std::string* answer) override {
     prompts.emplace_back(prompt);
+    offered.push_back(*answer);
     if (lines.empty()) return false;
     *answer = lines.front();
     lines.pop_front();
@@ -40,7 +41,7 @@ class ScriptHost : public EditorHost {
 
   std::deque<std::string> lines;
   std::deque<int> keys;
-  std::vector<std::string> prompts, notices;
+  std::vector<std::string> prompts, offered, notices;  // offered: the text each line held
   std::string printed;
 };
 
@@ -327,6 +328,49 @@ TEST(EditTextCommands, FindAndReplace) {
        "dog dog|",
        {"cat", "dog", "n"}},
   });
+}
+
+TEST(EditTextCommands, TheSearchPromptsOfferTheLastTexts) {
+  struct Case {
+    const char* what;
+    const char* keys;
+    std::vector<std::string> answers;
+    std::vector<std::string> offered;  // by each prompt, in order
+  } cases[] = {
+      {"nothing before the first search", "<Ctrl-Q>f", {"lamp", ""}, {"", ""}},
+      {"find offers the last find",
+       "<Ctrl-Q>f<Ctrl-Q>f",
+       {"lamp", "", "door", ""},
+       {"", "", "lamp", ""}},
+      {"replace offers the last find, then the last replacement",
+       "<Ctrl-Q>a<Ctrl-Q>a",
+       {"lamp", "light", "n", "door", "gate", "n"},
+       {"", "", "", "lamp", "light", ""}},
+      {"a find after a replace offers its text",
+       "<Ctrl-Q>a<Ctrl-Q>f",
+       {"lamp", "light", "n", "x", ""},
+       {"", "", "", "lamp", ""}},
+      {"an abandoned question changes nothing",
+       "<Ctrl-Q>f<Ctrl-Q>f<Ctrl-Q>f",
+       {"lamp", "", "<abandon>"},
+       {"", "", "lamp", "lamp"}},
+      {"in a code page 437 text, as its characters",
+       "<Ctrl-Q>f<Ctrl-Q>f",
+       {"\x82", ""},
+       {"", "", "\x82"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditText t;
+    ScriptHost host;
+    const bool cp437 = std::string(c.what).find("437") != std::string::npos;
+    ASSERT_TRUE(t.SetFileBytes(cp437 ? "the lamp \x82 door" : "the lamp door"));
+    for (const std::string& a : c.answers) {
+      if (a != "<abandon>") host.lines.push_back(a);
+    }
+    for (int key : platform::ParseKeyScript(c.keys)) t.Key(key, host);
+    EXPECT_EQ(host.offered, c.offered);
+  }
 }
 
 TEST(EditTextCommands, Blocks) {
