@@ -375,6 +375,7 @@ EditText::Outcome EditText::Command(char prefix, int key, EditorHost& host) {
       case 'P': PrintBlock(host); break;
       case 'T': MarkWord(); break;
       case 'D': return Outcome::kSaveAndExit;
+      case 'A': return Outcome::kSaveAs;
       case '0':
       case '1':
       case '2':

@@ -90,7 +90,8 @@ class EditText {
   // The first key of a two-key command waiting for its second ('K', 'Q' or 'P'), or 0.
   char prefix() const { return prefix_; }
 
-  enum class Outcome { kContinue, kSaveAndExit };
+  // kSaveAs: Ctrl-K A, save the text under another name (the front-end asks it).
+  enum class Outcome { kContinue, kSaveAndExit, kSaveAs };
   // Acts on one key: a character to type (ASCII, 512 + its CP437 byte, or keys::UnicodeKey for
   // one CP437 lacks), a control key or an extended key of the WordStar command set.
   Outcome Key(int key, EditorHost& host);

@@ -284,13 +284,35 @@ int EditorComponent::Edit(std::string_view pending) {
       auto exit = std::find(exit_keys_.begin(), exit_keys_.end(), key);
       if (exit != exit_keys_.end()) return static_cast<int>(exit - exit_keys_.begin());
     }
-    if (text_->Key(key, host) == EditText::Outcome::kSaveAndExit) return -1;
+    switch (text_->Key(key, host)) {
+      case EditText::Outcome::kSaveAndExit: return kSaveAndExitKey;
+      case EditText::Outcome::kSaveAs: return kSaveAsKey;
+      case EditText::Outcome::kContinue: break;
+    }
   }
 }
 
 int EditorComponent::Save(bool /*backup*/) {
   // No backup copy is kept: the old file stays whole until the new one has replaced it.
   return SaveEditFile(platform::ResolveName(name_), *text_);
+}
+
+std::string EditorComponent::AskSaveName() {
+  ScreenHost host(*this);
+  std::string name = name_;  // a kit name: CP437, as typed
+  if (!host.AskLine("Save as: ", &name)) return "";
+  return name;
+}
+
+int EditorComponent::AskKey(std::string_view prompt) {
+  ScreenHost host(*this);
+  return host.AskKey(prompt);
+}
+
+int EditorComponent::SaveAs(const std::string& name) {
+  if (SaveEditFile(platform::ResolveName(name), *text_) != 0) return 1;
+  name_ = name;
+  return 0;
 }
 
 void EditorComponent::Release() {

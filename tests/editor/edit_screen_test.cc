@@ -440,6 +440,53 @@ TEST_F(EditScreenTest, SearchPromptsOfferTheLastTexts) {
   EXPECT_EQ(ReadAll(dir_ / "ch.txt"), "the light and theY lightX\r\n");
 }
 
+TEST_F(EditScreenTest, CtrlKASavesUnderAnotherNameWhichTheTextKeeps) {
+  dir_.Write("ch.txt", "original\r\n");
+  EditUntilIdle("ch.txt", "<Ctrl-K>a");
+  EXPECT_EQ(Shown().Text(2, 1, 17), " Save as: ch.txt ") << "the present name offered";
+  EditUntilIdle("ch.txt", "X<Ctrl-K>anew.txt<Enter>");
+  EXPECT_NE(Shown().Text(2).find("new.txt"), std::string::npos) << Shown().Text(2);
+  EXPECT_EQ(Shown().Text(25),
+            "  F2-Save F3-Indent F4-HideBlk F5-Copy F6-Move F7-Beg F8-End F9-Abort F10-Quit  ");
+  EXPECT_EQ(ReadAll(dir_ / "new.txt"), "Xoriginal\r\n");
+  // What follows is saved under the new name; the old file stays as it was.
+  Edit("ch.txt", "X<Ctrl-K>atwo.txt<Enter>Y<F10>");
+  EXPECT_EQ(ReadAll(dir_ / "two.txt"), "XYoriginal\r\n");
+  EXPECT_EQ(ReadAll(dir_ / "ch.txt"), "original\r\n");
+  // Escape or an empty name saves nothing.
+  Edit("ch.txt", "Z<Ctrl-K>a<Esc><Ctrl-K>a<Del><Del><Del><Del><Del><Del><Enter><F9>");
+  EXPECT_EQ(ReadAll(dir_ / "ch.txt"), "original\r\n");
+  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"ch.txt", "new.txt", "two.txt"}));
+  // Another file of the name is overwritten only when the author says so; N asks again.
+  Edit("ch.txt", "Q<Ctrl-K>anew.txt<Enter>n<Esc><F9>");
+  EXPECT_EQ(ReadAll(dir_ / "new.txt"), "Xoriginal\r\n");
+  EditUntilIdle("ch.txt", "Q<Ctrl-K>anew.txt<Enter>");
+  EXPECT_EQ(Shown().Text(2, 1, 30), " File exists. Overwrite (Y/N)?");
+  Edit("ch.txt", "Q<Ctrl-K>anew.txt<Enter>y<F9>");
+  EXPECT_EQ(ReadAll(dir_ / "new.txt"), "Qoriginal\r\n");
+  // A name that cannot be a file is refused and asked again.
+  Edit("ch.txt", "W<Ctrl-K>a*.txt<Enter>x<Esc><F9>");
+  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"ch.txt", "new.txt", "two.txt"}));
+}
+
+// The chapter's directory goes away while it is edited: the save fails, and saving under
+// another name keeps the text.
+TEST_F(EditScreenTest, AfterAFailedSaveCtrlKASavesElsewhere) {
+  ::mkdir((dir_ / "book").c_str(), 0755);
+  dir_.Write("book/ch.txt", "original\r\n");
+  pc_.Type("changed ");
+  const uint64_t now = pc_.clock().Millis();
+  pc_.At(now + 100, [&] {
+    ASSERT_EQ(::rename((dir_ / "book").c_str(), (dir_ / "gone").c_str()), 0);
+    pc_.Type("<F10>x<Ctrl-K>aother.txt<Enter>more <F10>");
+  });
+  pc_.At(now + 60000, [] { throw platform::ScriptExhausted(); });
+  EditTextFile("book/ch.txt");
+  EXPECT_EQ(pc_.console().Pending(), 0u) << "keys left over";
+  EXPECT_EQ(ReadAll(dir_ / "other.txt"), "changed more original\r\n");
+  EXPECT_EQ(ReadAll(dir_ / "gone/ch.txt"), "original\r\n");
+}
+
 class FakePrinter : public platform::Printer {
  public:
   bool Ready() override { return ready; }
