@@ -487,6 +487,40 @@ TEST_F(EditScreenTest, AfterAFailedSaveCtrlKASavesElsewhere) {
   EXPECT_EQ(ReadAll(dir_ / "gone/ch.txt"), "original\r\n");
 }
 
+TEST_F(EditScreenTest, CtrlUUndoesAndCtrlORedoes) {
+  struct Case {
+    const char* keys;
+    const char* saved;
+  } cases[] = {
+      {"XY<Ctrl-U>Z<F10>", "Zone\r\ntwo\r\n"},
+      {"XY<Ctrl-U><Ctrl-O>Z<F10>", "XYZone\r\ntwo\r\n"},
+      {"<Ctrl-Y><Ctrl-Y><Ctrl-U><F10>", "two\r\n"},
+      {"<Ctrl-Y><Ctrl-Y><Ctrl-U><Ctrl-U><Ctrl-U><F10>", "one\r\ntwo\r\n"},
+      // The function keys' block commands are undone too.
+      {"<F7><End><F8><Down><F5><Ctrl-U><F10>", "one\r\ntwo\r\n"},
+      {"<F7><End><F8><Down><F6><Ctrl-U><Ctrl-U><Ctrl-O><F10>", "\r\ntwoone\r\n"},
+      {"<Ctrl-Q>aone<Enter>1<Enter>gn<Enter><Ctrl-U><F10>", "one\r\ntwo\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    dir_.Write("ch.txt", "one\r\ntwo\r\n");
+    Edit("ch.txt", c.keys);
+    EXPECT_EQ(ReadAll(dir_ / "ch.txt"), c.saved);
+  }
+}
+
+TEST_F(EditScreenTest, TheHelpListsUndoRedoAndSaveAs) {
+  dir_.Write("ch.txt", "one\r\n");
+  EditUntilIdle("ch.txt", "<F1><LeftButton><MouseDown><MouseDown><LeftButton>");
+  std::string shown;
+  for (int row = 1; row <= 25; ++row) shown += Shown().Text(row) + "\n";
+  for (const char* line :
+       {"Undo                                Ctrl-U", "Redo                                Ctrl-O",
+        "Save file under another name        Ctrl-K A"}) {
+    EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
+  }
+}
+
 class FakePrinter : public platform::Printer {
  public:
   bool Ready() override { return ready; }
