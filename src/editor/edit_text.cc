@@ -93,6 +93,9 @@ bool EditText::SetFileBytes(std::string_view bytes) {
   markers_.fill(kUnset);
   modified_ = false;
   prefix_ = 0;
+  undo_.clear();
+  redo_.clear();
+  history_bytes_ = 0;
   return true;
 }
 
@@ -221,6 +224,7 @@ bool EditText::Insert(size_t at, std::string_view bytes, EditorHost* host) {
   }
   text_.insert(at, bytes);
   line_breaks_ += breaks;
+  if (recording_) step_.changes.push_back({at, "", std::string(bytes)});
   modified_ = true;
   auto shift = [&](size_t& mark) {
     if (mark != kUnset && mark > at) mark += bytes.size();
@@ -241,6 +245,7 @@ void EditText::Erase(size_t at, size_t n) {
   line_breaks_ -=
       static_cast<size_t>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(at),
                                      text_.begin() + static_cast<std::ptrdiff_t>(at + n), '\n'));
+  if (recording_) step_.changes.push_back({at, text_.substr(at, n), ""});
   text_.erase(at, n);
   modified_ = true;
   auto shift = [&](size_t& mark) {
@@ -260,6 +265,9 @@ EditText::Outcome EditText::Key(int key, EditorHost& host) {
   Outcome outcome = Outcome::kContinue;
   const size_t before = pos_;
   key_start_ = pos_;
+  step_ = Step{};
+  step_.before = Here();
+  typing_key_ = false;
   if (prefix_ != 0) {
     const char prefix = prefix_;
     prefix_ = 0;
@@ -284,8 +292,74 @@ EditText::Outcome EditText::Key(int key, EditorHost& host) {
   // command that deleted text before it or around it leaves no position past the text's end or
   // inside a character.
   if (pos_ != before) previous_ = key_start_;
+  if (!step_.changes.empty()) EndStep(typing_key_);
   FollowCursor();
   return outcome;
+}
+
+void EditText::EndStep(bool typing) {
+  step_.after = Here();
+  step_.typing = typing;
+  constexpr size_t kChangeCost = sizeof(Change) + 16;
+  for (const Change& c : step_.changes)
+    step_.bytes += c.removed.size() + c.inserted.size() + kChangeCost;
+  for (const Step& s : redo_) history_bytes_ -= s.bytes;
+  redo_.clear();
+  history_bytes_ += step_.bytes;
+  if (typing && !undo_.empty() && undo_.back().typing &&
+      undo_.back().after.cursor == step_.before.cursor) {
+    Step& last = undo_.back();
+    for (Change& c : step_.changes) last.changes.push_back(std::move(c));
+    last.after = step_.after;
+    last.bytes += step_.bytes;
+  } else {
+    undo_.push_back(std::move(step_));
+  }
+  while (undo_.size() > kHistorySteps || (undo_.size() > 1 && history_bytes_ > kHistoryBytes)) {
+    history_bytes_ -= undo_.front().bytes;
+    undo_.pop_front();
+  }
+  step_ = Step{};
+}
+
+void EditText::GoBackTo(const Place& place) {
+  block_begin_ = place.block_begin;
+  block_end_ = place.block_end;
+  block_hidden_ = place.block_hidden;
+  MoveTo(std::min(place.cursor, text_.size()));
+}
+
+// Undo and redo replay the changes through Insert and Erase, which keep the markers on their
+// text; the text comes back to what it was, so whatever was put back fits the buffer again.
+void EditText::Undo() {
+  if (undo_.empty()) return;
+  Step s = std::move(undo_.back());
+  undo_.pop_back();
+  recording_ = false;
+  for (auto c = s.changes.rbegin(); c != s.changes.rend(); ++c) {
+    Erase(c->at, c->inserted.size());
+    if (!c->removed.empty()) Insert(c->at, c->removed, nullptr);
+  }
+  recording_ = true;
+  GoBackTo(s.before);
+  s.typing = false;
+  if (!undo_.empty()) undo_.back().typing = false;  // what is typed next is a step of its own
+  redo_.push_back(std::move(s));
+}
+
+void EditText::Redo() {
+  if (redo_.empty()) return;
+  Step s = std::move(redo_.back());
+  redo_.pop_back();
+  recording_ = false;
+  for (const Change& c : s.changes) {
+    Erase(c.at, c.removed.size());
+    if (!c.inserted.empty()) Insert(c.at, c.inserted, nullptr);
+  }
+  recording_ = true;
+  GoBackTo(s.after);
+  s.typing = false;
+  undo_.push_back(std::move(s));
 }
 
 void EditText::Type(int key, EditorHost& host) {
@@ -375,6 +449,7 @@ EditText::Outcome EditText::Command(char prefix, int key, EditorHost& host) {
       case 'P': PrintBlock(host); break;
       case 'T': MarkWord(); break;
       case 'D': return Outcome::kSaveAndExit;
+      case 'A': return Outcome::kSaveAs;
       case '0':
       case '1':
       case '2':
@@ -468,7 +543,12 @@ EditText::Outcome EditText::Command(char prefix, int key, EditorHost& host) {
     case Ctrl('L'): RunSearch(host, false); break;
     case Ctrl('V'):
     case keys::kIns: insert_ = !insert_; break;
-    default: Type(key, host); break;
+    case Ctrl('U'): Undo(); break;
+    case Ctrl('O'): Redo(); break;
+    default:
+      typing_key_ = true;
+      Type(key, host);
+      break;
   }
   return Outcome::kContinue;
 }
@@ -573,7 +653,7 @@ bool EditText::Find(std::string_view pattern, const SearchOptions& options, size
 }
 
 void EditText::AskFind(EditorHost& host) {
-  std::string text, options;
+  std::string text = ToCp437(search_text_), options;
   if (!host.AskLine("Find: ", &text) || text.empty()) return;
   if (!host.AskLine("Options (B G U W n): ", &options)) return;
   last_search_ = Search::kFind;
@@ -583,7 +663,8 @@ void EditText::AskFind(EditorHost& host) {
 }
 
 void EditText::AskReplace(EditorHost& host) {
-  std::string text, replacement, options;
+  // The last find offers its text here too; the last replacement is offered after it.
+  std::string text = ToCp437(search_text_), replacement = ToCp437(replace_text_), options;
   if (!host.AskLine("Find: ", &text) || text.empty()) return;
   if (!host.AskLine("Replace with: ", &replacement)) return;
   if (!host.AskLine("Options (B G N U W n): ", &options)) return;

@@ -14,8 +14,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tw::editor {
 
@@ -25,7 +27,8 @@ class EditorHost {
  public:
   virtual ~EditorHost() = default;
   // One line of text (a search text, its options, a file name); false when the author
-  // abandons the question (Escape).
+  // abandons the question (Escape). The answer comes in holding the text the line offers (the
+  // last search text, or nothing): Enter takes it, the first character typed replaces it.
   virtual bool AskLine(std::string_view prompt, std::string* answer) = 0;
   // A one-key question; returns the key typed.
   virtual int AskKey(std::string_view prompt) = 0;
@@ -89,7 +92,17 @@ class EditText {
   // The first key of a two-key command waiting for its second ('K', 'Q' or 'P'), or 0.
   char prefix() const { return prefix_; }
 
-  enum class Outcome { kContinue, kSaveAndExit };
+  // Undo (Ctrl-U) and redo (Ctrl-O): each key's changes of the text are one step, a run of
+  // characters typed one after another one step together; a new change forgets what was
+  // undone. The history keeps the latest steps, up to kHistorySteps of them and about
+  // kHistoryBytes of text (at least the latest step, however large).
+  static constexpr size_t kHistorySteps = 1000;
+  static constexpr size_t kHistoryBytes = 1 << 20;
+  size_t undo_steps() const { return undo_.size(); }
+  size_t redo_steps() const { return redo_.size(); }
+
+  // kSaveAs: Ctrl-K A, save the text under another name (the front-end asks it).
+  enum class Outcome { kContinue, kSaveAndExit, kSaveAs };
   // Acts on one key: a character to type (ASCII, 512 + its CP437 byte, or keys::UnicodeKey for
   // one CP437 lacks), a control key or an extended key of the WordStar command set.
   Outcome Key(int key, EditorHost& host);
@@ -106,6 +119,11 @@ class EditText {
   void Type(int key, EditorHost& host);
   bool Insert(size_t at, std::string_view bytes, EditorHost* host);
   void Erase(size_t at, size_t n);
+  void Undo();
+  void Redo();
+  // Ends the step of the key just handled: kept in the history, or, typed just after the
+  // characters typed before, joined to their step.
+  void EndStep(bool typing);
   void MoveVertically(int lines);
   void MoveTo(size_t pos, bool keep_column = false);
   size_t PosAtColumn(size_t line_start, int column) const;
@@ -154,6 +172,30 @@ class EditText {
   std::array<size_t, 4> markers_{kUnset, kUnset, kUnset, kUnset};
   size_t previous_ = 0;
   size_t key_start_ = 0;  // where the cursor was when the key came, kept on its text by edits
+  // One change of the text: at `at`, `removed` taken out or `inserted` put in.
+  struct Change {
+    size_t at = 0;
+    std::string removed, inserted;
+  };
+  // What undo and redo put back besides the text: the cursor and the block.
+  struct Place {
+    size_t cursor = 0, block_begin = kUnset, block_end = kUnset;
+    bool block_hidden = false;
+  };
+  struct Step {
+    std::vector<Change> changes;
+    Place before, after;
+    bool typing = false;  // typed characters, which the next typed one may join
+    size_t bytes = 0;     // what the step takes in memory, about
+  };
+  Place Here() const { return {pos_, block_begin_, block_end_, block_hidden_}; }
+  void GoBackTo(const Place& place);
+  std::deque<Step> undo_;
+  std::vector<Step> redo_;
+  size_t history_bytes_ = 0;
+  Step step_;              // the changes of the key being handled
+  bool recording_ = true;  // off while undo and redo replay changes
+  bool typing_key_ = false;
   // The last search, for find next: its text (the text's bytes), replacement and options.
   enum class Search { kNone, kFind, kReplace };
   Search last_search_ = Search::kNone;

@@ -81,6 +81,36 @@ void ShowClockAndLamps(int changed, uint8_t lock_flags) {
   }
 }
 
+// Ctrl-K A: the text saved under a name asked for, which it keeps from then on; true when the
+// file was written. The way out after a save that failed (a directory gone, a file made
+// read-only): the text goes to another place.
+bool SaveAs(EditorComponent& editor) {
+  while (true) {
+    std::string name = editor.AskSaveName();
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    editor.Show();
+    if (name.empty()) return false;
+    if (!shell::IsLegalFileName(name)) continue;
+    const std::string path = platform::ResolveName(name);
+    if (platform::IsDirectory(path)) {
+      shell::ShowMessage(book::DirectoryInPlaceOfText(name));
+      continue;
+    }
+    if (path != platform::ResolveName(editor.name()) && platform::FileExists(path)) {
+      const int answer = editor.AskKey("File exists. Overwrite (Y/N)? ");
+      editor.Show();
+      if (answer != 'y' && answer != 'Y') continue;
+    }
+    toolkit::WriteAt(1, kKeyBarRow, kYellow, kRed, toolkit::CenterText("Saving File...", 80));
+    platform::ThePc().Present();
+    const bool saved = editor.SaveAs(name) == 0;
+    if (!saved) shell::ShowMessage("Error - Unable to save file.");
+    DrawKeyBar();
+    editor.Show();
+    return saved;
+  }
+}
+
 // true when the file was written.
 bool Save(EditorComponent& editor) {
   toolkit::WriteAt(1, kKeyBarRow, kYellow, kRed, toolkit::CenterText("Saving File...", 80));
@@ -168,7 +198,8 @@ void EditTextFile(const std::string& name) {
         break;                           // Ctrl-K B: the block's beginning
       case 7: pending = "\x0BK"; break;  // Ctrl-K K: the block's end
       case 8: editing = false; break;
-      default:  // F10, Ctrl-K D; after a failed save the text stays, for Ctrl-K W or F9
+      case EditorComponent::kSaveAsKey: SaveAs(editor); break;
+      default:  // F10, Ctrl-K D; after a failed save the text stays, for Ctrl-K A, Ctrl-K W or F9
         editing = !Save(editor);
         break;
     }

@@ -13,6 +13,7 @@
 #include "shell/prompts.h"
 #include "toolkit/cursor.h"
 #include "toolkit/keyboard.h"
+#include "toolkit/line_editor.h"
 #include "toolkit/screen.h"
 
 namespace tw::editor {
@@ -78,9 +79,30 @@ class EditorComponent::ScreenHost : public EditorHost {
     const int field_col = col + static_cast<int>(prompt.size());
     const int width = std::max(1, std::min(48, c_.col2_ - field_col));
     toolkit::ShowCursor();
-    shell::LineInputResult r = shell::ReadLineField(field_col, c_.row1_, width, kFieldAttr);
-    if (r.last_key == keys::kEscape || r.last_key == keys::kMouseRightButton) return false;
-    *answer = r.Typed();
+    // The line as a prompt edits it, but a text it offers goes as a whole when a character is
+    // typed first; Enter (or any other key that ends the line) takes it as it stands.
+    toolkit::LineEditor line(toolkit::LineStyle::kPrompt, width);
+    line.SetText(*answer);
+    bool offered = line.length() > 0;
+    const toolkit::LineView view{field_col, c_.row1_};
+    for (;;) {
+      view.Draw(line, kFieldAttr);
+      view.PlaceCursor(line);
+      const int k = toolkit::GetKey();
+      if (k == keys::kEscape || k == keys::kMouseRightButton) {
+        toolkit::SetCursorLines(6, 7);
+        return false;
+      }
+      if (k == keys::kEnter || k == keys::kMouseLeftButton || k == keys::kF10 || k == keys::kUp ||
+          k == keys::kDown || k == keys::kPgUp || k == keys::kPgDn) {
+        break;
+      }
+      if (offered && keys::TypedByte(k) >= 0) line.Clear();
+      offered = false;
+      line.Key(k);
+    }
+    toolkit::SetCursorLines(6, 7);
+    *answer = line.text().substr(0, line.length());
     while (!answer->empty() && answer->back() == ' ') answer->pop_back();
     return true;
   }
@@ -262,13 +284,35 @@ int EditorComponent::Edit(std::string_view pending) {
       auto exit = std::find(exit_keys_.begin(), exit_keys_.end(), key);
       if (exit != exit_keys_.end()) return static_cast<int>(exit - exit_keys_.begin());
     }
-    if (text_->Key(key, host) == EditText::Outcome::kSaveAndExit) return -1;
+    switch (text_->Key(key, host)) {
+      case EditText::Outcome::kSaveAndExit: return kSaveAndExitKey;
+      case EditText::Outcome::kSaveAs: return kSaveAsKey;
+      case EditText::Outcome::kContinue: break;
+    }
   }
 }
 
 int EditorComponent::Save(bool /*backup*/) {
   // No backup copy is kept: the old file stays whole until the new one has replaced it.
   return SaveEditFile(platform::ResolveName(name_), *text_);
+}
+
+std::string EditorComponent::AskSaveName() {
+  ScreenHost host(*this);
+  std::string name = name_;  // a kit name: CP437, as typed
+  if (!host.AskLine("Save as: ", &name)) return "";
+  return name;
+}
+
+int EditorComponent::AskKey(std::string_view prompt) {
+  ScreenHost host(*this);
+  return host.AskKey(prompt);
+}
+
+int EditorComponent::SaveAs(const std::string& name) {
+  if (SaveEditFile(platform::ResolveName(name), *text_) != 0) return 1;
+  name_ = name;
+  return 0;
 }
 
 void EditorComponent::Release() {

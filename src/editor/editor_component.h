@@ -43,11 +43,21 @@ class EditorComponent {
   // 0 loaded, 1 no such file (the buffer is empty), 2 too large, 3 unreadable.
   int Load(const std::string& name);
   void Show();
-  // Edits until an exit key (its index in the exit-key table) or Ctrl-K D (-1). The pending
-  // keys are taken as if typed before anything on the keyboard.
+  // Edits until an exit key (its index in the exit-key table), Ctrl-K D (kSaveAndExitKey) or
+  // Ctrl-K A (kSaveAsKey). The pending keys are taken as if typed before anything on the
+  // keyboard.
+  static constexpr int kSaveAndExitKey = -1, kSaveAsKey = -2;
   int Edit(std::string_view pending);
   // 0 saved under the loaded name; 1 the save failed (the file is as it was).
   int Save(bool backup);
+  // Asks on the status line for another name to save under, the present one offered; empty
+  // when the author abandons the question or gives no name.
+  std::string AskSaveName();
+  // A one-key question on the status line; returns the key typed.
+  int AskKey(std::string_view prompt);
+  // 0 saved under the name, which becomes the text's name; 1 the save failed (the name stays).
+  int SaveAs(const std::string& name);
+  const std::string& name() const { return name_; }
   void Release();
 
   EditText* text() { return text_.get(); }

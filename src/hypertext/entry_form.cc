@@ -68,9 +68,10 @@ void ShowTextLinesHelp() {
             "will produce a smaller deeper box in the center of", "the screen."});
 }
 
-toolkit::FormEnd EntryForm(EntryFormValues& values) {
+toolkit::FormEnd EntryForm(EntryFormValues& values, std::string_view file_name) {
   shell::SetTextColors(kYellow, kBlack);
   shell::DrawPlainTitle(kWhite, kBlue, kUtilityTitle);
+  shell::DrawTitleCaption(file_name);
   WriteAt(5, 5, kYellow, kBlack, "Button Word : ");
   shell::DrawFormFooter(1);
 
@@ -104,9 +105,10 @@ toolkit::FormEnd EntryForm(EntryFormValues& values) {
   return end;
 }
 
-bool AskUtilityQuestion(std::string_view question) {
+bool AskUtilityQuestion(std::string_view question, std::string_view file_name) {
   toolkit::ClearScreen();
   shell::DrawTitleScreen(kWhite, kBlue, kUtilityTitle);
+  shell::DrawTitleCaption(file_name);
   toolkit::MakeWindow(18, 10, 63, 14, kYellow, kBlue, 2);
   WriteAt(22, 12, kYellow, kBlue, question);
   toolkit::GotoXY(60, 12);

@@ -20,15 +20,16 @@ struct EntryFormValues {
 };
 
 // Draws the form's screen and edits the values from the button word on, until F10 (kFinished)
-// or Escape (kAbandoned; what was typed stays in the values).
-toolkit::FormEnd EntryForm(EntryFormValues& values);
+// or Escape (kAbandoned; what was typed stays in the values). The file's name, when given,
+// shows in the title box.
+toolkit::FormEnd EntryForm(EntryFormValues& values, std::string_view file_name = {});
 
 // The help windows of the button word and of the text lines; each closes on a key.
 void ShowButtonWordHelp();
 void ShowTextLinesHelp();
 
 // The utility's title screen with the question in a box; reads keys until Y or N in either
-// case and returns true for Y.
-bool AskUtilityQuestion(std::string_view question);
+// case and returns true for Y. The file's name, when given, shows in the title box.
+bool AskUtilityQuestion(std::string_view question, std::string_view file_name = {});
 
 }  // namespace tw::hypertext

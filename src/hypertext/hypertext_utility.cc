@@ -48,10 +48,12 @@ class Utility {
                             {"View an Entry", [this] { View(); }},
                             {"Modify an Entry", [this] { Modify(); }},
                             {"Delete an Entry", [this] { Delete(); }},
-                            {"Return", [this] {
+                            {"Return",
+                             [this] {
                                if (std::string source = Source(); platform::FileExists(source))
                                  platform::RemoveFile(source);
-                             }}}});
+                             }}},
+                           Compiled()});
   }
 
  private:
@@ -73,12 +75,16 @@ class Utility {
         return;
       }
       count = loaded.index.header.count;
+      colours_ = {loaded.index.header.text_fg, loaded.index.header.text_bg};
       if (Result written = RegenerateHypertextSource(compiled); !written.ok()) {
         shell::ShowMessage(written.error);
         return;
       }
     } else {
       platform::File(source_name, platform::File::Mode::kCreate).Close();
+      // A new file starts at black on cyan; the last entry of a file, taken out to be
+      // modified, keeps the file's colours.
+      if (!modify_mode_) colours_ = {};
     }
 
     if (count < kMaxEntries) {
@@ -86,24 +92,25 @@ class Utility {
       source.Seek(source.Size());
       for (;;) {
         if (!modify_mode_) form_.Clear();
-        toolkit::FormEnd end = EntryForm(form_);
+        toolkit::FormEnd end = EntryForm(form_, Compiled());
         // Escape drops a new entry; a modified one is kept unless the author says to drop it.
         bool keep = end == toolkit::FormEnd::kFinished ||
-                    (modify_mode_ && !AskUtilityQuestion(kDeleteThis));
+                    (modify_mode_ && !AskUtilityQuestion(kDeleteThis, Compiled()));
         if (keep && !form_.word.empty() && form_.HasText()) {
           source.Write(EntrySourceText(form_.word, {form_.lines.begin(), form_.lines.end()}));
           ++count;
         }
         if (end == toolkit::FormEnd::kAbandoned || modify_mode_ || count >= kMaxEntries) break;
-        if (!AskUtilityQuestion(kAddAnother)) break;
+        if (!AskUtilityQuestion(kAddAnother, Compiled())) break;
       }
       source.Close();
     }
 
     // A file that held entries is compiled again, and asks for its colours, even when
-    // nothing was added.
+    // nothing was added; the form starts from the file's own colours.
     if (count > 0) {
-      BoxColours colours = HypertextColoursForm();
+      BoxColours colours = HypertextColoursForm(colours_, Compiled());
+      colours_ = colours;
       if (Result made = CompileHypertext(source_name, colours.text, colours.background);
           !made.ok()) {
         shell::ShowMessage(made.error);
@@ -156,6 +163,7 @@ class Utility {
       shell::ShowMessage(loaded.error);
       return;
     }
+    colours_ = {loaded.index.header.text_fg, loaded.index.header.text_bg};
     form_.Clear();
     form_.word = loaded.index.records[static_cast<size_t>(k - 1)].word;
     std::vector<std::string> lines = LoadHypertextEntry(compiled, loaded.index, k);
@@ -171,6 +179,7 @@ class Utility {
   const std::string file_name_;  // the name part and ".HYP"
   bool modify_mode_ = false;
   EntryFormValues form_;
+  BoxColours colours_;  // the file's colours, as last read from it or chosen for it
 };
 
 }  // namespace

@@ -35,11 +35,14 @@ constexpr int kTextField = 1, kBackgroundField = 2;
 
 }  // namespace
 
-BoxColours HypertextColoursForm() {
-  BoxColours colours;  // black on cyan each time the form opens
+BoxColours HypertextColoursForm(BoxColours start, std::string_view file_name) {
+  BoxColours colours = start;
+  colours.text = std::min<uint8_t>(colours.text, 15);
+  colours.background = std::min<uint8_t>(colours.background, 7);
   toolkit::SetTextAttr(platform::MakeAttr(toolkit::TextAttr() & 0x0F, kBlack));
   toolkit::ClearScreen();
   shell::DrawPlainTitle(kWhite, kBlue, "* * *  HYPERTEXT  PRESENTATION  COLORS  * * *");
+  shell::DrawTitleCaption(file_name);
   WriteAt(9, 10, kYellow, kBlack, "   HyperText Text color : ");
   WriteAt(6, 12, kYellow, kBlack, "HyperText Background color : ");
   shell::DrawFormFooter(2);

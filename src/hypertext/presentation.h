@@ -15,10 +15,11 @@ struct BoxColours {
   uint8_t background = 3;  // 0 to 7
 };
 
-// "* * *  HYPERTEXT  PRESENTATION  COLORS  * * *": two number fields that start at black on
-// cyan every time; F1 shows the colour chart. F10 and Escape both end it, and the values as
-// the form leaves them are the result. The form's screen stays in place.
-BoxColours HypertextColoursForm();
+// "* * *  HYPERTEXT  PRESENTATION  COLORS  * * *": two number fields that start at the colours
+// given (black on cyan unless told), the file's name, when given, in the title box; F1 shows
+// the colour chart. F10 and Escape both end it, and the values as the form leaves them are the
+// result. The form's screen stays in place.
+BoxColours HypertextColoursForm(BoxColours start = {}, std::string_view file_name = {});
 
 // Shows entry k (from 1) of a compiled file whose index has been read: a text entry as a
 // double-framed box in the file's colours, centred, until a key; a command entry by running

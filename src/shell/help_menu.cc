@@ -90,8 +90,8 @@ const std::vector<HelpWindow>& HelpWindows() {
                "Bottom of screen             Ctrl-Q X  or  Ctrl-End",
                "Previous cursor position     Ctrl-Q P", "Set marker 0..3              Ctrl-K 0..3",
                "Jump to marker 0..3          Ctrl-Q 0..3"})});
-    w.push_back({kEditing, 8, 6, 70, 23, 10, true,
-                 Rows(7, {"New line                            Ctrl-M",
+    w.push_back({kEditing, 8, 3, 70, 23, 10, true,
+                 Rows(4, {"New line                            Ctrl-M",
                           "Insert line                         Ctrl-N",
                           "Insert control character            Ctrl-P",
                           "Delete current character            Ctrl-G    or  Delete",
@@ -104,7 +104,10 @@ const std::vector<HelpWindow>& HelpWindows() {
                           "Find and replace                    Ctrl-Q A",
                           "Toggle insert mode                  Ctrl-V    or Ins",
                           "Toggle indent mode                  Ctrl-Q I",
+                          "Undo                                Ctrl-U",
+                          "Redo                                Ctrl-O",
                           "Save file without exiting                         F2",
+                          "Save file under another name        Ctrl-K A",
                           "Save file and exit                  CTrl-K D  or  F10",
                           "Exit without saving                                F9"})});
     HelpWindow blocks{kBlocks,

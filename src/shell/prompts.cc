@@ -39,6 +39,12 @@ void DrawPlainTitle(int fg, int bg, std::string_view title) {
   DrawTitleBox(fg, bg, title);
 }
 
+void DrawTitleCaption(std::string_view caption) {
+  if (caption.empty()) return;
+  std::string text = " " + std::string(caption.substr(0, 74)) + " ";
+  WriteAt(1 + static_cast<int>((80 - text.size()) / 2), kTitleBoxBottom, kWhite, kBlack, text);
+}
+
 void DrawMenuBackdrop(std::string_view title) {
   toolkit::SetTextColors(toolkit::TextAttr() & 0x0F, kBlue);
   toolkit::ClearScreen();

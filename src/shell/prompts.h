@@ -15,6 +15,9 @@ using toolkit::SetTextColors;
 void DrawTitleScreen(int fg, int bg, std::string_view title);
 void DrawPlainTitle(int fg, int bg, std::string_view title);
 void DrawMenuBackdrop(std::string_view title);
+// A caption (the name of the file a screen works on) centred in the bottom line of the title
+// box, white on black; an empty caption draws nothing.
+void DrawTitleCaption(std::string_view caption);
 // variant 1 at column 9, variant 2 at column 10.
 void DrawFormFooter(int variant = 1);
 

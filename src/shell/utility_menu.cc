@@ -15,6 +15,7 @@ void RunUtilityMenu(const UtilityMenu& menu) {
   toolkit::PickState state;
   for (;;) {
     DrawTitleScreen(kWhite, kBlue, menu.title);
+    DrawTitleCaption(menu.caption);
     toolkit::PickResult pick = toolkit::PickList(labels, menu.width, settings, state);
     if (!pick.chosen || pick.index < 1) return;
     const UtilityItem& item = menu.items[static_cast<size_t>(pick.index - 1)];

@@ -17,6 +17,7 @@ struct UtilityMenu {
   int width = 0;      // the text width of an item in the pick list
   // The last item leaves the menu, after its step when it has one.
   std::vector<UtilityItem> items;
+  std::string caption = {};  // in the title box's bottom line (the file worked on); may be empty
 };
 
 // Shows the menu until its last item is chosen; Escape or the right mouse button leaves at

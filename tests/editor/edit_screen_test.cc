@@ -423,6 +423,104 @@ TEST_F(EditScreenTest, SearchQuestionsAreAskedOnTheStatusLine) {
   EXPECT_NE(Shown().Text(19).find("Search text not found."), std::string::npos) << Shown().Text(19);
 }
 
+TEST_F(EditScreenTest, SearchPromptsOfferTheLastTexts) {
+  dir_.Write("ch.txt", "the lamp and the lamp\r\n");
+  EditUntilIdle("ch.txt", "<Ctrl-Q>flamp<Enter><Enter><Ctrl-Q>f");
+  EXPECT_EQ(Shown().Text(2, 1, 12), " Find: lamp ");
+  EXPECT_EQ(Shown().Attr(8, 2), platform::MakeAttr(14, 0)) << "in the field";
+  // Enter takes it; the first character typed replaces it.
+  Edit("ch.txt", "<Ctrl-Q>flamp<Enter><Enter><Ctrl-Q>f<Enter><Enter>X<F10>");
+  EXPECT_EQ(ReadAll(dir_ / "ch.txt"), "the lamp and the lampX\r\n");
+  Edit("ch.txt", "<Ctrl-Q>flamp<Enter><Enter><Ctrl-Q>fthe<Enter><Enter>Y<F10>");
+  EXPECT_EQ(ReadAll(dir_ / "ch.txt"), "the lamp and theY lampX\r\n");
+  // The replace offers the last find and the last replacement.
+  EditUntilIdle("ch.txt", "<Ctrl-Q>alamp<Enter>light<Enter>n<Enter><Ctrl-Q>a<Enter>");
+  EXPECT_EQ(Shown().Text(2, 1, 21), " Replace with: light ");
+  Edit("ch.txt", "<Ctrl-Q>alamp<Enter>light<Enter>n<Enter><Ctrl-Q>a<Enter><Enter>gn<Enter><F10>");
+  EXPECT_EQ(ReadAll(dir_ / "ch.txt"), "the light and theY lightX\r\n");
+}
+
+TEST_F(EditScreenTest, CtrlKASavesUnderAnotherNameWhichTheTextKeeps) {
+  dir_.Write("ch.txt", "original\r\n");
+  EditUntilIdle("ch.txt", "<Ctrl-K>a");
+  EXPECT_EQ(Shown().Text(2, 1, 17), " Save as: ch.txt ") << "the present name offered";
+  EditUntilIdle("ch.txt", "X<Ctrl-K>anew.txt<Enter>");
+  EXPECT_NE(Shown().Text(2).find("new.txt"), std::string::npos) << Shown().Text(2);
+  EXPECT_EQ(Shown().Text(25),
+            "  F2-Save F3-Indent F4-HideBlk F5-Copy F6-Move F7-Beg F8-End F9-Abort F10-Quit  ");
+  EXPECT_EQ(ReadAll(dir_ / "new.txt"), "Xoriginal\r\n");
+  // What follows is saved under the new name; the old file stays as it was.
+  Edit("ch.txt", "X<Ctrl-K>atwo.txt<Enter>Y<F10>");
+  EXPECT_EQ(ReadAll(dir_ / "two.txt"), "XYoriginal\r\n");
+  EXPECT_EQ(ReadAll(dir_ / "ch.txt"), "original\r\n");
+  // Escape or an empty name saves nothing.
+  Edit("ch.txt", "Z<Ctrl-K>a<Esc><Ctrl-K>a<Del><Del><Del><Del><Del><Del><Enter><F9>");
+  EXPECT_EQ(ReadAll(dir_ / "ch.txt"), "original\r\n");
+  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"ch.txt", "new.txt", "two.txt"}));
+  // Another file of the name is overwritten only when the author says so; N asks again.
+  Edit("ch.txt", "Q<Ctrl-K>anew.txt<Enter>n<Esc><F9>");
+  EXPECT_EQ(ReadAll(dir_ / "new.txt"), "Xoriginal\r\n");
+  EditUntilIdle("ch.txt", "Q<Ctrl-K>anew.txt<Enter>");
+  EXPECT_EQ(Shown().Text(2, 1, 30), " File exists. Overwrite (Y/N)?");
+  Edit("ch.txt", "Q<Ctrl-K>anew.txt<Enter>y<F9>");
+  EXPECT_EQ(ReadAll(dir_ / "new.txt"), "Qoriginal\r\n");
+  // A name that cannot be a file is refused and asked again.
+  Edit("ch.txt", "W<Ctrl-K>a*.txt<Enter>x<Esc><F9>");
+  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"ch.txt", "new.txt", "two.txt"}));
+}
+
+// The chapter's directory goes away while it is edited: the save fails, and saving under
+// another name keeps the text.
+TEST_F(EditScreenTest, AfterAFailedSaveCtrlKASavesElsewhere) {
+  ::mkdir((dir_ / "book").c_str(), 0755);
+  dir_.Write("book/ch.txt", "original\r\n");
+  pc_.Type("changed ");
+  const uint64_t now = pc_.clock().Millis();
+  pc_.At(now + 100, [&] {
+    ASSERT_EQ(::rename((dir_ / "book").c_str(), (dir_ / "gone").c_str()), 0);
+    pc_.Type("<F10>x<Ctrl-K>aother.txt<Enter>more <F10>");
+  });
+  pc_.At(now + 60000, [] { throw platform::ScriptExhausted(); });
+  EditTextFile("book/ch.txt");
+  EXPECT_EQ(pc_.console().Pending(), 0u) << "keys left over";
+  EXPECT_EQ(ReadAll(dir_ / "other.txt"), "changed more original\r\n");
+  EXPECT_EQ(ReadAll(dir_ / "gone/ch.txt"), "original\r\n");
+}
+
+TEST_F(EditScreenTest, CtrlUUndoesAndCtrlORedoes) {
+  struct Case {
+    const char* keys;
+    const char* saved;
+  } cases[] = {
+      {"XY<Ctrl-U>Z<F10>", "Zone\r\ntwo\r\n"},
+      {"XY<Ctrl-U><Ctrl-O>Z<F10>", "XYZone\r\ntwo\r\n"},
+      {"<Ctrl-Y><Ctrl-Y><Ctrl-U><F10>", "two\r\n"},
+      {"<Ctrl-Y><Ctrl-Y><Ctrl-U><Ctrl-U><Ctrl-U><F10>", "one\r\ntwo\r\n"},
+      // The function keys' block commands are undone too.
+      {"<F7><End><F8><Down><F5><Ctrl-U><F10>", "one\r\ntwo\r\n"},
+      {"<F7><End><F8><Down><F6><Ctrl-U><Ctrl-U><Ctrl-O><F10>", "\r\ntwoone\r\n"},
+      {"<Ctrl-Q>aone<Enter>1<Enter>gn<Enter><Ctrl-U><F10>", "one\r\ntwo\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    dir_.Write("ch.txt", "one\r\ntwo\r\n");
+    Edit("ch.txt", c.keys);
+    EXPECT_EQ(ReadAll(dir_ / "ch.txt"), c.saved);
+  }
+}
+
+TEST_F(EditScreenTest, TheHelpListsUndoRedoAndSaveAs) {
+  dir_.Write("ch.txt", "one\r\n");
+  EditUntilIdle("ch.txt", "<F1><LeftButton><MouseDown><MouseDown><LeftButton>");
+  std::string shown;
+  for (int row = 1; row <= 25; ++row) shown += Shown().Text(row) + "\n";
+  for (const char* line :
+       {"Undo                                Ctrl-U", "Redo                                Ctrl-O",
+        "Save file under another name        Ctrl-K A"}) {
+    EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
+  }
+}
+
 class FakePrinter : public platform::Printer {
  public:
   bool Ready() override { return ready; }

@@ -23,6 +23,7 @@ class ScriptHost : public EditorHost {
  public:
   bool AskLine(std::string_view prompt, std::string* answer) override {
     prompts.emplace_back(prompt);
+    offered.push_back(*answer);
     if (lines.empty()) return false;
     *answer = lines.front();
     lines.pop_front();
@@ -40,7 +41,7 @@ class ScriptHost : public EditorHost {
 
   std::deque<std::string> lines;
   std::deque<int> keys;
-  std::vector<std::string> prompts, notices;
+  std::vector<std::string> prompts, offered, notices;  // offered: the text each line held
   std::string printed;
 };
 
@@ -329,6 +330,49 @@ TEST(EditTextCommands, FindAndReplace) {
   });
 }
 
+TEST(EditTextCommands, TheSearchPromptsOfferTheLastTexts) {
+  struct Case {
+    const char* what;
+    const char* keys;
+    std::vector<std::string> answers;
+    std::vector<std::string> offered;  // by each prompt, in order
+  } cases[] = {
+      {"nothing before the first search", "<Ctrl-Q>f", {"lamp", ""}, {"", ""}},
+      {"find offers the last find",
+       "<Ctrl-Q>f<Ctrl-Q>f",
+       {"lamp", "", "door", ""},
+       {"", "", "lamp", ""}},
+      {"replace offers the last find, then the last replacement",
+       "<Ctrl-Q>a<Ctrl-Q>a",
+       {"lamp", "light", "n", "door", "gate", "n"},
+       {"", "", "", "lamp", "light", ""}},
+      {"a find after a replace offers its text",
+       "<Ctrl-Q>a<Ctrl-Q>f",
+       {"lamp", "light", "n", "x", ""},
+       {"", "", "", "lamp", ""}},
+      {"an abandoned question changes nothing",
+       "<Ctrl-Q>f<Ctrl-Q>f<Ctrl-Q>f",
+       {"lamp", "", "<abandon>"},
+       {"", "", "lamp", "lamp"}},
+      {"in a code page 437 text, as its characters",
+       "<Ctrl-Q>f<Ctrl-Q>f",
+       {"\x82", ""},
+       {"", "", "\x82"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditText t;
+    ScriptHost host;
+    const bool cp437 = std::string(c.what).find("437") != std::string::npos;
+    ASSERT_TRUE(t.SetFileBytes(cp437 ? "the lamp \x82 door" : "the lamp door"));
+    for (const std::string& a : c.answers) {
+      if (a != "<abandon>") host.lines.push_back(a);
+    }
+    for (int key : platform::ParseKeyScript(c.keys)) t.Key(key, host);
+    EXPECT_EQ(host.offered, c.offered);
+  }
+}
+
 TEST(EditTextCommands, Blocks) {
   RunCases({
       {"mark block", "ab|cdef", "<Ctrl-K>b<Right><Right><Ctrl-K>k", "ab{cd}|ef"},
@@ -353,6 +397,163 @@ TEST(EditTextCommands, Blocks) {
       {"bottom of block", "|x{ab}cd", "<Ctrl-Q>k", "x{ab}|cd"},
       {"the block stays on its text", "a{bc}d|", "<Home>XY", "XY|a{bc}d"},
   });
+}
+
+// ---- undo and redo ----
+
+struct UndoCase {
+  const char* command;
+  const char* before;
+  const char* keys;
+  const char* after;
+  size_t steps;  // how many undo steps the keys make
+  std::vector<std::string> answers = {};
+  std::vector<int> answer_keys = {};
+};
+
+// Each case's keys give the text after; undoing that many steps gives the text before exactly
+// (cursor and block too), one more changes nothing, and redoing them gives the text after.
+void RunUndoCases(const std::vector<UndoCase>& cases) {
+  const int kUndo = 'U' - '@', kRedo = 'O' - '@';
+  for (const UndoCase& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + ": " + c.before + " + " + c.keys);
+    EditText t;
+    ScriptHost host;
+    SetMarked(t, c.before, host);
+    // Keys that change no text make no step: undo leaves what they did.
+    const std::string before = c.steps == 0 ? c.after : Marked(t);
+    host.lines.assign(c.answers.begin(), c.answers.end());
+    host.keys.assign(c.answer_keys.begin(), c.answer_keys.end());
+    for (int key : platform::ParseKeyScript(c.keys)) t.Key(key, host);
+    EXPECT_EQ(Marked(t), c.after);
+    EXPECT_EQ(t.undo_steps(), c.steps);
+    for (size_t i = 0; i < c.steps; ++i) t.Key(kUndo, host);
+    EXPECT_EQ(Marked(t), before) << "undone";
+    t.Key(kUndo, host);
+    EXPECT_EQ(Marked(t), before) << "nothing more to undo";
+    EXPECT_EQ(t.redo_steps(), c.steps);
+    for (size_t i = 0; i < c.steps; ++i) t.Key(kRedo, host);
+    EXPECT_EQ(Marked(t), c.after) << "redone";
+    t.Key(kRedo, host);
+    EXPECT_EQ(Marked(t), c.after) << "nothing more to redo";
+    EXPECT_EQ(t.FileBytes().size(), t.StoredSize());
+  }
+}
+
+TEST(EditTextUndo, EveryCommandIsUndoneAndRedone) {
+  RunUndoCases({
+      {"a run of typed characters is one step", "ab|c", "XYZ", "abXYZ|c", 1},
+      {"a move ends the run", "|", "ab<Left>c", "ac|b", 2},
+      {"a new line ends it", "|", "ab<Enter>cd", "ab\ncd|", 3},
+      {"typing in overwrite mode", "ab|cd", "<Ins>xyz", "abxyz|", 1},
+      {"a tab", "a|b", "<Tab>", "a       |b", 1},
+      {"new line with indent", "  ab|cd", "<Ctrl-Q>i<Enter>", "  ab\n  |cd", 1},
+      {"insert line", "ab|cd", "<Ctrl-N>", "ab|\ncd", 1},
+      {"a control character", "a|b", "<Ctrl-P><Ctrl-A>", "a\x01|b", 1},
+      {"delete character", "a|bc", "<Del><Ctrl-G>", "a|", 2},
+      {"delete character left", "abc|", "<BS><BS>", "a|", 2},
+      {"delete over a line end", "ab|\ncd", "<Del>", "ab|cd", 1},
+      {"delete word", "one |two three", "<Ctrl-T>", "one |three", 1},
+      {"delete to end of line", "ab|cd\nef", "<Ctrl-Q>y", "ab|\nef", 1},
+      {"delete line", "ab\nc|d\nef", "<Ctrl-Y>", "ab\n|ef", 1},
+      {"copy block", "{ab}cd|", "<Ctrl-K>c", "abcd{|ab}", 1},
+      {"move block", "{ab}cd|ef", "<Ctrl-K>v", "cd{|ab}ef", 1},
+      {"move block back", "ab|c{de}f", "<Ctrl-K>v", "ab{|de}cf", 1},
+      {"delete block", "x{ab}c|d", "<Ctrl-K>y", "xc|d", 1},
+      {"delete block, the cursor inside", "x{a|b}cd", "<Ctrl-K>y", "x|cd", 1},
+      {"replace one", "|cat cat", "<Ctrl-Q>a", "dog| cat", 1, {"cat", "dog", "n"}},
+      {"replace all is one step",
+       "|cat cat cat",
+       "<Ctrl-Q>a",
+       "dog dog dog|",
+       1,
+       {"cat", "dog", "gn"}},
+      {"replace asking, some refused",
+       "|cat cat cat",
+       "<Ctrl-Q>a",
+       "dog cat dog|",
+       1,
+       {"cat", "dog", "g"},
+       {'y', 'n', 'y'}},
+      {"replace stopped with Escape",
+       "|cat cat",
+       "<Ctrl-Q>a",
+       "dog cat|",
+       1,
+       {"cat", "dog", "g"},
+       {'y', 27}},
+      {"replace with nothing", "|a-b-c", "<Ctrl-Q>a", "ab|c", 1, {"-", "", "gn"}},
+      {"find changes nothing", "|the lamp", "<Ctrl-Q>f", "the lamp|", 0, {"lamp", ""}},
+      {"moves and marks change nothing", "ab|c", "<Left><Ctrl-K>b<Right><Ctrl-K>k", "a{b}|c", 0},
+      {"typing before the block keeps it", "|a{bc}d", "XY", "XY|a{bc}d", 1},
+      {"several commands, one step each", "{ab}|cd", "<Ctrl-K>c<Ctrl-K>yX<Ctrl-Y>", "|", 4},
+      {"a character beyond ASCII", "a|b", "\u00e9\u2014", "a\u00e9\u2014|b", 1},
+  });
+}
+
+TEST(EditTextUndo, ReadBlockIsUndoneWithItsBlock) {
+  testing::TempDir dir;
+  dir.Write("part.txt", "XY\r\nZ\x1A");
+  RunUndoCases({{"read block", "a|b", "<Ctrl-K>r", "a{|XY\nZ}b", 1, {dir / "part.txt"}},
+                {"read block over another block",
+                 "{a}|b",
+                 "<Ctrl-K>r",
+                 "a{|XY\nZ}b",
+                 1,
+                 {dir / "part.txt"}}});
+}
+
+TEST(EditTextUndo, ANewChangeForgetsWhatWasUndone) {
+  EditText t;
+  ScriptHost host;
+  SetMarked(t, "abc|", host);
+  for (int key : platform::ParseKeyScript("X<Ctrl-U>Y<Ctrl-O>")) t.Key(key, host);
+  EXPECT_EQ(Marked(t), "abcY|");
+  EXPECT_EQ(t.redo_steps(), 0u);
+  // Typing just after an undo is a step of its own, not part of the run before it.
+  SetMarked(t, "|", host);
+  for (int key : platform::ParseKeyScript("ab<Enter><Ctrl-U>cd<Ctrl-U>")) t.Key(key, host);
+  EXPECT_EQ(Marked(t), "ab|");
+  // A new text has no history.
+  ASSERT_TRUE(t.SetFileBytes("new"));
+  t.Key('U' - '@', host);
+  EXPECT_EQ(t.text(), "new");
+  EXPECT_EQ(t.undo_steps(), 0u);
+}
+
+TEST(EditTextUndo, TheHistoryKeepsTheLatestStepsWithinItsBounds) {
+  ScriptHost host;
+  {
+    // More steps than are kept: the oldest go.
+    EditText t;
+    ASSERT_TRUE(t.SetFileBytes(""));
+    const size_t n = EditText::kHistorySteps + 5;
+    for (size_t i = 0; i < n; ++i) t.Key('M' - '@', host);
+    EXPECT_EQ(t.undo_steps(), EditText::kHistorySteps);
+    for (size_t i = 0; i < n; ++i) t.Key('U' - '@', host);
+    EXPECT_EQ(t.text(), std::string(5, '\n'));
+    for (size_t i = 0; i < n; ++i) t.Key('O' - '@', host);
+    EXPECT_EQ(t.text(), std::string(n, '\n'));
+  }
+  {
+    // Large steps: about a megabyte of them is kept, and what is kept undoes exactly.
+    testing::TempDir dir;
+    const std::string big(30000, 'x');
+    dir.Write("big.txt", big);
+    EditText t;
+    ASSERT_TRUE(t.SetFileBytes("ab"));
+    std::vector<std::string> texts = {t.text()};
+    for (int i = 0; i < 40; ++i) {
+      host.lines = {dir / "big.txt"};
+      for (int key : platform::ParseKeyScript("<Ctrl-K>r<Ctrl-K>y")) t.Key(key, host);
+      texts.push_back(t.text());
+    }
+    EXPECT_LT(t.undo_steps(), 80u);
+    EXPECT_GE(t.undo_steps(), 30u);
+    const size_t kept = t.undo_steps();
+    for (size_t i = 0; i < kept; ++i) t.Key('U' - '@', host);
+    EXPECT_EQ(t.text(), "ab");
+  }
 }
 
 TEST(EditTextCommands, SaveAndExitAndFunctionKeysStayOutside) {

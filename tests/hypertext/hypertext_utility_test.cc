@@ -280,8 +280,57 @@ TEST_F(HypertextUtilityTest, AddToAFileAppendsAndAlwaysAsksForTheColours) {
   HypertextHeader header = Header("lamp.HYP");
   EXPECT_EQ(header.text_fg, 7)
       << "nothing added the second time, but compiled with the colours asked";
-  EXPECT_EQ(header.text_bg, 3);
+  EXPECT_EQ(header.text_bg, 2) << "the form started from the file's colours";
   EXPECT_EQ(s_.Names(), Words{"lamp.HYP"});
+}
+
+TEST_F(HypertextUtilityTest, TheColoursFormStartsFromTheFilesColours) {
+  struct Case {
+    const char* what;
+    std::string keys;
+  } cases[] = {
+      {"add", kAdd + "four<Down>4<F10>n" + kSnap + "<F10>"},
+      {"add, Escape in the form", kAdd + "<Esc>" + kSnap + "<F10>"},
+      {"modify", kModify + "<Down><Enter><F10>" + kSnap + "<F10>"},
+      {"modify, the entry dropped", kModify + "<Down><Enter><Esc>y" + kSnap + "<F10>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session s;
+    s.MakeCompiled("lamp", kThree, 10, 5);
+    s.Type("lamp<Enter>" + c.keys + kReturn);
+    HypertextUtility();
+    EXPECT_EQ(s.Pending(), 0u);
+    EXPECT_EQ(RowText(s.Snap(0), 10, 36, 37), "10") << DumpUtf8(s.Snap(0));
+    EXPECT_EQ(RowText(s.Snap(0), 12, 36, 36), "5");
+    HypertextHeader header = Header("lamp.HYP");
+    EXPECT_EQ(header.text_fg, 10) << "the file keeps its colours";
+    EXPECT_EQ(header.text_bg, 5);
+  }
+  // The only entry, modified: the file is gone while the form is open, its colours are not.
+  Session s;
+  s.MakeCompiled("lamp", {{"one", {"1"}}}, 12, 6);
+  s.Type("lamp<Enter>" + kModify + "<Enter><Down>x<F10>" + kSnap + "<F10>" + kReturn);
+  HypertextUtility();
+  EXPECT_EQ(s.Pending(), 0u);
+  EXPECT_EQ(RowText(s.Snap(0), 10, 36, 37), "12") << DumpUtf8(s.Snap(0));
+  EXPECT_EQ(Header("lamp.HYP").text_fg, 12);
+  EXPECT_EQ(Header("lamp.HYP").text_bg, 6);
+  EXPECT_EQ(Session::Lines("lamp.HYP", 1), (Lines{" x", ""}));
+}
+
+TEST_F(HypertextUtilityTest, TheFilesNameShowsOnTheUtilitysScreens) {
+  s_.MakeCompiled("lamp", kThree);
+  // The menu, the entry form, the question, the colours form.
+  Run(std::string("lamp<Enter>") + kSnap + kAdd + kSnap + "four<Down>4<F10>" + kSnap + "n" + kSnap +
+      "<F10>" + kReturn);
+  ASSERT_EQ(s_.snaps().size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    std::string row = RowText(s_.Snap(i), 3);
+    EXPECT_NE(row.find(" lamp.HYP "), std::string::npos) << DumpUtf8(s_.Snap(i));
+    EXPECT_EQ(s_.Snap(i).Attr(static_cast<int>(row.find("lamp.HYP")) + 1, 3), 0x0F);
+  }
 }
 
 TEST_F(HypertextUtilityTest, TheSourceStaysUntilReturn) {

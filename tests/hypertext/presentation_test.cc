@@ -77,6 +77,18 @@ TEST(HypertextColoursFormTest, ScreenAndStartingValues) {
   EXPECT_EQ(form.Attr(40, 25), 0x4E) << "the footer yellow on red";
 }
 
+TEST(HypertextColoursFormTest, StartsFromTheColoursGivenAndShowsTheFilesName) {
+  Session s;
+  s.Type(kSnap + std::string("<Down>6<F10>"));
+  BoxColours c = HypertextColoursForm({11, 4}, "lamp.HYP");
+  EXPECT_EQ(c.text, 11) << "kept as it started";
+  EXPECT_EQ(c.background, 6);
+  const platform::VideoMemory& form = s.Snap(0);
+  EXPECT_EQ(RowText(form, 10, 36, 37), "11") << DumpUtf8(form);
+  EXPECT_EQ(RowText(form, 12, 36, 36), "4");
+  EXPECT_EQ(RowText(form, 3, 36, 45), " lamp.HYP ");
+}
+
 TEST(HypertextColoursFormTest, TypedValuesArrowsAndBothWaysOut) {
   struct Case {
     const char* keys;
