@@ -78,12 +78,20 @@ class Recorder:
                 self.kind = None
 
     def ready(self):
-        # The recorder listens once a window of its own kind shows up in its record.
-        probe = subprocess.Popen(["xev", "-geometry", "5x5+0+0", "-name", "tw-probe"], env=self.env,
-                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.wait(lambda: self.mapped)
-        probe.terminate()
-        probe.wait()
+        # The recorder listens once a window of its own shows up in its record; a probe mapped
+        # before the recorder was listening is never seen, so it is made again until one is.
+        end = time.monotonic() + 30
+        while not self.mapped:
+            if time.monotonic() > end:
+                sys.exit("the recorder saw no window")
+            probe = subprocess.Popen(["xev", "-geometry", "5x5+0+0", "-name", "tw-probe"], env=self.env,
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+            until = time.monotonic() + 2
+            while not self.mapped and time.monotonic() < until:
+                self.pump(0.05)
+            probe.terminate()
+            probe.wait()
 
     def shown(self, since):
         for win, at in self.mapped.items():
