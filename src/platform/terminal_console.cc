@@ -124,19 +124,27 @@ class EnvironmentOverride {
 
 }  // namespace
 
-TerminalType TerminalTypeFor(const char* term) {
+namespace {
+
+// TerminalTypeFor, with the system's entry, when it is found, left set up as the current
+// terminal description for the caller (which gives it back), so that it is read once.
+TerminalType LookUpTerminal(const char* term, bool keep_system_entry) {
   if (term == nullptr || term[0] == '\0') return {};
-  // The entry is read into a terminal description of its own, given back at once; a terminal
-  // already set up stays the current one.
+  // The entry is read into a terminal description of its own; a terminal already set up stays
+  // the current one unless the entry is kept.
   TERMINAL* before = cur_term;
   int lookup = 0;
   const bool found = setupterm(term, STDOUT_FILENO, &lookup) == OK;
-  if (cur_term != before) del_curterm(set_curterm(before));
+  if (!(found && keep_system_entry) && cur_term != before) del_curterm(set_curterm(before));
   if (found) return {TerminalType::Source::kSystem, term};
   const std::string_view closest = ClosestBuiltInTerminal(term);
   if (closest.empty() || FindBuiltInTerminal(closest) == nullptr) return {};
   return {TerminalType::Source::kBuiltIn, std::string(closest)};
 }
+
+}  // namespace
+
+TerminalType TerminalTypeFor(const char* term) { return LookUpTerminal(term, false); }
 
 bool ScreenFits(int cols, int rows) { return cols >= kColumns && rows >= kRows; }
 
@@ -155,8 +163,9 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
     throw RunError(6, "TERM is not set: the terminal type is unknown");
   // The terminal's description is looked up on its own first: initscr ends the process itself
   // when terminfo does not know the type, and newterm, which returns, keeps memory it never
-  // gives back.
-  const TerminalType type = TerminalTypeFor(term);
+  // gives back. A system entry found stays set up from the look-up, for the check below, so the
+  // entry is read once for it and once by newterm.
+  const TerminalType type = LookUpTerminal(term, true);
   const std::string unknown =
       "unknown terminal type \"" + std::string(term) + "\" (TERM): the screen cannot be shown";
   if (type.source == TerminalType::Source::kUnknown) throw RunError(6, unknown);
@@ -176,7 +185,10 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
   // A terminal that cannot put its cursor at a row and column (dumb, a printing terminal)
   // would draw nothing while the keys went on acting.
   int lookup = 0;
-  if (setupterm(type.name.c_str(), STDOUT_FILENO, &lookup) != OK) throw RunError(6, unknown);
+  if (type.source == TerminalType::Source::kBuiltIn &&
+      setupterm(type.name.c_str(), STDOUT_FILENO, &lookup) != OK) {
+    throw RunError(6, unknown);
+  }
   bool addressable = HasString("cup");
   del_curterm(set_curterm(nullptr));
   if (!addressable) {
