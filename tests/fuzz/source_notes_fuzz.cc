@@ -39,7 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!note.text.empty());
     if (note.file == chapter_name) {
       FUZZ_CHECK(note.line >= 1 && note.line <= lines, "line %d of %d", note.line, lines);
-      if (note.text.find(" no definition in ") != std::string::npos) ++undefined;
+      // The count of buttons without a definition ("3 of 4 buttons have no definition in
+      // ..."); other notes may quote the chapter's words, which can hold the same text.
+      if (note.text[0] >= '0' && note.text[0] <= '9' &&
+          note.text.find(" no definition in the hypertext file, the first |") != std::string::npos)
+        ++undefined;
     } else {
       FUZZ_CHECK(with_hypertext && note.file == hypertext_name, "%s", NoteLine(note).c_str());
       FUZZ_CHECK(note.line == 0);
