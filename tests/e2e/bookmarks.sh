@@ -13,7 +13,7 @@ tw_make_book --bookmarks book.EXE "Bookmark Book" Alpha.txt Beta.txt
 state="$work/state"
 bmk="$work/book.BMK"
 env="XDG_STATE_HOME=$state"
-after='; echo EXIT=$?'
+after='; echo EXIT=$?; exec sleep 300'
 
 # Chapter k's entry of a bookmark file (the line at its top when it was left), "" without a file.
 entry() { [ -f "$1" ] && od -An -tu2 --endian=little -j $((2 * ($2 - 1))) -N2 "$1" | tr -d ' '; }

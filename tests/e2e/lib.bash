@@ -132,7 +132,7 @@ tw_sample_chapters() {
 tw_make_book() {
   if [ "$1" = --sample-list ]; then
     cp -r "$src/examples/." "$work/"
-    tw_kit_to_menu "cd $work && timeout --foreground 300 $bin/tomewise; echo EXIT=\$?"
+    tw_kit_to_menu "cd $work && timeout --foreground 300 $bin/tomewise; echo EXIT=\$?; exec sleep 300"
     tw_compile_sample_list_and_quit
     [ -x "$work/LIGHTHOUSE.EXE" ] || tw_fail "the book was not written"
     return 0
@@ -158,14 +158,13 @@ tw_background() {
   TW_BG_PIDS+=("$TW_BG_PID")
 }
 
-# The server stays up between the program runs (one left without sessions would exit, racing
-# the next start), and a pane whose program has ended stays as it left the screen, with no line
-# of tmux's own, so a check can read the program's last screen and what the command line wrote
-# after it (EXIT=...) without the pane's command waiting on.
+# A session that lives for the whole test keeps the server up between the program runs
+# (a server left without sessions exits, racing the next start).
 tw_start_sized() {
   tw_watch
-  tw_tmux start-server \; set-option -g exit-empty off \; set-option -g remain-on-exit on \; \
-    set-option -g remain-on-exit-format "" || tw_fail "tmux did not start"
+  tw_tmux has-session -t keeper 2>/dev/null ||
+    tw_tmux new-session -d -s keeper -x 80 -y 25 "exec sleep 600" ||
+    tw_fail "tmux did not start"
   tw_tmux kill-session -t e2e 2>/dev/null || true
   tw_tmux new-session -d -s e2e -x "$1" -y "$2" "$3" || tw_fail "tmux did not start: $3"
 }
