@@ -8,8 +8,15 @@
 //   Encode/...       EncodeChapter alone, the lines and the table already made.
 //   EncodeWhole/...  what the compiler does with a chapter's text: the line split
 //                    (ChapterSource), BuildFrequencyTable and EncodeChapter.
-//   Decode/...       DecodeChapter into the chapter line buffer, as the reader opens a chapter.
-//   Zstd1Compress, Zstd1Decompress, Lz4Compress, Lz4Decompress: the same text, one call each.
+//   Decode/...       DecodeChapter into the chapter line buffer, as the reader opens a chapter:
+//                    790 line records of 82 bytes, each with its length and cleared after its
+//                    end, so the split into lines is part of the figure. The fastest way the
+//                    processor offers (its name is the label).
+//   DecodeBytes, DecodeSsse3, DecodeAvx: the same, the decoder held to that way (the ways a
+//                    processor without AVX-512's byte forms, or without vectors, takes).
+//   Zstd1Compress, Lz4Compress: the text, one call each, a context reused.
+//   Zstd1Decompress, Lz4Decompress: the text back into one flat buffer of its size (the text's
+//                    bytes with their line ends), one call each, zstd's context reused.
 //
 // bench/codec_vs_zstd.sh runs this several times and gives the medians of the ratios.
 // TW_BENCH_TEXT names a file to write the generated text into.
@@ -146,16 +153,30 @@ void EncodeWhole(benchmark::State& state, Pick pick) {
   Count(state, c, c.packed.size());
 }
 
-void Decode(benchmark::State& state, Pick pick) {
+constexpr const char* kWayNames[] = {"bytes", "ssse3", "avx", "avx512"};
+
+void DecodeUpTo(benchmark::State& state, Pick pick, DecodeWay way) {
   const Chapter& c = pick();
   if (!Ready(state, c)) return;
+  if (way > FastestDecodeWay()) {
+    state.SkipWithError("the processor lacks this way");
+    return;
+  }
+  LimitDecodeWay(way);
   auto lines = std::make_unique<ChapterLines>();
   for (auto _ : state) {
     benchmark::DoNotOptimize(DecodeChapter(c.packed, c.table, *lines));
     benchmark::ClobberMemory();
   }
+  AllowVectorDecoding(true);
+  state.SetLabel(kWayNames[static_cast<int>(way)]);
   Count(state, c, c.packed.size());
 }
+
+void Decode(benchmark::State& state, Pick pick) { DecodeUpTo(state, pick, FastestDecodeWay()); }
+void DecodeBytes(benchmark::State& state, Pick pick) { DecodeUpTo(state, pick, DecodeWay::kBytes); }
+void DecodeSsse3(benchmark::State& state, Pick pick) { DecodeUpTo(state, pick, DecodeWay::kSsse3); }
+void DecodeAvx(benchmark::State& state, Pick pick) { DecodeUpTo(state, pick, DecodeWay::kAvx); }
 
 void Zstd1Compress(benchmark::State& state, Pick pick) {
   const Chapter& c = pick();
@@ -222,6 +243,9 @@ TW_ON_BOTH_TEXTS(Lz4Compress);
 TW_ON_BOTH_TEXTS(Decode);
 TW_ON_BOTH_TEXTS(Zstd1Decompress);
 TW_ON_BOTH_TEXTS(Lz4Decompress);
+TW_ON_BOTH_TEXTS(DecodeBytes);
+TW_ON_BOTH_TEXTS(DecodeSsse3);
+TW_ON_BOTH_TEXTS(DecodeAvx);
 
 }  // namespace
 

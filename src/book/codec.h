@@ -95,9 +95,16 @@ std::optional<size_t> EncodeChapter(const ChapterSource& chapter, const Frequenc
 uint16_t DecodeChapter(std::span<const uint8_t> packed, const FrequencyTable& table,
                        ChapterLines& lines);
 
-// DecodeChapter takes several packed bytes a step with vector shuffles where the processor has
-// them, and one a step otherwise, with the same result. Not allowed, it decodes one a step on
-// any processor (tests check both ways).
+// The ways DecodeChapter decodes, all with the same result: one packed byte a step, or several
+// with the vector shuffles of SSSE3, the same with AVX's forms, or 32 a step with AVX-512's byte
+// permutes and compress (which also write the lines straight from the produced bytes).
+// DecodeChapter takes the fastest way the processor offers, up to the limit set here.
+enum class DecodeWay : uint8_t { kBytes, kSsse3, kAvx, kAvx512 };
+DecodeWay FastestDecodeWay();
+// Tests check each way: DecodeChapter then decodes no faster way than `most`.
+void LimitDecodeWay(DecodeWay most);
+// Not allowed, DecodeChapter decodes a packed byte a step on any processor; allowed, it takes the
+// fastest way again.
 void AllowVectorDecoding(bool allowed);
 
 }  // namespace tw::book

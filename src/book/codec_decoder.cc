@@ -1,5 +1,6 @@
 // The decoder: packed bytes back into a chapter's lines, one packed byte a step or, where the
-// processor has them, several with vector shuffles (SSSE3, or the same with AVX's forms).
+// processor has them, several with vector shuffles (SSSE3, or the same with AVX's forms), or 32
+// a step with AVX-512's byte permutes and compress.
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -156,7 +157,7 @@ uint8_t* DecodeLastBytes(const uint8_t* in, size_t n, const FrequencyTable& tabl
   return dst;
 }
 
-std::atomic<bool> vector_decoding_allowed{true};
+std::atomic<DecodeWay> decode_way_limit{DecodeWay::kAvx512};
 
 #ifdef TW_CODEC_SSSE3
 
@@ -193,15 +194,6 @@ struct VectorSteps {
 const VectorSteps& TheVectorSteps() {
   static const VectorSteps steps;
   return steps;
-}
-
-// Which build of the vector decoder the processor runs: none (0), SSSE3 (1) or the same with
-// AVX's three-operand forms (2), which save the register copies.
-int VectorLevel() {
-  static const int level = platform::ProcessorFeatures().avx     ? 2
-                           : platform::ProcessorFeatures().ssse3 ? 1
-                                                                 : 0;
-  return vector_decoding_allowed.load(std::memory_order_relaxed) ? level : 0;
 }
 
 #define TW_VECTOR_CODE __attribute__((target("ssse3"), always_inline)) inline
@@ -296,28 +288,185 @@ __attribute__((target("avx"))) uint8_t* DecodeVectorsAvx(const uint8_t*& in, siz
 }
 
 #undef TW_VECTOR_CODE
+
+#define TW_WIDE_CODE \
+  __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
+
+// Lane i holds i / 2: the packed byte that half i of 32 bytes is in.
+struct ByteOfHalf {
+  alignas(64) uint8_t at[64];
+};
+constexpr ByteOfHalf kByteOfHalf = [] {
+  ByteOfHalf b{};
+  for (int i = 0; i < 64; ++i) b.at[i] = static_cast<uint8_t>(i / 2);
+  return b;
+}();
+
+// Decodes the packed bytes from in while 33 of them can be read (a step's 32 and the one after
+// them, where its last literal may end), carry halves already taken at the start, as
+// DecodeVectors does, 32 a step: the produced bytes of the step's 64 halves are made in one
+// vector, and those of the halves where codes start are compressed to its front. At most n
+// bytes, a multiple of 32, are taken; dst needs room for 64 bytes past the produced ones.
+TW_WIDE_CODE uint8_t* DecodeWide(const uint8_t*& in, size_t n, const uint8_t* in_end,
+                                 const __m512i codes_table, uint32_t& carry, uint8_t* dst) {
+  const __m512i byte_of_half = _mm512_load_si512(kByteOfHalf.at);
+  const __m512i byte_after = _mm512_add_epi8(byte_of_half, _mm512_set1_epi8(1));
+  const __m512i low_halves = _mm512_set1_epi8(0x0F);
+  const __m512i high_halves = _mm512_set1_epi8(static_cast<char>(0xF0));
+  const __m512i escape = _mm512_set1_epi8(static_cast<char>(EscapeNibble));
+  const __mmask64 odd_lanes = 0xAAAAAAAAAAAAAAAAull;
+  const uint8_t* p = in;
+  const uint8_t* const limit = p + std::min<size_t>(n, static_cast<size_t>(in_end - p));
+  for (; in_end - p >= 33 && p < limit; p += 32) {
+    const __m512i bytes = _mm512_maskz_loadu_epi8(0x1FFFFFFFFull, p);
+    // Each half's byte, and the byte after it, twice over in the two lanes of a 16-bit word.
+    // (The zero-masking forms with every lane kept are the plain permutes; GCC's plain forms
+    // warn of an undefined register.)
+    const __m512i own = _mm512_maskz_permutexvar_epi8(~0ull, byte_of_half, bytes);
+    const __m512i next = _mm512_maskz_permutexvar_epi8(~0ull, byte_after, bytes);
+    // Even lanes the high half of their byte, odd lanes the low half.
+    const __m512i halves = _mm512_and_si512(
+        _mm512_mask_mov_epi8(_mm512_srli_epi16(own, 4), odd_lanes, own), low_halves);
+    const __mmask64 is_escape = _mm512_cmpeq_epi8_mask(halves, escape);
+    // A literal after an escape in a high half is the byte's low half and the next byte's high
+    // half; after an escape in a low half it is the next byte.
+    const __m512i literal = _mm512_mask_mov_epi8(
+        _mm512_ternarylogic_epi32(_mm512_slli_epi16(own, 4), _mm512_srli_epi16(next, 4),
+                                  high_halves, 0xE4),
+        odd_lanes, next);
+    const __m512i produced =
+        _mm512_mask_mov_epi8(_mm512_shuffle_epi8(codes_table, halves), is_escape, literal);
+    // The escape codes that open a literal: one is taken unless a literal opened by one of the
+    // two halves before it holds it. Each round settles the escape codes with no unsettled
+    // escape code in the two halves before them; a round settles them all unless some are that
+    // close, which only the literal's halves can make.
+    const uint64_t covered = _bzhi_u64(~0ull, carry);  // by the last step's last literal
+    uint64_t unsettled = _cvtmask64_u64(is_escape) & ~covered, opening = 0;
+    do {
+      const uint64_t ready = unsettled & ~(unsettled << 1) & ~(unsettled << 2);
+      opening |= ready & ~(covered | opening << 1 | opening << 2);
+      unsettled &= ~ready;
+    } while (unsettled != 0);
+    const uint64_t starts = ~(covered | opening << 1 | opening << 2);
+    // A literal opened in the last half but one takes the next step's first half; one opened in
+    // the last half takes two.
+    carry = static_cast<uint32_t>(opening >> 62);
+    _mm512_storeu_si512(dst, _mm512_maskz_compress_epi8(_cvtu64_mask64(starts), produced));
+    dst += _mm_popcnt_u64(starts);
+  }
+  in = p;
+  return dst;
+}
+
+// Stores a line of length bytes (at most 81) from src, the bytes after it cleared: the line's 82
+// bytes and no others are written, and only src's length bytes are read.
+TW_WIDE_CODE void StoreLineWide(ChapterLine& line, const uint8_t* src, size_t length) {
+  const __m512i head = _mm512_maskz_loadu_epi8(_bzhi_u64(~0ull, length), src);
+  const __m256i tail = _mm256_maskz_loadu_epi8(
+      _bzhi_u32(0x1FFFF, static_cast<uint32_t>(length - std::min<size_t>(length, 64))), src + 64);
+  line.length = static_cast<uint8_t>(length);
+  _mm512_storeu_si512(line.text.data(), head);
+  _mm256_mask_storeu_epi8(line.text.data() + 64, 0x1FFFF, tail);
+}
+
+// Stores the lines that the produced bytes buf[0, n) end, from line `stored` on (counting them
+// in it), until 790 are stored; moves the start of the line left open (up to 81 bytes) to the
+// front of buf and returns its length.
+TW_WIDE_CODE size_t SplitLinesWide(uint8_t* buf, size_t n, ChapterLines& lines, uint16_t& stored) {
+  const __m512i line_end = _mm512_set1_epi8(static_cast<char>(LineEndByte));
+  size_t start = 0, count = stored;
+  for (size_t at = 0; at < n; at += 64) {
+    const __mmask64 in_buf = _bzhi_u64(~0ull, static_cast<uint32_t>(std::min<size_t>(n - at, 64)));
+    uint64_t ends = _cvtmask64_u64(
+        _mm512_mask_cmpeq_epi8_mask(in_buf, _mm512_maskz_loadu_epi8(in_buf, buf + at), line_end));
+    for (; ends != 0; ends = _blsr_u64(ends)) {
+      const size_t end = at + _tzcnt_u64(ends);
+      StoreLineWide(lines.line[count], buf + start, std::min<size_t>(end - start, kLineCapacity));
+      start = end + 1;
+      if (++count == kMaxChapterLines) {
+        stored = static_cast<uint16_t>(count);
+        return 0;
+      }
+    }
+  }
+  stored = static_cast<uint16_t>(count);
+  const size_t open = std::min<size_t>(n - start, kLineCapacity);
+  std::memmove(buf, buf + start, open);
+  return open;
+}
+
+TW_WIDE_CODE uint16_t DecodeChapterWide(std::span<const uint8_t> packed,
+                                        const FrequencyTable& table, ChapterLines& lines) {
+  // The line left open by the last block, then the block's produced bytes, then room for a
+  // whole-vector store.
+  alignas(64) uint8_t buf[kLineCapacity + 2 * kBlockInput + 64];
+  // The table in each 16-byte lane, for the lane-wise shuffle.
+  alignas(64) uint8_t codes[64] = {};
+  for (size_t lane = 0; lane < 64; lane += 16) std::copy(table.begin(), table.end(), codes + lane);
+  const __m512i codes_table = _mm512_load_si512(codes);
+  const uint8_t* in = packed.data();
+  const uint8_t* const end = in + packed.size();
+  uint32_t carry = 0;
+  uint16_t count = 0;
+  size_t open = 0;
+  while (end - in >= 33 && count < kMaxChapterLines) {
+    uint8_t* dst = DecodeWide(in, kBlockInput, end, codes_table, carry, buf + open);
+    open = SplitLinesWide(buf, static_cast<size_t>(dst - buf), lines, count);
+  }
+  if (count < kMaxChapterLines) {
+    uint8_t* dst = DecodeLastBytes(in, static_cast<size_t>(end - in), table, carry, buf + open);
+    SplitLinesWide(buf, static_cast<size_t>(dst - buf), lines, count);
+  }
+  return count;
+}
+
+#undef TW_WIDE_CODE
 #endif
+
+// The way DecodeChapter takes: the fastest the processor offers, up to the limit.
+DecodeWay WayNow() {
+  return std::min(FastestDecodeWay(), decode_way_limit.load(std::memory_order_relaxed));
+}
 
 }  // namespace
 
+DecodeWay FastestDecodeWay() {
+#ifdef TW_CODEC_SSSE3
+  static const DecodeWay fastest = platform::ProcessorFeatures().avx512_bytes ? DecodeWay::kAvx512
+                                   : platform::ProcessorFeatures().avx        ? DecodeWay::kAvx
+                                   : platform::ProcessorFeatures().ssse3      ? DecodeWay::kSsse3
+                                                                              : DecodeWay::kBytes;
+  return fastest;
+#else
+  return DecodeWay::kBytes;
+#endif
+}
+
+void LimitDecodeWay(DecodeWay most) { decode_way_limit.store(most, std::memory_order_relaxed); }
+
 void AllowVectorDecoding(bool allowed) {
-  vector_decoding_allowed.store(allowed, std::memory_order_relaxed);
+  LimitDecodeWay(allowed ? DecodeWay::kAvx512 : DecodeWay::kBytes);
 }
 
 uint16_t DecodeChapter(std::span<const uint8_t> packed, const FrequencyTable& table,
                        ChapterLines& lines) {
+  const DecodeWay way = WayNow();
+#ifdef TW_CODEC_SSSE3
+  if (way == DecodeWay::kAvx512) return DecodeChapterWide(packed, table, lines);
+#endif
   LineSink sink(lines);
   uint8_t block[2 * kBlockInput + kBlockSlack];
   const uint8_t* in = packed.data();
   const uint8_t* const end = in + packed.size();
 #ifdef TW_CODEC_SSSE3
-  if (const int level = VectorLevel(); level > 0) {
+  if (way != DecodeWay::kBytes) {
     alignas(16) uint8_t codes[16] = {};
     std::copy(table.begin(), table.end(), codes);
     uint32_t carry = 0;
     while (end - in >= 8 && !sink.full()) {
-      uint8_t* dst = level == 2 ? DecodeVectorsAvx(in, kBlockInput, end, codes, carry, block)
-                                : DecodeVectorsSsse3(in, kBlockInput, end, codes, carry, block);
+      uint8_t* dst = way == DecodeWay::kAvx
+                         ? DecodeVectorsAvx(in, kBlockInput, end, codes, carry, block)
+                         : DecodeVectorsSsse3(in, kBlockInput, end, codes, carry, block);
       sink.Feed(block, static_cast<size_t>(dst - block));
     }
     if (!sink.full()) {

@@ -4,6 +4,7 @@
 // rarely or never. Also the sample chapters, packed and decoded again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -55,16 +56,24 @@ std::vector<std::string> ModelDecode(const std::string& packed, const FrequencyT
 }
 
 // DecodeChapter into a buffer whose every line holds a mark beforehand; the lines past the
-// count must keep it.
+// count must keep it, every byte.
 std::vector<std::string> Decode(const std::string& packed, const FrequencyTable& table) {
   auto lines = std::make_unique<ChapterLines>();
-  for (ChapterLine& line : lines->line) line.Assign("mark");
+  ChapterLine mark;
+  mark.Assign("mark");
+  mark.text.back() = 0x5A;
+  lines->line.fill(mark);
   const uint16_t count = DecodeChapter(
       {reinterpret_cast<const uint8_t*>(packed.data()), packed.size()}, table, *lines);
   std::vector<std::string> out;
-  for (uint16_t i = 0; i < count; ++i) out.emplace_back(lines->line[i].view());
+  for (uint16_t i = 0; i < count; ++i) {
+    const ChapterLine& line = lines->line[i];
+    out.emplace_back(line.view());
+    if (std::any_of(line.text.begin() + line.length, line.text.end(), [](uint8_t b) { return b; }))
+      ADD_FAILURE() << "line " << i + 1 << " keeps bytes after its end";
+  }
   for (size_t i = count; i < lines->line.size(); ++i) {
-    if (lines->line[i].view() != "mark") {
+    if (lines->line[i].length != mark.length || lines->line[i].text != mark.text) {
       ADD_FAILURE() << "line " << i + 1 << " written past the count " << count;
       break;
     }
@@ -72,16 +81,24 @@ std::vector<std::string> Decode(const std::string& packed, const FrequencyTable&
   return out;
 }
 
-// Whatever way DecodeChapter decodes (several packed bytes a step, or one), the same.
-class Decoder : public ::testing::TestWithParam<bool> {
+// Whatever way DecodeChapter decodes (a packed byte a step, or several with the vector forms of
+// SSSE3, AVX or AVX-512), the same. A way the processor lacks is skipped.
+class Decoder : public ::testing::TestWithParam<DecodeWay> {
  protected:
-  void SetUp() override { AllowVectorDecoding(GetParam()); }
+  void SetUp() override {
+    if (GetParam() > FastestDecodeWay()) GTEST_SKIP() << "the processor lacks this way";
+    LimitDecodeWay(GetParam());
+  }
   void TearDown() override { AllowVectorDecoding(true); }
 };
-INSTANTIATE_TEST_SUITE_P(BothWays, Decoder, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& param) {
-                           return param.param ? "Vector" : "Bytes";
-                         });
+std::string WayName(const ::testing::TestParamInfo<DecodeWay>& param) {
+  static constexpr const char* kNames[] = {"Bytes", "Ssse3", "Avx", "Avx512"};
+  return kNames[static_cast<int>(param.param)];
+}
+INSTANTIATE_TEST_SUITE_P(EveryWay, Decoder,
+                         ::testing::Values(DecodeWay::kBytes, DecodeWay::kSsse3, DecodeWay::kAvx,
+                                           DecodeWay::kAvx512),
+                         WayName);
 
 TEST_P(Decoder, MatchesTheModelOnPackedBytesOfEveryKind) {
   std::mt19937 random(5);

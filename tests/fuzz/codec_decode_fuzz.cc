@@ -1,5 +1,6 @@
-// The chapter decoder on any packed bytes and any table, both ways it decodes (vector shuffles
-// and a byte a step), against a model of the packed format written out plainly here.
+// The chapter decoder on any packed bytes and any table, every way it decodes on this processor
+// (a byte a step and the vector forms), against a model of the packed format written out plainly
+// here.
 #include <cstring>
 #include <vector>
 
@@ -68,22 +69,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t n = size - table.size();
   const std::vector<std::string> model = ModelDecode(packed, n, table);
 
-  // The lines past the ones returned are left as they were: a marker shows it.
-  static ChapterLines vector_lines, plain_lines;
-  for (auto* lines : {&vector_lines, &plain_lines}) {
-    for (auto& line : lines->line) line.Assign("untouched");
+  // Every way the processor has, each into lines that hold a marker beforehand: the lines past
+  // the ones returned must keep it.
+  static ChapterLines lines;
+  tw::book::ChapterLine marker;
+  marker.Assign("untouched");
+  static constexpr const char* kWays[] = {"bytes", "ssse3", "avx", "avx512"};
+  const int fastest = static_cast<int>(tw::book::FastestDecodeWay());
+  for (int way = 0; way <= fastest; ++way) {
+    lines.line.fill(marker);
+    tw::book::LimitDecodeWay(static_cast<tw::book::DecodeWay>(way));
+    const uint16_t count = tw::book::DecodeChapter({packed, n}, table, lines);
+    CheckAgainstModel(model, count, lines, kWays[way]);
+    for (size_t k = model.size(); k < lines.line.size(); ++k) {
+      const tw::book::ChapterLine& line = lines.line[k];
+      FUZZ_CHECK(line.length == marker.length && line.text == marker.text, "%s: line %zu written",
+                 kWays[way], k + 1);
+    }
   }
   tw::book::AllowVectorDecoding(true);
-  uint16_t vector_count = tw::book::DecodeChapter({packed, n}, table, vector_lines);
-  tw::book::AllowVectorDecoding(false);
-  uint16_t plain_count = tw::book::DecodeChapter({packed, n}, table, plain_lines);
-  tw::book::AllowVectorDecoding(true);
-
-  CheckAgainstModel(model, vector_count, vector_lines, "vector");
-  CheckAgainstModel(model, plain_count, plain_lines, "plain");
-  for (size_t k = model.size(); k < vector_lines.line.size(); ++k) {
-    FUZZ_CHECK(vector_lines.line[k].view() == "untouched", "vector: line %zu written", k + 1);
-    FUZZ_CHECK(plain_lines.line[k].view() == "untouched", "plain: line %zu written", k + 1);
-  }
   return 0;
 }

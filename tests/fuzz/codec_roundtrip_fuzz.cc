@@ -57,14 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(*packed <= out.size());
 
   static ChapterLines decoded;
-  for (bool vector : {true, false}) {
-    AllowVectorDecoding(vector);
+  for (int way = 0; way <= static_cast<int>(FastestDecodeWay()); ++way) {
+    LimitDecodeWay(static_cast<DecodeWay>(way));
     uint16_t count = DecodeChapter({out.data(), *packed}, table, decoded);
-    FUZZ_CHECK(count == lines.size(), "%s: %u lines back of %zu", vector ? "vector" : "plain",
-               count, lines.size());
+    FUZZ_CHECK(count == lines.size(), "way %d: %u lines back of %zu", way, count, lines.size());
     for (size_t k = 0; k < lines.size(); ++k) {
-      FUZZ_CHECK(decoded.line[k].view() == lines[k], "%s: line %zu differs",
-                 vector ? "vector" : "plain", k + 1);
+      FUZZ_CHECK(decoded.line[k].view() == lines[k], "way %d: line %zu differs", way, k + 1);
     }
   }
   AllowVectorDecoding(true);

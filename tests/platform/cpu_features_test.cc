@@ -14,6 +14,11 @@ TEST(CpuFeatures, AgreeWithTheCompilersOwnProbe) {
   EXPECT_EQ(f.ssse3, __builtin_cpu_supports("ssse3") != 0);
   EXPECT_EQ(f.avx, __builtin_cpu_supports("avx") != 0);
   EXPECT_EQ(f.bmi2, __builtin_cpu_supports("bmi2") != 0);
+  const bool avx512_bytes =
+      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+      __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
+      __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt");
+  EXPECT_EQ(f.avx512_bytes, avx512_bytes && f.avx && f.bmi2);
   EXPECT_EQ(&ProcessorFeatures(), &f) << "asked once";
 }
 #endif
