@@ -287,6 +287,55 @@ __attribute__((target("avx"))) uint8_t* DecodeVectorsAvx(const uint8_t*& in, siz
                        carry, dst);
 }
 
+// Stores a line of length bytes (at most 81) from src, the bytes after it cleared, in whole
+// 16-byte stores with the bytes past the length masked off: the line's 82 bytes and no others
+// are written; 96 bytes from src are read.
+TW_VECTOR_CODE void StoreLineVectors(ChapterLine& line, const uint8_t* src, size_t length) {
+  const __m128i kept = _mm_set1_epi8(static_cast<char>(length));
+  __m128i at = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  line.length = static_cast<uint8_t>(length);
+#pragma GCC unroll 5
+  for (size_t k = 0; k < 80; k += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line.text.data() + k),
+                     _mm_and_si128(bytes, _mm_cmpgt_epi8(kept, at)));
+    at = _mm_add_epi8(at, _mm_set1_epi8(16));
+  }
+  line.text[80] = length > 80 ? src[80] : 0;
+}
+
+// As SplitLinesWide, for the 128-bit ways; buf needs 96 readable bytes past n.
+__attribute__((target("ssse3"))) size_t SplitLinesVectors(uint8_t* buf, size_t n,
+                                                          ChapterLines& lines, uint16_t& stored) {
+  const __m128i line_end = _mm_set1_epi8(static_cast<char>(LineEndByte));
+  size_t start = 0, count = stored;
+  for (size_t at = 0; at < n; at += 64) {
+    uint64_t ends = 0;
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + at + 16 * k));
+      ends |= static_cast<uint64_t>(
+                  static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, line_end))))
+              << (16 * k);
+    }
+    if (n - at < 64) ends &= (uint64_t{1} << (n - at)) - 1;
+    for (; ends != 0; ends &= ends - 1) {
+      const size_t end = at + static_cast<size_t>(__builtin_ctzll(ends));
+      StoreLineVectors(lines.line[count], buf + start,
+                       std::min<size_t>(end - start, kLineCapacity));
+      start = end + 1;
+      if (++count == kMaxChapterLines) {
+        stored = static_cast<uint16_t>(count);
+        return 0;
+      }
+    }
+  }
+  stored = static_cast<uint16_t>(count);
+  const size_t open = std::min<size_t>(n - start, kLineCapacity);
+  std::memmove(buf, buf + start, open);
+  return open;
+}
+
 #undef TW_VECTOR_CODE
 
 #define TW_WIDE_CODE \
@@ -454,28 +503,33 @@ uint16_t DecodeChapter(std::span<const uint8_t> packed, const FrequencyTable& ta
 #ifdef TW_CODEC_SSSE3
   if (way == DecodeWay::kAvx512) return DecodeChapterWide(packed, table, lines);
 #endif
-  LineSink sink(lines);
-  uint8_t block[2 * kBlockInput + kBlockSlack];
   const uint8_t* in = packed.data();
   const uint8_t* const end = in + packed.size();
 #ifdef TW_CODEC_SSSE3
   if (way != DecodeWay::kBytes) {
+    // The line left open by the last block, the block's produced bytes, and room for the
+    // whole-vector stores and reads.
+    uint8_t buf[kLineCapacity + 2 * kBlockInput + 96] = {};
     alignas(16) uint8_t codes[16] = {};
     std::copy(table.begin(), table.end(), codes);
     uint32_t carry = 0;
-    while (end - in >= 8 && !sink.full()) {
+    uint16_t count = 0;
+    size_t open = 0;
+    while (end - in >= 8 && count < kMaxChapterLines) {
       uint8_t* dst = way == DecodeWay::kAvx
-                         ? DecodeVectorsAvx(in, kBlockInput, end, codes, carry, block)
-                         : DecodeVectorsSsse3(in, kBlockInput, end, codes, carry, block);
-      sink.Feed(block, static_cast<size_t>(dst - block));
+                         ? DecodeVectorsAvx(in, kBlockInput, end, codes, carry, buf + open)
+                         : DecodeVectorsSsse3(in, kBlockInput, end, codes, carry, buf + open);
+      open = SplitLinesVectors(buf, static_cast<size_t>(dst - buf), lines, count);
     }
-    if (!sink.full()) {
-      uint8_t* dst = DecodeLastBytes(in, static_cast<size_t>(end - in), table, carry, block);
-      sink.Feed(block, static_cast<size_t>(dst - block));
+    if (count < kMaxChapterLines) {
+      uint8_t* dst = DecodeLastBytes(in, static_cast<size_t>(end - in), table, carry, buf + open);
+      SplitLinesVectors(buf, static_cast<size_t>(dst - buf), lines, count);
     }
-    return sink.count();
+    return count;
   }
 #endif
+  LineSink sink(lines);
+  uint8_t block[2 * kBlockInput + kBlockSlack];
   ByteDecoder bytes(table);
   while (in < end && !sink.full()) {
     const size_t n = std::min(static_cast<size_t>(end - in), kBlockInput);
