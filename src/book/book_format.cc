@@ -157,6 +157,7 @@ BookIndexResult ReadBookIndex(uint64_t file_size, uint64_t reader_length, const 
       return Damaged("its chapter table lies outside the book data");
     }
     std::string table = read(index.chapter_table_offset, table_size);
+    index.entries.reserve(index.chapter_count);
     for (int k = 0; k < index.chapter_count; ++k) {
       index.entries.push_back(ParseChapterEntry(
           std::string_view(table).substr(static_cast<size_t>(k) * kChapterEntrySize)));
@@ -165,13 +166,13 @@ BookIndexResult ReadBookIndex(uint64_t file_size, uint64_t reader_length, const 
 
   for (size_t k = 0; k < index.entries.size(); ++k) {
     const ChapterEntry& entry = index.entries[k];
-    std::string chapter = "chapter " + std::to_string(k + 1);
+    auto chapter = [k] { return "chapter " + std::to_string(k + 1); };
     if (entry.packed_length > kPackedBufferSize) {
-      return Damaged(chapter + " claims " + std::to_string(entry.packed_length) +
+      return Damaged(chapter() + " claims " + std::to_string(entry.packed_length) +
                      " packed bytes, more than 50000");
     }
     if (!Within(entry.data_offset, entry.packed_length, data_begin, data_end)) {
-      return Damaged(chapter + " lies outside the book data");
+      return Damaged(chapter() + " lies outside the book data");
     }
   }
   if (index.hypertext_offset != 0 &&

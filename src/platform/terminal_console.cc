@@ -229,7 +229,8 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
   // terminal's description says what it has.
   const char* no_color = std::getenv("NO_COLOR");
   const bool colourless = no_color != nullptr && no_color[0] != '\0';
-  plan_ = ColourPlan(ColourCapabilityOf(DescriptionFromTerminfo(), colourless));
+  description_ = DescriptionFromTerminfo();
+  plan_ = ColourPlan(ColourCapabilityOf(description_, colourless));
   fits_ = ScreenFits(cols_, rows_);
   // Curses believes the cursor hidden from here on, so that it shows it again when the
   // terminal is handed over or given back, whatever the painter did with it meanwhile.
@@ -237,8 +238,10 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
   // Curses' own picture of the screen stays blank and untouched: its key reading refreshes a
   // window that has changes, and this one never has.
   wnoutrefresh(stdscr);
-  // Curses set the scroll region to the one line it believes in.
-  FullScrollRegion();
+  // Curses set the scroll region to the one line it believes in; the whole screen's goes out
+  // with the first frame.
+  frame_.reserve(kFrameReserve);
+  frame_ += FullScrollRegionBytes();
   painter_ = ScreenPainter(Controls());
   // A frame cut short may have left a scroll region set: the whole screen is put back first.
   fatal_bytes_ = WithParameters(Capability("csr"), 0, rows_ - 1) + Capability("sgr0") +
@@ -260,16 +263,18 @@ void TerminalConsole::QuerySize() {
   }
 }
 
+std::string TerminalConsole::FullScrollRegionBytes() const {
+  return WithParameters(Capability("csr"), 0, rows_ - 1);
+}
+
 void TerminalConsole::FullScrollRegion() {
-  const std::string csr = Capability("csr");
-  if (csr.empty()) return;
-  frame_ += WithParameters(csr, 0, rows_ - 1);
-  Send();
+  frame_ += FullScrollRegionBytes();
+  if (!frame_.empty()) Send();
 }
 
 TerminalControls TerminalConsole::Controls() const {
   // The console outlives its painter and so the painter's controls, which use its plan.
-  return TerminalControlsOf(DescriptionFromTerminfo(), plan_, cols_, rows_);
+  return TerminalControlsOf(description_, plan_, cols_, rows_);
 }
 
 void TerminalConsole::Send() {
@@ -318,6 +323,7 @@ void TerminalConsole::Restore() {
   }
   delscreen(terminal_);
   terminal_ = nullptr;
+  description_ = {};  // its strings were curses' own
   if (g_active == this) g_active = nullptr;
 }
 

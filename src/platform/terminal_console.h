@@ -90,14 +90,21 @@ class TerminalConsole : public Console {
   void PlainPen();
   // The terminal's size, from the terminal.
   void QuerySize();
-  // Scrolling over the whole terminal (curses may have set it to the screen it believes in).
+  // Scrolling over the whole terminal (curses may have set it to the screen it believes in):
+  // the bytes, and the bytes sent.
+  std::string FullScrollRegionBytes() const;
   void FullScrollRegion();
 
   Clock& clock_;
   ::screen* terminal_ = nullptr;
   KeyDecoder decoder_;
+  // The terminal's description, read once it is set up: views of curses' copy of its entry.
+  TerminalDescription description_;
   ColourPlan plan_;
   ScreenPainter painter_{TerminalControls{}};
+  // The bytes for the terminal, sent in one write; room for a whole screen of box characters
+  // is kept from the start.
+  static constexpr size_t kFrameReserve = 8192;
   std::string frame_;
   VideoMemory shown_;
   CursorState cursor_;

@@ -334,6 +334,7 @@ void Reader::ChapterMenu() {
   DrawBookTitleScreen(s);
   toolkit::HideCursor();
   std::vector<std::string> items;
+  items.reserve(index_.entries.size());
   int w = 0;
   for (const auto& e : index_.entries) {
     items.push_back(e.menu_pick);
