@@ -174,6 +174,36 @@ TEST(Files, DosNamesAndCaseBlindLookup) {
       << "a missing name stays as written";
 }
 
+// Where a name matches several entries but for case, the one last picked wins, however its
+// path was spelled when it was picked.
+TEST(Files, CaseBlindLookupPrefersTheEntryPickedLast) {
+  TempDir dir;
+  fs::create_directory(dir / "sub");
+  Touch(dir / "Notes.txt");
+  Touch(dir / "NOTES.TXT");
+  const std::string base = dir.path();
+  struct Case {
+    std::string picked;
+    std::string want;
+  } cases[] = {
+      {base + "/sub/../NOTES.TXT", "NOTES.TXT"},
+      {base + "//./Notes.txt", "Notes.txt"},
+      {base + "/sub/./../sub/../NOTES.TXT", "NOTES.TXT"},
+      {"/.." + base + "/Notes.txt", "Notes.txt"},
+  };
+  for (const Case& c : cases) {
+    RememberPickedPath(c.picked);
+    EXPECT_EQ(ResolveName(dir / "notes.txt"), dir / c.want) << c.picked;
+  }
+  const std::string old = fs::current_path();
+  ASSERT_EQ(::chdir(base.c_str()), 0);
+  RememberPickedPath("sub/../NOTES.TXT");
+  EXPECT_EQ(ResolveName("notes.txt"), "NOTES.TXT") << "a relative pick from the current directory";
+  RememberPickedPath("./Notes.txt");
+  EXPECT_EQ(ResolveName("notes.txt"), "Notes.txt");
+  ASSERT_EQ(::chdir(old.c_str()), 0);
+}
+
 // Kit names are CP437, names on disk UTF-8: one conversion each way, a part at a time.
 TEST(Cp437, FileNamesBothWays) {
   struct Case {
