@@ -100,4 +100,9 @@ uint16_t DecodeChapter(std::span<const uint8_t> packed, const FrequencyTable& ta
 // any processor (tests check both ways).
 void AllowVectorDecoding(bool allowed);
 
+// EncodeChapter joins the codes of 64 bytes a step with vector instructions where the processor
+// has them (AVX-512 with VBMI2), and of one byte a step otherwise, with the same result. Not
+// allowed, it takes one byte a step on any processor (tests check both ways).
+void AllowVectorEncoding(bool allowed);
+
 }  // namespace tw::book

@@ -8,6 +8,9 @@ struct CpuFeatures {
   bool ssse3 = false;
   bool avx = false;  // and the system keeps the wide registers
   bool bmi2 = false;
+  // AVX-512 with byte and word instructions and both byte-permute sets (VBMI, VBMI2), and the
+  // system keeps the mask and 512-bit registers.
+  bool avx512vbmi2 = false;
 };
 
 const CpuFeatures& ProcessorFeatures() noexcept;

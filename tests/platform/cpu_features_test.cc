@@ -14,6 +14,9 @@ TEST(CpuFeatures, AgreeWithTheCompilersOwnProbe) {
   EXPECT_EQ(f.ssse3, __builtin_cpu_supports("ssse3") != 0);
   EXPECT_EQ(f.avx, __builtin_cpu_supports("avx") != 0);
   EXPECT_EQ(f.bmi2, __builtin_cpu_supports("bmi2") != 0);
+  EXPECT_EQ(f.avx512vbmi2,
+            __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2"));
   EXPECT_EQ(&ProcessorFeatures(), &f) << "asked once";
 }
 #endif
