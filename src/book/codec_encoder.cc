@@ -276,6 +276,7 @@ EncodeTextAvx512(std::string_view text, LineEnds ends, const FrequencyTable& tab
   // The first byte of each part whose code lies in it.
   constexpr std::array<uint32_t, 3> kFirstByte = {0, 22, 43};
   __m512i spread_at[3], halves_at[3];
+#pragma GCC unroll 3
   for (size_t m = 0; m < 3; ++m) {
     spread_at[m] = _mm512_load_si512(spread[m].data());
     halves_at[m] = _mm512_load_si512(halves[m].data());
@@ -313,10 +314,12 @@ EncodeTextAvx512(std::string_view text, LineEnds ends, const FrequencyTable& tab
     // The places used, as a row of 192 bits: the codes kept at every third bit from 0, the
     // escaped bytes' halves at the two bits after.
     std::array<uint64_t, 3> codes_used, halves_used;
+#pragma GCC unroll 3
     for (size_t m = 0; m < 3; ++m) {
       codes_used[m] = _pdep_u64(keep >> kFirstByte[m], kFirstPlaces[m]);
       halves_used[m] = _pdep_u64(escaped >> kFirstByte[m], kFirstPlaces[m]);
     }
+#pragma GCC unroll 3
     for (size_t m = 0; m < 3; ++m) {
       uint64_t used = codes_used[m] | halves_used[m] << 1 | halves_used[m] << 2;
       if (m > 0) used |= halves_used[m - 1] >> 63 | halves_used[m - 1] >> 62;
