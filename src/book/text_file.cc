@@ -19,6 +19,17 @@ bool IsAscii(std::string_view bytes) {
   const char* p = bytes.data();
   size_t n = bytes.size();
   uint64_t seen = 0;
+#ifdef __SSE2__
+  // 64 bytes a step, ORed into four vectors of which only the high bits are looked at.
+  __m128i a = _mm_setzero_si128(), b = a, c = a, d = a;
+  for (; n >= 64; p += 64, n -= 64) {
+    a = _mm_or_si128(a, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    b = _mm_or_si128(b, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)));
+    c = _mm_or_si128(c, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)));
+    d = _mm_or_si128(d, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48)));
+  }
+  if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0) return false;
+#endif
   for (; n >= 8; p += 8, n -= 8) {
     uint64_t word;
     std::memcpy(&word, p, 8);

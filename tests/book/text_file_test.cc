@@ -90,6 +90,18 @@ TEST(TextFile, SplitIntoAVectorReplacesWhatItHeld) {
   EXPECT_TRUE(lines.empty());
 }
 
+TEST(TextFile, OneUtf8CharacterAnywhereInALongTextMakesItUtf8) {
+  // The text is looked at many bytes at a time to see whether it is plain ASCII: an é (UTF-8
+  // C3 A9, CP437 82h) is found at every place of a 200-byte text, and a ^Z before it hides it.
+  for (size_t at = 0; at + 2 <= 200; ++at) {
+    SCOPED_TRACE("at " + std::to_string(at));
+    const std::string before(at, 'x'), after(198 - at, 'y');
+    ASSERT_EQ(TextFileContent(before + "\xC3\xA9" + after), before + "\x82" + after);
+    const std::string hidden = before + "\x1A\xC3\xA9" + after;
+    ASSERT_EQ(TextFileContent(hidden), before);
+  }
+}
+
 TEST(TextFile, ContentEndsAtCharacter26AndIsCp437) {
   struct ContentCase {
     const char* what;
