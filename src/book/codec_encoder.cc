@@ -1,5 +1,6 @@
 // The encoder: a chapter's lines packed with a frequency table, two codes a byte. Its body is
-// built twice, for processors with BMI2 and without.
+// built twice, for processors with BMI2 and without; a text packed straight from its bytes is
+// packed 64 bytes a step with AVX-512 where the processor has it.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -256,7 +257,7 @@ EncodeTextAvx512(std::string_view text, LineEnds ends, const FrequencyTable& tab
   // Place s of the row's part m (0 to 2) is place j = 64 m + s of the row: byte j / 3, and of
   // it the code (j % 3 == 0), the high half (1) or the low half (2). spread[m] holds the code's
   // or high half's index among the codes and high halves (high halves from 64), halves[m] the
-  // low half's index; low[m] marks the low halves' places.
+  // low half's index; kLowHalves[m] marks the low halves' places.
   alignas(64) static constexpr std::array<std::array<uint8_t, 64>, 3> spread = [] {
     std::array<std::array<uint8_t, 64>, 3> t{};
     for (size_t j = 0; j < 192; ++j)
