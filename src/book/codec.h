@@ -107,4 +107,9 @@ void LimitDecodeWay(DecodeWay most);
 // fastest way again.
 void AllowVectorDecoding(bool allowed);
 
+// EncodeChapter joins the codes of 64 bytes a step with vector instructions where the processor
+// has them (AVX-512 with VBMI2), and of one byte a step otherwise, with the same result. Not
+// allowed, it takes one byte a step on any processor (tests check both ways).
+void AllowVectorEncoding(bool allowed);
+
 }  // namespace tw::book

@@ -1,5 +1,6 @@
 // The encoder: a chapter's lines packed with a frequency table, two codes a byte. Its body is
-// built twice, for processors with BMI2 and without.
+// built twice, for processors with BMI2 and without; a text packed straight from its bytes is
+// packed 64 bytes a step with AVX-512 where the processor has it.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -237,6 +238,129 @@ TW_ENCODER_BODY size_t EncodeLaidOutBody(const ChapterSource& chapter, const Fre
   return static_cast<size_t>(writer.Finish() - out);
 }
 
+#ifdef TW_CODEC_SSSE3
+// The text's codes with AVX-512, 64 bytes a step, the same as EncodeTextBody gives. Each byte
+// has three places in a row of 192 (its code, then the halves of an escaped byte), which three
+// byte permutes fill from the codes and the halves; the places a byte uses (its code unless it
+// is a CR LF's LF, the halves when the code is the escape code) are compressed together into
+// the scratch buffer, one code a byte. Then two codes make a byte, 32 bytes a step.
+__attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi2,popcnt"))) size_t
+EncodeTextAvx512(std::string_view text, LineEnds ends, const FrequencyTable& table, uint8_t* out) {
+  const std::array<uint32_t, 256> codes = CodesOf(table);
+  alignas(64) std::array<uint8_t, 256> code_of;
+  for (size_t b = 0; b < 256; ++b)
+    code_of[b] = (codes[b] >> 16) == 1 ? static_cast<uint8_t>(codes[b] & 0x0F) : EscapeNibble;
+  const __m512i codes0 = _mm512_load_si512(code_of.data());
+  const __m512i codes1 = _mm512_load_si512(code_of.data() + 64);
+  const __m512i codes2 = _mm512_load_si512(code_of.data() + 128);
+  const __m512i codes3 = _mm512_load_si512(code_of.data() + 192);
+  // Place s of the row's part m (0 to 2) is place j = 64 m + s of the row: byte j / 3, and of
+  // it the code (j % 3 == 0), the high half (1) or the low half (2). spread[m] holds the code's
+  // or high half's index among the codes and high halves (high halves from 64), halves[m] the
+  // low half's index; kLowHalves[m] marks the low halves' places.
+  alignas(64) static constexpr std::array<std::array<uint8_t, 64>, 3> spread = [] {
+    std::array<std::array<uint8_t, 64>, 3> t{};
+    for (size_t j = 0; j < 192; ++j)
+      t[j / 64][j % 64] = static_cast<uint8_t>(j / 3 + (j % 3 == 0 ? 0 : 64));
+    return t;
+  }();
+  alignas(64) static constexpr std::array<std::array<uint8_t, 64>, 3> halves = [] {
+    std::array<std::array<uint8_t, 64>, 3> t{};
+    for (size_t j = 0; j < 192; ++j) t[j / 64][j % 64] = static_cast<uint8_t>(j / 3);
+    return t;
+  }();
+  // Every third bit from bit 0, 2 and 1: the places j % 3 == 0 in parts 0, 1 and 2.
+  constexpr uint64_t kEvery3From0 = 0x9249249249249249, kEvery3From2 = 0x4924924924924924,
+                     kEvery3From1 = 0x2492492492492492;
+  constexpr std::array<uint64_t, 3> kFirstPlaces = {kEvery3From0, kEvery3From2, kEvery3From1};
+  constexpr std::array<uint64_t, 3> kLowHalves = {kEvery3From2, kEvery3From1, kEvery3From0};
+  // The first byte of each part whose code lies in it.
+  constexpr std::array<uint32_t, 3> kFirstByte = {0, 22, 43};
+  __m512i spread_at[3], halves_at[3];
+#pragma GCC unroll 3
+  for (size_t m = 0; m < 3; ++m) {
+    spread_at[m] = _mm512_load_si512(spread[m].data());
+    halves_at[m] = _mm512_load_si512(halves[m].data());
+  }
+  const __m512i line_end_at =
+      _mm512_set1_epi8(static_cast<char>(ends == LineEnds::kCr ? '\r' : '\n'));
+  const __m512i lf = _mm512_set1_epi8('\n');
+  const __m512i line_end = _mm512_set1_epi8(static_cast<char>(LineEndByte));
+  const __m512i escape = _mm512_set1_epi8(static_cast<char>(EscapeNibble));
+  const __m512i low_half = _mm512_set1_epi8(0x0F);
+
+  const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  const size_t n = text.size();
+  thread_local std::vector<uint8_t> scratch;
+  // Three codes a byte, a line end and a closing escape code, and the 64 bytes each store
+  // writes whatever it holds.
+  if (scratch.size() < 3 * n + 128) scratch.resize(3 * n + 128);
+  uint8_t* const first = scratch.data();
+  uint8_t* q = first;
+  for (size_t k = 0; k < n; k += 64) {
+    const __mmask64 in =
+        n - k >= 64 ? ~__mmask64{0} : _bzhi_u64(~uint64_t{0}, static_cast<uint32_t>(n - k));
+    __m512i x = _mm512_maskz_loadu_epi8(in, p + k);
+    // The line end's character packs as the LineEndByte; the LF of a CR LF packs as nothing.
+    x = _mm512_mask_mov_epi8(x, _mm512_cmpeq_epi8_mask(x, line_end_at), line_end);
+    __mmask64 kept = in;
+    if (ends == LineEnds::kCr) kept &= ~_mm512_cmpeq_epi8_mask(x, lf);
+    const __m512i low = _mm512_permutex2var_epi8(codes0, x, codes1);
+    const __m512i high = _mm512_permutex2var_epi8(codes2, x, codes3);
+    const __m512i code = _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), low, high);
+    const uint64_t keep = kept;
+    const uint64_t escaped = _mm512_mask_cmpeq_epi8_mask(kept, code, escape);
+    const __m512i upper = _mm512_and_si512(_mm512_srli_epi16(x, 4), low_half);
+    const __m512i lower = _mm512_and_si512(x, low_half);
+    // The places used, as a row of 192 bits: the codes kept at every third bit from 0, the
+    // escaped bytes' halves at the two bits after.
+    std::array<uint64_t, 3> codes_used, halves_used;
+#pragma GCC unroll 3
+    for (size_t m = 0; m < 3; ++m) {
+      codes_used[m] = _pdep_u64(keep >> kFirstByte[m], kFirstPlaces[m]);
+      halves_used[m] = _pdep_u64(escaped >> kFirstByte[m], kFirstPlaces[m]);
+    }
+#pragma GCC unroll 3
+    for (size_t m = 0; m < 3; ++m) {
+      uint64_t used = codes_used[m] | halves_used[m] << 1 | halves_used[m] << 2;
+      if (m > 0) used |= halves_used[m - 1] >> 63 | halves_used[m - 1] >> 62;
+      const __m512i places =
+          _mm512_mask_blend_epi8(kLowHalves[m], _mm512_permutex2var_epi8(code, spread_at[m], upper),
+                                 _mm512_maskz_permutexvar_epi8(~__mmask64{0}, halves_at[m], lower));
+      _mm512_storeu_si512(q, _mm512_maskz_compress_epi8(used, places));
+      q += _mm_popcnt_u64(used);
+    }
+  }
+  if (n > 0 && p[n - 1] != '\r' && p[n - 1] != '\n') {
+    const uint32_t code = codes[LineEndByte];
+    if ((code >> 16) == 1) {
+      *q++ = static_cast<uint8_t>(code & 0x0F);
+    } else {
+      *q++ = EscapeNibble;
+      *q++ = LineEndByte >> 4;
+      *q++ = LineEndByte & 0x0F;
+    }
+  }
+  // An odd number of codes is completed by an escape code.
+  if ((q - first) % 2 != 0) *q++ = EscapeNibble;
+  const size_t packed = static_cast<size_t>(q - first) / 2;
+  // Each 16-bit lane holds two codes, the first in its low byte: 16 first + second is the byte.
+  const __m512i weights = _mm512_set1_epi16(0x0110);
+  size_t i = 0;
+  for (; i + 32 <= packed; i += 32) {
+    const __m512i pairs = _mm512_loadu_si512(first + 2 * i);
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(out + i),
+        _mm512_maskz_cvtepi16_epi8(~__mmask32{0}, _mm512_maddubs_epi16(pairs, weights)));
+  }
+  for (; i < packed; ++i) out[i] = static_cast<uint8_t>(first[2 * i] << 4 | first[2 * i + 1]);
+  return packed;
+}
+#endif
+
+// Whether EncodeText may take the vector build where the processor has it.
+bool vector_encoding_allowed = true;
+
 __attribute__((target("bmi2"))) size_t EncodeTextBmi2(std::string_view text, LineEnds ends,
                                                       const FrequencyTable& table, uint8_t* out) {
   return EncodeTextBody(text, ends, table, out);
@@ -246,6 +370,10 @@ size_t EncodeTextPlain(std::string_view text, LineEnds ends, const FrequencyTabl
   return EncodeTextBody(text, ends, table, out);
 }
 size_t EncodeText(std::string_view text, LineEnds ends, const FrequencyTable& table, uint8_t* out) {
+#ifdef TW_CODEC_SSSE3
+  if (vector_encoding_allowed && platform::ProcessorFeatures().avx512_bytes)
+    return EncodeTextAvx512(text, ends, table, out);
+#endif
   return platform::ProcessorFeatures().bmi2 ? EncodeTextBmi2(text, ends, table, out)
                                             : EncodeTextPlain(text, ends, table, out);
 }
@@ -264,6 +392,8 @@ size_t EncodeLaidOut(const ChapterSource& chapter, const FrequencyTable& table, 
 }
 
 }  // namespace
+
+void AllowVectorEncoding(bool allowed) { vector_encoding_allowed = allowed; }
 
 std::optional<size_t> EncodeChapter(const ChapterSource& chapter, const FrequencyTable& table,
                                     std::span<uint8_t> out) {

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "book/names.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -15,6 +19,17 @@ bool IsAscii(std::string_view bytes) {
   const char* p = bytes.data();
   size_t n = bytes.size();
   uint64_t seen = 0;
+#ifdef __SSE2__
+  // 64 bytes a step, ORed into four vectors of which only the high bits are looked at.
+  __m128i a = _mm_setzero_si128(), b = a, c = a, d = a;
+  for (; n >= 64; p += 64, n -= 64) {
+    a = _mm_or_si128(a, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    b = _mm_or_si128(b, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)));
+    c = _mm_or_si128(c, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)));
+    d = _mm_or_si128(d, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48)));
+  }
+  if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0) return false;
+#endif
   for (; n >= 8; p += 8, n -= 8) {
     uint64_t word;
     std::memcpy(&word, p, 8);
@@ -185,31 +200,33 @@ std::vector<std::string_view> SplitTextLines(std::string_view text) {
 void SplitTextLines(std::string_view text, std::vector<std::string_view>& lines) {
   lines.clear();
   const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  const char* start = begin;
-  // The next LF and the next CR are each found with memchr and kept until the lines pass them,
-  // so a text without CR (or without LF) costs one search for it in all. A CR before the LF
-  // ends the line there (CR LF, or a lone CR).
-  const auto find = [end](const char* from, char c) {
-    return static_cast<const char*>(std::memchr(from, c, static_cast<size_t>(end - from)));
+  const size_t n = text.size();
+  size_t start = 0;
+  // Every CR ends a line (CR LF, or a lone CR), and so does every LF but the one of a CR LF.
+  // (Always inlined: it is called once a line.)
+  const auto line_end_at = [&](size_t i) __attribute__((always_inline)) {
+    if (begin[i] != '\n' || i == 0 || begin[i - 1] != '\r')
+      lines.emplace_back(begin + start, i - start);
+    start = i + 1;
   };
-  const char* lf = find(start, '\n');
-  const char* cr = find(start, '\r');
-  while (start < end) {
-    if (lf != nullptr && lf < start) lf = find(start, '\n');
-    if (cr != nullptr && cr < start) cr = find(start, '\r');
-    if (cr != nullptr && (lf == nullptr || cr < lf)) {
-      lines.emplace_back(start, static_cast<size_t>(cr - start));
-      start = cr + 1;
-      if (start == lf) ++start;
-    } else if (lf != nullptr) {
-      lines.emplace_back(start, static_cast<size_t>(lf - start));
-      start = lf + 1;
-    } else {
-      lines.emplace_back(start, static_cast<size_t>(end - start));
-      break;
-    }
+  size_t k = 0;
+#ifdef __SSE2__
+  // The CRs and LFs of 32 bytes at a time as the bits of a mask, taken lowest first.
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  const auto ends_in = [&](size_t at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + at));
+    return static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+  };
+  for (; k + 32 <= n; k += 32) {
+    for (uint32_t ends = ends_in(k) | ends_in(k + 16) << 16; ends != 0; ends &= ends - 1)
+      line_end_at(k + static_cast<size_t>(__builtin_ctz(ends)));
   }
+#endif
+  for (; k < n; ++k) {
+    if (begin[k] == '\r' || begin[k] == '\n') line_end_at(k);
+  }
+  if (start < n) lines.emplace_back(begin + start, n - start);
 }
 
 void ReadTextFileInto(const std::string& name, std::string& text, UnshownCharacters* unshown) {

@@ -2,12 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <condition_variable>
 #include <cstdlib>
-#include <exception>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "book/build_slots.h"
 #include "book/names.h"
@@ -95,9 +91,8 @@ static_assert(kPendingSize - kWritePiece >= book::kPackedBufferSize);
 
 namespace {
 
-// Reads the chapters on two threads of their own while the writer packs those before: each
-// chapter's text, its lines and its table, or the error reading it. The writer takes them in
-// order; the readers stay at most a few chapters ahead, and each stops at an error.
+// Reads the chapters one by one, as the writer asks for them: each chapter's text, its lines and
+// its table. One chapter is held at a time.
 class ChapterReader {
  public:
   struct Chapter {
@@ -105,82 +100,29 @@ class ChapterReader {
     book::UnshownCharacters unshown;
     book::ChapterSource source;
     book::FrequencyTable table{};
-    std::exception_ptr error;
   };
 
-  explicit ChapterReader(const std::vector<std::string>& names) : names_(names) {
-    for (size_t t = 0; t < kThreads; ++t) threads_[t] = std::thread([this, t] { Run(t); });
-  }
-  ~ChapterReader() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    changed_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
-  }
-  ChapterReader(const ChapterReader&) = delete;
-  ChapterReader& operator=(const ChapterReader&) = delete;
+  explicit ChapterReader(const std::vector<std::string>& names) : names_(names) {}
 
-  // The next chapter, once it is read; what Next gave before may then be reused. A chapter that
-  // could not be read raises its error.
+  // The next chapter; what Next gave before is then reused. A chapter that cannot be read raises
+  // its error.
   Chapter& Next() {
-    std::unique_lock lock(mutex_);
     const size_t k = taken_++;
-    changed_.notify_all();
-    changed_.wait(lock, [&] { return held_[k % kSlots] == k + 1; });
-    Chapter& chapter = slots_[k % kSlots];
-    if (chapter.error) std::rethrow_exception(chapter.error);
-    return chapter;
+    // A character packed text cannot hold (the line end's own code) becomes "?", counted in
+    // the compile's note; every other code is kept, the glyphs of the control codes too.
+    book::ReadTextLinesInto(names_[k], chapter_.read, book::kPackedTextReserved, &chapter_.unshown);
+    chapter_.source.Assign(chapter_.read);
+    // A chapter that is too long is refused without a table.
+    if (chapter_.source.lines.size() <= static_cast<size_t>(book::kMaxChapterLines)) {
+      chapter_.table = book::BuildFrequencyTable(chapter_.source);
+    }
+    return chapter_;
   }
 
  private:
-  static constexpr size_t kThreads = 2;
-  static constexpr size_t kSlots = 4;
-
-  // Thread t reads chapters t, t + kThreads, ...
-  void Run(size_t t) {
-    for (size_t k = t; k < names_.size(); k += kThreads) {
-      {
-        // Chapter k goes where chapter k - kSlots was, which the writer is done with once it
-        // has taken the chapter after that.
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stop_ || k + 1 < taken_ + kSlots; });
-        if (stop_) return;
-      }
-      Chapter& chapter = slots_[k % kSlots];
-      bool failed = false;
-      try {
-        // A character packed text cannot hold (the line end's own code) becomes "?", counted in
-        // the compile's note; every other code is kept, the glyphs of the control codes too.
-        book::ReadTextLinesInto(names_[k], chapter.read, book::kPackedTextReserved,
-                                &chapter.unshown);
-        chapter.source.Assign(chapter.read);
-        // A chapter that is too long is refused without a table.
-        if (chapter.source.lines.size() <= static_cast<size_t>(book::kMaxChapterLines)) {
-          chapter.table = book::BuildFrequencyTable(chapter.source);
-        }
-      } catch (...) {
-        chapter.error = std::current_exception();
-        failed = true;
-      }
-      {
-        std::lock_guard lock(mutex_);
-        held_[k % kSlots] = k + 1;
-      }
-      changed_.notify_all();
-      if (failed) return;
-    }
-  }
-
   const std::vector<std::string>& names_;
-  std::array<Chapter, kSlots> slots_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  size_t taken_ = 0;                   // chapters the writer has asked for
-  std::array<size_t, kSlots> held_{};  // 1 + the chapter each slot holds once it is read; 0 before
-  bool stop_ = false;
-  std::array<std::thread, kThreads> threads_;
+  Chapter chapter_;
+  size_t taken_ = 0;
 };
 
 }  // namespace

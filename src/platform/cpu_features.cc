@@ -23,7 +23,7 @@ const CpuFeatures& ProcessorFeatures() noexcept {
     }
     if (__get_cpuid_count(7, 0, &a, &b, &c, &d) != 0) {
       f.bmi2 = (b & bit_BMI2) != 0;
-      const unsigned b_needs = bit_AVX512F | bit_AVX512BW | bit_AVX512VL;
+      const unsigned b_needs = bit_AVX512F | bit_AVX512BW | bit_AVX512VL | bit_BMI;
       const unsigned c_needs = bit_AVX512VBMI | bit_AVX512VBMI2;
       // XCR0 bits 5 to 7: the mask registers and the upper halves of all 32 vector registers.
       f.avx512_bytes = f.avx && f.bmi2 && popcnt && (b & b_needs) == b_needs &&

@@ -9,7 +9,7 @@ struct CpuFeatures {
   bool avx = false;  // and the system keeps the wide registers
   bool bmi2 = false;
   // AVX-512 with its byte forms (BW, VL, VBMI, VBMI2: byte permutes and compress), and the
-  // system keeps the mask and 512-bit registers; set only with avx, bmi2 and popcnt.
+  // system keeps the mask and 512-bit registers; set only with avx, bmi, bmi2 and popcnt.
   bool avx512_bytes = false;
 };
 

@@ -183,11 +183,13 @@ void FileReplacement::Write(const void* data, size_t n) {
     file_.Write(data, n);
     return;
   }
-  const uint64_t at = file_.Tell();
   file_.Write(data, n);
-  // Only a request: the sync in Commit reports any error.
-  ::sync_file_range(file_.fd_, static_cast<off_t>(at), static_cast<off_t>(n),
-                    SYNC_FILE_RANGE_WRITE);
+  unrequested_ += n;
+  if (unrequested_ < kWritebackPiece) return;
+  // Only a request, for every written byte of the file not on its way yet (wherever it was
+  // written): the sync in Commit reports any error.
+  ::sync_file_range(file_.fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+  unrequested_ = 0;
 }
 
 void FileReplacement::Commit() {

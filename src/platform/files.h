@@ -75,9 +75,10 @@ void ReplaceFile(const std::string& path, std::string_view data, unsigned mode =
 // raises RunError naming path.
 class FileReplacement {
  public:
-  // With early_writeback, each Write asks the system to start putting its bytes on the disk at
-  // once rather than when Commit syncs the file, which then has less to wait for: for large
-  // files written in large pieces.
+  // With early_writeback, the system is asked to start putting the written bytes on the disk
+  // after every few megabytes written rather than when Commit syncs the file, which then has
+  // less to wait for: for large files. (A few large requests cost the system less than one for
+  // every piece written.)
   explicit FileReplacement(const std::string& path, unsigned mode = 0644,
                            bool early_writeback = false);
   ~FileReplacement();
@@ -98,6 +99,9 @@ class FileReplacement {
   std::string temp_;
   unsigned mode_;
   bool early_writeback_;
+  // With early_writeback, the writeback is asked for once this much has been written since.
+  static constexpr uint64_t kWritebackPiece = uint64_t{2} << 20;
+  uint64_t unrequested_ = 0;  // bytes written since the last request
   File file_;
   bool done_ = false;
 };

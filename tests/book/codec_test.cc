@@ -218,13 +218,21 @@ void ExpectCodecMatchesModel(std::string_view text,
         {"scratch, out one byte less than EncodeBufferSize", room - 1},
         {"scratch, out of exactly the packed size", expected.size()},
     };
-    for (const Route& route : routes) {
-      SCOPED_TRACE(route.what);
-      const Encoded e = EncodeInto(source, table, route.size);
-      ASSERT_EQ(e.packed, expected.size());
-      EXPECT_EQ(e.out.substr(0, expected.size()), expected);
-      EXPECT_TRUE(e.guard_intact) << "written past the end of out";
+    // The vector build where the processor has one, and the byte-a-step build.
+    for (const bool vector : {true, false}) {
+      AllowVectorEncoding(vector);
+      SCOPED_TRACE(vector ? "vector encoding allowed" : "vector encoding not allowed");
+      for (const Route& route : routes) {
+        SCOPED_TRACE(route.what);
+        const Encoded e = EncodeInto(source, table, route.size);
+        EXPECT_EQ(e.packed, expected.size());
+        if (e.packed == expected.size()) {
+          EXPECT_EQ(e.out.substr(0, expected.size()), expected);
+        }
+        EXPECT_TRUE(e.guard_intact) << "written past the end of out";
+      }
     }
+    AllowVectorEncoding(true);
     if (!expected.empty()) {
       const Encoded e = EncodeInto(source, table, expected.size() - 1);
       EXPECT_EQ(e.packed, std::nullopt) << "out one byte short";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,12 +46,60 @@ TEST(TextFile, SplitsLinesAtEveryKindOfLineEnd) {
   }
 }
 
+// The lines of a text found byte by byte: a CR ends a line, and so does an LF unless it follows
+// a CR.
+std::vector<std::string_view> ModelLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    if (text[i] == '\r' || i == 0 || text[i - 1] != '\r')
+      lines.push_back(text.substr(start, i - start));
+    start = i + 1;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+TEST(TextFile, SplitsLongTextsAsTheByteByByteRule) {
+  // Line ends at every place of the many bytes looked at together: a CR LF across the step's
+  // edge, line ends as its first and last bytes, texts ending just before and after an edge.
+  std::mt19937 random(7);
+  for (int round = 0; round < 2000; ++round) {
+    const size_t length = random() % 200;
+    std::string text;
+    for (size_t i = 0; i < length; ++i) {
+      const uint32_t kind = random() % 8;
+      text.push_back(kind == 0 ? '\r' : kind == 1 ? '\n' : static_cast<char>('a' + kind));
+    }
+    SCOPED_TRACE(::testing::PrintToString(text));
+    ASSERT_EQ(SplitTextLines(text), ModelLines(text));
+  }
+  const std::string x31(31, 'x'), x32(32, 'x');
+  for (const std::string& text :
+       {x31 + "\r\n" + x32, x32 + "\r\n", x31 + "\r", x32 + "\n\r" + x31}) {
+    EXPECT_EQ(SplitTextLines(text), ModelLines(text));
+  }
+}
+
 TEST(TextFile, SplitIntoAVectorReplacesWhatItHeld) {
   std::vector<std::string_view> lines = {"old", "lines", "here"};
   SplitTextLines("one\r\ntwo\rthree\nfour", lines);
   EXPECT_EQ(lines, (std::vector<std::string_view>{"one", "two", "three", "four"}));
   SplitTextLines("", lines);
   EXPECT_TRUE(lines.empty());
+}
+
+TEST(TextFile, OneUtf8CharacterAnywhereInALongTextMakesItUtf8) {
+  // The text is looked at many bytes at a time to see whether it is plain ASCII: an é (UTF-8
+  // C3 A9, CP437 82h) is found at every place of a 200-byte text, and a ^Z before it hides it.
+  for (size_t at = 0; at + 2 <= 200; ++at) {
+    SCOPED_TRACE("at " + std::to_string(at));
+    const std::string before(at, 'x'), after(198 - at, 'y');
+    ASSERT_EQ(TextFileContent(before + "\xC3\xA9" + after), before + "\x82" + after);
+    const std::string hidden = before + "\x1A\xC3\xA9" + after;
+    ASSERT_EQ(TextFileContent(hidden), before);
+  }
 }
 
 TEST(TextFile, ContentEndsAtCharacter26AndIsCp437) {

@@ -17,7 +17,8 @@ TEST(CpuFeatures, AgreeWithTheCompilersOwnProbe) {
   const bool avx512_bytes =
       __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
       __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
-      __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt");
+      __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt") &&
+      __builtin_cpu_supports("bmi");
   EXPECT_EQ(f.avx512_bytes, avx512_bytes && f.avx && f.bmi2);
   EXPECT_EQ(&ProcessorFeatures(), &f) << "asked once";
 }
