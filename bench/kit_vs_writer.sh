@@ -46,7 +46,7 @@ run_kit() {
   tw_wait_for "Main Menu"
 }
 
-tw_kit_to_menu "cd $data && $kit; echo EXIT=\$?; exec sleep 600"
+tw_kit_to_menu "cd $data && $kit; echo EXIT=\$?"
 run_kit && run_writer  # both once, so the files are in the page cache for every timed run
 kit_times=() writer_times=() ratios=()
 for i in $(seq "$pairs"); do

@@ -39,7 +39,7 @@ take_pdf() {
   mv "$TW_CUPS_DEVICE" "$work/$2"
 }
 
-tw_start "cd $work && CUPS_SERVER=$CUPS_SERVER ./print.exe; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work && CUPS_SERVER=$CUPS_SERVER ./print.exe; echo EXIT=\$?"
 tw_wait_for "Top= 1/30"
 tw_keys p
 take_pdf 1 screen.pdf
@@ -62,7 +62,7 @@ done
 printf 'The lamp lights Am\x82rica, 1492\r\n' > "$work/raw.expected"
 for i in $(seq 2 24); do printf 'line %d of the chapter\r\n' "$i"; done >> "$work/raw.expected"
 printf '\f\r\n' >> "$work/raw.expected"
-tw_start "cd $work && CUPS_SERVER=$CUPS_SERVER TOMEWISE_PRINTER=$work/raw.prn ./print.exe; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work && CUPS_SERVER=$CUPS_SERVER TOMEWISE_PRINTER=$work/raw.prn ./print.exe; echo EXIT=\$?"
 tw_wait_for "Top= 1/30"
 tw_keys p
 tw_wait_until "the raw job in raw.prn" cmp -s "$work/raw.prn" "$work/raw.expected"

@@ -15,7 +15,7 @@ printf 'The lamp is lit\r\nBold words\r\n~ a tilde line\r\nfour\r\nfive\r\n\f' >
 tw_make_book print.exe "Print Book" five.txt
 grep -q libcups <<<"$(ldd "$work/print.exe")" && tw_fail "the book loads libcups at start"
 
-tw_start "cd $work && CUPS_SERVER=$CUPS_SERVER ./print.exe; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work && CUPS_SERVER=$CUPS_SERVER ./print.exe; echo EXIT=\$?"
 tw_wait_for "Top= 1/5"
 tw_keys p
 tw_cups_wait_jobs 1
@@ -26,7 +26,7 @@ tw_wait_for "EXIT=0"
 
 # The printer switched off: not ready, nothing printed; the disk still takes the chapter.
 cupsdisable -h "$CUPS_SERVER" "$TW_CUPS_PRINTER"
-tw_start "cd $work && CUPS_SERVER=$CUPS_SERVER ./print.exe; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work && CUPS_SERVER=$CUPS_SERVER ./print.exe; echo EXIT=\$?"
 tw_wait_for "Top= 1/5"
 tw_keys p
 tw_wait_for "Printer not ready"

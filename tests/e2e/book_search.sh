@@ -22,7 +22,7 @@ printf 'Harbour chapter\r\nThe ferry waits by the pier.\r\n' > "$work/a.txt"
 printf 'Lamp chapter\r\nNo brass here.\r\n' > "$work/c.txt"
 tw_make_book search.exe "Search Book" a.txt b.txt c.txt
 
-tw_start "cd $work && ./search.exe; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work && ./search.exe; echo EXIT=\$?"
 tw_wait_for "Search Book"
 tw_wait_for "Lamp chapter"
 tw_keys /
@@ -71,7 +71,7 @@ tw_keys Escape
 tw_wait_for "EXIT=0"
 
 # Monochrome: the hit in reverse and bold, the other hits in reverse alone, the text bold.
-tw_start "cd $work && NO_COLOR=1 ./search.exe 2; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work && NO_COLOR=1 ./search.exe 2; echo EXIT=\$?"
 tw_wait_for "Top= 1/100"
 tw_keys f "BRASS COLLAR HAD" Enter
 tw_wait_for "Top= 40/100 hit 2 of 3"

@@ -38,7 +38,7 @@ if [ "$sanitized" = 0 ] && grep -qE 'libstdc\+\+|libgcc_s' <<<"$deps"; then
   tw_fail "the book needs the shared C++ runtime"
 fi
 
-tw_start "cd $work && LD_LIBRARY_PATH=$nosdl ./quiet.exe; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work && LD_LIBRARY_PATH=$nosdl ./quiet.exe; echo EXIT=\$?"
 tw_wait_for "Quiet Book"
 tw_wait_for "Second quiet chapter"
 tw_keys Down Enter
@@ -53,7 +53,7 @@ tw_wait_for "EXIT=0"
 # sdl.raw in real time.
 cp "$src/examples/fanfare.MUS" "$work/"
 tw_kit_to_menu "cd $work && env -u TOMEWISE_SPEAKER_WAV LD_LIBRARY_PATH=$nosdl SDL_AUDIODRIVER=disk \
-SDL_DISKAUDIOFILE=$work/sdl.raw $bin/tomewise; echo EXIT=\$?; exec sleep 120"
+SDL_DISKAUDIOFILE=$work/sdl.raw $bin/tomewise; echo EXIT=\$?"
 tw_keys u
 tw_wait_for "Utilities Menu"
 tw_keys c

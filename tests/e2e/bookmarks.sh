@@ -13,7 +13,7 @@ tw_make_book --bookmarks book.EXE "Bookmark Book" Alpha.txt Beta.txt
 state="$work/state"
 bmk="$work/book.BMK"
 env="XDG_STATE_HOME=$state"
-after='; echo EXIT=$?; exec sleep 300'
+after='; echo EXIT=$?'
 
 # Chapter k's entry of a bookmark file (the line at its top when it was left), "" without a file.
 entry() { [ -f "$1" ] && od -An -tu2 --endian=little -j $((2 * ($2 - 1))) -N2 "$1" | tr -d ' '; }
@@ -72,7 +72,7 @@ keys_to() {
   tw_tmux send-keys -t "e2e:0.$p" "$@" || tw_fail "tmux did not send the keys: $*"
 }
 tw_start_sized 80 51 "cd $work && $env ./book.EXE$after"
-tw_tmux split-window -v -t e2e:0.0 "cd $work && $env ./book.EXE$after" || tw_fail "no second pane"
+tw_tmux split-window -v -t e2e:0.0 "$(tw_pane_command "cd $work && $env ./book.EXE$after")" || tw_fail "no second pane"
 tw_tmux resize-pane -t e2e:0.0 -y 25 || tw_fail "the panes were not sized"
 wait_pane 0 "Bookmark Book"
 wait_pane 1 "Bookmark Book"

@@ -40,14 +40,14 @@ cmp "$work/LIGHTHOUSE.EXE" "$work/cli/LIGHTHOUSE.EXE" ||
   tw_fail "the screens and the command line made different books"
 
 # The book the command line made runs to its chapter menu.
-tw_start "cd $work/cli && PATH=$bin:\$PATH ./LIGHTHOUSE.EXE; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work/cli && PATH=$bin:\$PATH ./LIGHTHOUSE.EXE; echo EXIT=\$?"
 tw_wait_for "The Lighthouse Keeper's Almanac"
 tw_wait_for_re "► *Lamp Room" || tw_fail "the book's menu did not come up"
 tw_keys Escape
 tw_wait_for "EXIT=0"
 
 # On a terminal the build shows its progress and clears it: the shell's next line starts clean.
-tw_start "cd $work/cli && $kit build lighthouse.EBL --output tty >$work/tty-out; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work/cli && $kit build lighthouse.EBL --output tty >$work/tty-out; echo EXIT=\$?"
 tw_wait_for "EXIT=0"
 tw_screen_lacks "hapter " || tw_fail "the progress line was left on the terminal"
 cmp "$work/cli/tty.EXE" "$work/cli/LIGHTHOUSE.EXE" || tw_fail "the book built on a terminal differs"

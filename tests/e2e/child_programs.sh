@@ -11,7 +11,7 @@ printf 'not a program\n' > "$work/plain.EXE"
 mkdir "$work/folder.EXE"
 
 # The kit's own pid, for the signal: the shell that writes it becomes the kit.
-tw_kit_to_menu "cd $work && sh -c 'echo \$\$ > kit.pid; exec $bin/tomewise'; echo EXIT=\$?; exec sleep 120"
+tw_kit_to_menu "cd $work && sh -c 'echo \$\$ > kit.pid; exec $bin/tomewise'; echo EXIT=\$?"
 kit=$(cat "$work/kit.pid")
 tw_keys v
 tw_wait_for "Enter name of EXE file."
@@ -28,7 +28,7 @@ tw_keys x
 tw_wait_for "EXIT=1"
 
 # Files the shell cannot run: its message stays until a key, then the menu is back.
-tw_kit_to_menu "cd $work && $bin/tomewise; echo EXIT=\$?; exec sleep 120"
+tw_kit_to_menu "cd $work && $bin/tomewise; echo EXIT=\$?"
 for name in plain folder; do
   tw_keys v
   tw_wait_for "Enter name of EXE file."

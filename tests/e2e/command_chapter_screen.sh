@@ -9,7 +9,7 @@ printf '#Zviewsnap title.snp\r\n' > "$work/snap.txt"
 tw_make_book snap.exe "Snap Book" a.txt snap.txt
 cp "$src/examples/title.snp" "$work/"
 
-tw_start "cd $work && PATH=$bin:\$PATH ./snap.exe; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work && PATH=$bin:\$PATH ./snap.exe; echo EXIT=\$?"
 tw_wait_for "Snap Book"
 tw_keys Down Enter
 tw_wait_for "North Point Light"

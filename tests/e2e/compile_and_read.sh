@@ -7,7 +7,7 @@ tw_work_dir
 cp "$src/examples/chapter1.txt" "$work/chapter1.txt"
 for i in $(seq 1 60); do echo "Numbered line $i of the long chapter." >> "$work/long.txt"; done
 
-tw_kit_to_menu "cd $work && $bin/tomewise; echo EXIT=\$?; exec sleep 120"
+tw_kit_to_menu "cd $work && $bin/tomewise; echo EXIT=\$?"
 tw_keys s
 tw_wait_for "COMPILE  A  TEXT  FILE"
 tw_keys lamp Enter long.txt F10
@@ -16,7 +16,7 @@ tw_keys q
 tw_wait_for "EXIT=0"
 [ -x "$work/lamp.EXE" ] || tw_fail "no executable book was written"
 
-tw_start "cd $work && ./lamp.EXE; echo EXIT=\$?; stty -a | grep -o -- '-\?echo ' | head -1; exec sleep 120"
+tw_start "cd $work && ./lamp.EXE; echo EXIT=\$?; stty -a | grep -o -- '-\?echo ' | head -1"
 tw_wait_for "Numbered line 1 of"
 tw_wait_for "Top= 1/60"
 tw_keys f "line 42" Enter
@@ -36,11 +36,11 @@ tw_screen_matches '^echo *$' || tw_fail "echo is not back on after the reader"
 # Three chapters, opened at chapter 2 from the command line.
 tw_sample_chapters 3
 tw_make_book three.exe "Test Book" a.txt b.txt c.txt
-tw_start "cd $work && ./three.exe 2; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work && ./three.exe 2; echo EXIT=\$?"
 tw_wait_for "Beta chapter text"
 tw_keys q
 tw_wait_for "EXIT=0"
-tw_start "cd $work && ./three.exe; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work && ./three.exe; echo EXIT=\$?"
 tw_wait_for "Test Book"
 tw_wait_for "Gamma chapter text"
 tw_keys Down Down Enter
@@ -55,7 +55,7 @@ tw_wait_for "EXIT=0"
 head -c $(( $(stat -c %s "$bin/readerstub") + 20 )) "$work/three.exe" > "$work/cut.exe"
 "$build/tools/seal_file" "$work/cut.exe"
 chmod +x "$work/cut.exe"
-tw_start "cd $work && ./cut.exe; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work && ./cut.exe; echo EXIT=\$?"
 tw_wait_for "damaged"
 tw_keys x
 tw_wait_for "EXIT=1"

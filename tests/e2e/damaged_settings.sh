@@ -16,7 +16,7 @@ head -c 380 /dev/zero | tr '\0' '\377' |
 "$build/tools/seal_file" "$work/odd.exe"
 chmod +x "$work/odd.exe"
 
-tw_start "cd $work && timeout --foreground 60 ./odd.exe; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work && timeout --foreground 60 ./odd.exe; echo EXIT=\$?"
 tw_wait_for "Beta chapter text"
 # Items 18 wide make a box of 25 columns: 56 to 80, its top on row 20, the items from row 21.
 row21=$(tw_screen | sed -n 21p)

@@ -6,7 +6,7 @@
 source "$(dirname "$0")/lib.bash" || exit 1
 tw_work_dir
 
-tw_kit_to_menu "cd $work && $bin/tomewise; echo EXIT=\$?; exec sleep 120"
+tw_kit_to_menu "cd $work && $bin/tomewise; echo EXIT=\$?"
 tw_keys e
 tw_wait_for "EDIT  A  TEXT  FILE"
 tw_keys story.txt Enter
@@ -37,7 +37,7 @@ tw_wait_for "Main Menu"
 tw_keys q
 tw_wait_for "EXIT=0"
 [ -x "$work/story.EXE" ] || tw_fail "no executable book was written"
-tw_start "cd $work && ./story.EXE; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work && ./story.EXE; echo EXIT=\$?"
 tw_wait_for "The keeper climbed the stairs"
 both_copies() { [ "$(tw_screen | grep -c 'and lit the lamp.')" -eq 2 ]; }
 tw_wait_until "two lines of 'and lit the lamp.'" both_copies || tw_fail "the book does not show both copies"

@@ -6,7 +6,7 @@
 source "$(dirname "$0")/lib.bash" || exit 1
 tw_work_dir
 
-tw_kit_to_menu "cd $work && $bin/tomewise; echo EXIT=\$?; exec sleep 120"
+tw_kit_to_menu "cd $work && $bin/tomewise; echo EXIT=\$?"
 tw_keys e
 tw_wait_for "EDIT  A  TEXT  FILE"
 tw_keys draft.txt Enter

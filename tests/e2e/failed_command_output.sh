@@ -11,7 +11,7 @@ printf '#Zfalse\r\n' > "$work/c.txt"
 printf '#Ztput smcup; echo drawn; tput rmcup; exit 1\r\n' > "$work/d.txt"
 tw_make_book fail.exe "Failing Book" a.txt b.txt c.txt d.txt
 
-tw_start "cd $work && PATH=$bin:\$PATH ./fail.exe; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work && PATH=$bin:\$PATH ./fail.exe; echo EXIT=\$?"
 tw_wait_for "Failing Book"
 tw_keys Down Enter
 tw_wait_for "Press any key to continue."

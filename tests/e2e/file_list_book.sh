@@ -8,7 +8,7 @@ tw_work_dir
 tw_make_book --sample-list
 [ -x "$work/LIGHTHOUSE.EXE" ] || tw_fail "the book was not written"
 
-tw_start "cd $work && PATH=$bin:\$PATH ./LIGHTHOUSE.EXE; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work && PATH=$bin:\$PATH ./LIGHTHOUSE.EXE; echo EXIT=\$?"
 tw_wait_for "The Lighthouse Keeper's Almanac"
 tw_wait_for "Storm at Night"
 tw_wait_for_re "╔═.*╗" || tw_fail "no double-line box"

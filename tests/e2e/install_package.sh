@@ -98,7 +98,7 @@ cmp "$work/installed/LIGHTHOUSE.EXE" "$work/built/LIGHTHOUSE.EXE" ||
   tw_fail "the installed kit made another book than the build tree's"
 
 # That book runs to its menu, the installed programs first on PATH.
-tw_start "cd $work/installed && PATH=$root/usr/bin:\$PATH ./LIGHTHOUSE.EXE; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work/installed && PATH=$root/usr/bin:\$PATH ./LIGHTHOUSE.EXE; echo EXIT=\$?"
 tw_wait_for "The Lighthouse Keeper's Almanac"
 tw_wait_for_re "► *Lamp Room" || tw_fail "the book's menu did not come up"
 tw_keys Escape
@@ -106,7 +106,7 @@ tw_wait_for "EXIT=0"
 
 # The installed kit has no information book beside it: "Information " opens the one in
 # share/tomewise.
-tw_kit_to_menu "cd $work && $kit; echo EXIT=\$?; exec sleep 120"
+tw_kit_to_menu "cd $work && $kit; echo EXIT=\$?"
 tw_keys i
 tw_wait_for "About Tomewise" || tw_fail "Information did not open the installed information book"
 tw_keys Escape

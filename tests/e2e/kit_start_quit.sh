@@ -4,7 +4,7 @@
 source "$(dirname "$0")/lib.bash" || exit 1
 tw_work_dir
 
-tw_start "cd $work && $bin/tomewise; echo EXIT=\$?; stty -a | grep -o -- '-\?echo ' | head -1; tput cnorm >/dev/null; exec sleep 120"
+tw_start "cd $work && $bin/tomewise; echo EXIT=\$?; stty -a | grep -o -- '-\?echo ' | head -1; tput cnorm >/dev/null"
 tw_wait_for "Performing Virus check on"
 tw_wait_for "tomewise"
 tw_wait_for "Passed.. program clear."
@@ -28,12 +28,12 @@ cp "$bin/tomewise" "$work/bad" && printf 'Z' | dd of="$work/bad" bs=1 seek=10 co
 cp "$bin/tomewise" "$work/good"
 size=$(stat -c %s "$work/good")
 printf 'Z' | dd of="$work/good" bs=1 seek=$((size / 2)) conv=notrunc status=none
-tw_start "cd $work && ./bad; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work && ./bad; echo EXIT=\$?"
 tw_wait_for "WARNING!!!"
 tw_wait_for "bad has failed the self-verification test!!"
 tw_keys x
 tw_wait_for "EXIT=1"
-tw_kit_to_menu "cd $work && ./good; echo EXIT=\$?; exec sleep 120"
+tw_kit_to_menu "cd $work && ./good; echo EXIT=\$?"
 # Ctrl-C at the menu is the break key.
 tw_keys C-c
 tw_wait_for "Abnormal exit: - BREAK Key pressed."

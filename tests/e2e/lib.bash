@@ -18,6 +18,12 @@
 #   tw_make_book --sample-list   the samples copied into $work and their file list compiled
 #                                through the kit's "compile a File List " into LIGHTHOUSE.EXE
 #
+# Panes. tw_start CMD (tw_start_sized W H CMD for another size) runs the shell command line CMD
+# in the pane of a new session e2e, 80 x 25; the pane stays, with the last screen CMD left,
+# once CMD has ended (a command line that echoes EXIT=$? after its program shows the code), so
+# no command line needs to keep running after its program. A pane made another way (such as
+# split-window) is given tw_pane_command CMD for that.
+#
 # Waiting. A check of what a program shows waits until it shows, with a deadline of
 # $TW_DEADLINE seconds (45 unless the environment says otherwise), and returns as soon as it
 # does, so a long deadline costs nothing when the program works and a slow machine gets time:
@@ -132,7 +138,7 @@ tw_sample_chapters() {
 tw_make_book() {
   if [ "$1" = --sample-list ]; then
     cp -r "$src/examples/." "$work/"
-    tw_kit_to_menu "cd $work && timeout --foreground 300 $bin/tomewise; echo EXIT=\$?; exec sleep 300"
+    tw_kit_to_menu "cd $work && timeout --foreground 300 $bin/tomewise; echo EXIT=\$?"
     tw_compile_sample_list_and_quit
     [ -x "$work/LIGHTHOUSE.EXE" ] || tw_fail "the book was not written"
     return 0
@@ -158,15 +164,20 @@ tw_background() {
   TW_BG_PIDS+=("$TW_BG_PID")
 }
 
-# A session that lives for the whole test keeps the server up between the program runs
-# (a server left without sessions exits, racing the next start).
+# A pane's command line: CMD, then a wait until tmux has read all that CMD wrote (tmux drops what
+# a pane's program wrote but tmux had not read when it ended; caught_up.bash).
+tw_pane_command() { printf '%s; bash %q %q' "$1" "$TW_E2E_DIR/caught_up.bash" "$TW_DEADLINE"; }
+# The server stays up between the program runs (one left without sessions would exit, racing
+# the next start), and a pane whose command line has ended stays as it left the screen, with no
+# line of tmux's own, so a check can read the program's last screen and what the command line
+# wrote after it (EXIT=...). The options are global ones, for every pane made after them,
+# whichever command makes it.
 tw_start_sized() {
   tw_watch
-  tw_tmux has-session -t keeper 2>/dev/null ||
-    tw_tmux new-session -d -s keeper -x 80 -y 25 "exec sleep 600" ||
-    tw_fail "tmux did not start"
+  tw_tmux start-server \; set-option -s exit-empty off \; set-option -wg remain-on-exit on \; \
+    set-option -wg remain-on-exit-format "" || tw_fail "tmux did not start"
   tw_tmux kill-session -t e2e 2>/dev/null || true
-  tw_tmux new-session -d -s e2e -x "$1" -y "$2" "$3" || tw_fail "tmux did not start: $3"
+  tw_tmux new-session -d -s e2e -x "$1" -y "$2" "$(tw_pane_command "$3")" || tw_fail "tmux did not start: $3"
 }
 tw_start() { tw_start_sized 80 25 "$1"; }
 # Starts the kit with a command line and walks it through the self-check, logo and splash to

@@ -15,7 +15,7 @@ before=$(snapshot)
 # A book left in the copy by an earlier run is gone when the run starts afresh.
 mkdir -p "$build/examples" && touch "$build/examples/OLD.EXE"
 
-tw_kit_to_menu "make -s -C '$src' -o build BUILD='$build' run; echo EXIT=\$?; exec sleep 120"
+tw_kit_to_menu "make -s -C '$src' -o build BUILD='$build' run; echo EXIT=\$?"
 tw_compile_sample_list_and_quit
 
 [ -x "$build/examples/LIGHTHOUSE.EXE" ] || tw_fail "the book is not in $build/examples"

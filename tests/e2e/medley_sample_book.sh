@@ -14,7 +14,7 @@ tw_x_watch "$work/events"
 tw_make_book --sample-list
 
 # (What the X client libraries keep to the end is no leak of ours: see medley_window.sh.)
-tw_start "cd $work && ASAN_OPTIONS=detect_leaks=0 DISPLAY=$DISPLAY TOMEWISE_SPEAKER_WAV=$work/tune.wav PATH=$bin:\$PATH timeout --foreground 300 ./LIGHTHOUSE.EXE; echo EXIT=\$?; exec sleep 300"
+tw_start "cd $work && ASAN_OPTIONS=detect_leaks=0 DISPLAY=$DISPLAY TOMEWISE_SPEAKER_WAV=$work/tune.wav PATH=$bin:\$PATH timeout --foreground 300 ./LIGHTHOUSE.EXE; echo EXIT=\$?"
 tw_wait_for "Keeper's Almanac"
 tw_keys Down Down Enter
 tw_wait_for "Top= 1/"

@@ -23,7 +23,7 @@ tw_x_watch "$work/events"
 shows_scaled() {
   local want_w="$1" want_h="$2" from id geometry x y w h
   from=$(wc -l < events)
-  tw_start "cd $work && DISPLAY=$DISPLAY ASAN_OPTIONS=$ASAN_OPTIONS timeout --foreground 300 $bin/medley big.pcx; echo EXIT=\$?; exec sleep 300"
+  tw_start "cd $work && DISPLAY=$DISPLAY ASAN_OPTIONS=$ASAN_OPTIONS timeout --foreground 300 $bin/medley big.pcx; echo EXIT=\$?"
   tw_until 60 tw_x_shown_window "$from" >/dev/null || tw_fail "no window was shown"
   read -r id _ < <(tw_x_shown_window "$from")
   geometry=$(tw_until 30 tw_x_geometry "$id") || tw_fail "the window $id is gone"

@@ -18,7 +18,7 @@ tw_x_start 1280x1024x24
 tw_x_watch "$work/events"
 
 # The show, in a terminal whose keys end it.
-tw_start "cd $work && DISPLAY=$DISPLAY ASAN_OPTIONS=$ASAN_OPTIONS timeout --foreground 300 $bin/medley pic.pcx; echo EXIT=\$?; exec sleep 300"
+tw_start "cd $work && DISPLAY=$DISPLAY ASAN_OPTIONS=$ASAN_OPTIONS timeout --foreground 300 $bin/medley pic.pcx; echo EXIT=\$?"
 tw_until 60 tw_x_shown_window >/dev/null || tw_fail "no window was shown"
 read -r id _ < <(tw_x_shown_window)
 geometry=$(tw_until 30 tw_x_geometry "$id") || tw_fail "the window $id is gone"

@@ -9,7 +9,7 @@ printf 'Alpha chapter: a lamp to find\r\nThe second line, with a `bold` word\r\n
 printf 'Beta chapter text\r\n' > "$work/b.txt"
 tw_make_book mono.exe "Mono Book" a.txt b.txt
 
-tw_start "cd $work && NO_COLOR=1 ./mono.exe; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work && NO_COLOR=1 ./mono.exe; echo EXIT=\$?"
 tw_wait_for "Mono Book"
 tw_wait_for "Beta chapter text"
 # The highlight is white on red, the items black on cyan.

@@ -5,7 +5,7 @@ source "$(dirname "$0")/lib.bash" || exit 1
 tw_work_dir
 cp "$src/examples/fanfare.MUS" "$work/"
 
-tw_kit_to_menu "cd $work && TOMEWISE_SPEAKER_WAV=$work/out.wav $bin/tomewise; echo EXIT=\$?; exec sleep 120"
+tw_kit_to_menu "cd $work && TOMEWISE_SPEAKER_WAV=$work/out.wav $bin/tomewise; echo EXIT=\$?"
 tw_keys u
 tw_wait_for "Utilities Menu"
 tw_keys c

@@ -46,7 +46,7 @@ chmod +x "$work/no-terminfo"
 run_empty() { [ -z "$(ls -A "$work/run")" ]; }
 
 # The chapter menu as the system's xterm-256color entry draws it, to compare with.
-tw_start "cd $work && TERM=xterm-256color ./bare.exe; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work && TERM=xterm-256color ./bare.exe; echo EXIT=\$?"
 tw_wait_for "Bare Book"
 tw_wait_for "Gamma chapter text"
 tw_wait_stable
@@ -56,7 +56,7 @@ tw_wait_for "EXIT=0"
 
 if [ "$namespace" = 1 ]; then
   # Without it: the same menu, in the same colours.
-  tw_start "cd $work && TERM=xterm-256color $bare ./bare.exe; echo EXIT=\$?; exec sleep 120"
+  tw_start "cd $work && TERM=xterm-256color $bare ./bare.exe; echo EXIT=\$?"
   tw_wait_for "Bare Book"
   tw_wait_for "Gamma chapter text"
   tw_expect_style "Alpha chapter" "fg=15 bg=1 bold=0 reverse=0" "the highlight is not white on red"
@@ -77,7 +77,7 @@ if [ "$namespace" = 1 ]; then
 fi
 
 # A terminal the system does not describe, of xterm's family.
-tw_start "cd $work && TERM=$mapped $bare ./bare.exe; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work && TERM=$mapped $bare ./bare.exe; echo EXIT=\$?"
 tw_wait_for "Gamma chapter text"
 tw_wait_stable
 [ "$(tw_screen_styled)" = "$with_entry" ] || tw_fail "$mapped's menu is not xterm-256color's"
@@ -91,14 +91,14 @@ tw_wait_for "EXIT=0"
 run_empty || tw_fail "the description's directory was left: $(ls -AR "$work/run")"
 
 # The kit: its main menu and its keys.
-tw_kit_to_menu "cd $work && TERM=$mapped $bare timeout --foreground 100 $bin/tomewise; echo EXIT=\$?; exec sleep 120"
+tw_kit_to_menu "cd $work && TERM=$mapped $bare timeout --foreground 100 $bin/tomewise; echo EXIT=\$?"
 tw_keys Down Down
 tw_wait_for "► View Compiled E-Book"
 tw_keys q
 tw_wait_for "EXIT=0"
 
 # medley's message box on the text screen, and the key that ends it.
-tw_start "cd $work && TERM=$tmux_term $bare timeout --foreground 100 $bin/medley nothere.pcx; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work && TERM=$tmux_term $bare timeout --foreground 100 $bin/medley nothere.pcx; echo EXIT=\$?"
 tw_wait_for "nothere.pcx was not found."
 tw_keys x
 tw_wait_for "EXIT=1"

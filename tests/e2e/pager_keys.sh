@@ -18,7 +18,7 @@ tw_make_book pager.exe "Pager Book" a.txt b.txt c.txt
 sgr_up=$'\e[<64;40;10M' sgr_down=$'\e[<65;40;10M'
 x10_up=$'\e[M`H*' x10_down=$'\e[Ma'H*
 
-tw_start "cd $work && ./pager.exe; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work && ./pager.exe; echo EXIT=\$?"
 tw_wait_for "►  Long chapter"
 tw_keys -l "$sgr_down"
 tw_wait_for "►  Beta chapter text"
@@ -57,7 +57,7 @@ tw_wait_for "EXIT=0"
 
 # Chapter 1 has a bookmark at line 5 (entry 1 of the 500-byte file): Escape is no.
 { printf '\005\000'; head -c 498 /dev/zero; } > "$work/pager.BMK"
-tw_start "cd $work && ./pager.exe 1; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work && ./pager.exe 1; echo EXIT=\$?"
 tw_wait_for "Resume (y/n) ?"
 tw_keys Escape
 tw_wait_for "Top= 1/101"

@@ -55,7 +55,7 @@ timeout 20 ./damaged.exe --list > out.txt 2> err.txt || code=$?
   tw_fail "a damaged book: exit $code, $(cat err.txt)"
 
 # --plain in a terminal: a number, Enter for the next screenful, /text, q.
-tw_start "cd $work && timeout --foreground 60 ./plain.exe --plain; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work && timeout --foreground 60 ./plain.exe --plain; echo EXIT=\$?"
 prompt="Chapter (1-3), Enter to list them, q to quit: "
 tw_wait_for "${prompt% }"
 # The title's lines, a blank line, the menu and the prompt, the cursor just after the prompt.

@@ -9,7 +9,7 @@ printf 'Beta chapter text\r\n' > "$work/b.txt"
 tw_make_book writes.exe "Writes Book" a.txt b.txt
 
 # The leak checker of a sanitizer build cannot run under strace's tracing.
-tw_start "cd $work && ASAN_OPTIONS=detect_leaks=0 strace -o trace.txt -e trace=write -e signal=none ./writes.exe; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work && ASAN_OPTIONS=detect_leaks=0 strace -o trace.txt -e trace=write -e signal=none ./writes.exe; echo EXIT=\$?"
 # Screen writes in the trace so far.
 writes() {
   local count

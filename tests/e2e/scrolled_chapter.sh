@@ -18,7 +18,7 @@ tw_make_book scroll.exe "Scroll Book" ch.txt ch.txt
 
 check_scrolls() {
   local term="$1"
-  tw_start "cd $work && TERM=$term ./scroll.exe 1; echo EXIT=\$?; exec sleep 120"
+  tw_start "cd $work && TERM=$term ./scroll.exe 1; echo EXIT=\$?"
   tw_wait_for "Top= 1/200"
   local top=1 key
   for key in Down Down Down PgDn Down Up Up Down Down Down Down PgDn PgUp Up Down Down Down \

@@ -15,7 +15,7 @@ head -c 4000 /dev/zero | tr '\0' 'A' > "$work/screen.snp"
 
 # The shell that writes the pid becomes the program; after it the exit code and the three
 # terminal modes that a raw program turns off.
-after='; echo EXIT=$?; stty -a | tr " " "\n" | grep -xE -- "-?(icanon|echo|isig)" | tr "\n" " "; echo MODES; exec sleep 120'
+after='; echo EXIT=$?; stty -a | tr " " "\n" | grep -xE -- "-?(icanon|echo|isig)" | tr "\n" " "; echo MODES'
 # Places a program is walked to before the signal, each leaving in `shown` a text of its
 # screen that must be gone once the program has ended.
 at_start() { :; }

@@ -11,7 +11,7 @@ cp "$src/examples/title.snp" "$work/"
 resize() { tw_tmux resize-window -t e2e -x "$1" -y "$2" || tw_fail "tmux did not resize the window"; }
 request="Please enlarge the terminal to 80 x 25"
 
-tw_start_sized 80 24 "cd $work && ./small.exe; echo EXIT=\$?; exec sleep 120"
+tw_start_sized 80 24 "cd $work && ./small.exe; echo EXIT=\$?"
 tw_wait_for "$request"
 tw_keys Down Enter
 tw_settle
@@ -40,7 +40,7 @@ tw_keys Escape
 tw_wait_for "EXIT=0"
 
 # Ctrl-C while the request shows is the break key; its message waits to be seen.
-tw_start_sized 80 24 "cd $work && ./small.exe; echo EXIT=\$?; exec sleep 120"
+tw_start_sized 80 24 "cd $work && ./small.exe; echo EXIT=\$?"
 tw_wait_for "$request"
 tw_keys C-c
 tw_settle
@@ -50,13 +50,13 @@ tw_keys x
 tw_wait_for "EXIT=1"
 
 # viewsnap: the first 24 rows of what an 80 x 25 terminal shows, in place, cursor on row 24.
-tw_start_sized 80 25 "cd $work && $bin/viewsnap title.snp; exec sleep 120"
+tw_start_sized 80 25 "cd $work && $bin/viewsnap title.snp"
 tw_wait_for "North Point Light"
 tw_wait_cursor 0,24
 tw_wait_stable
 whole=$(tw_screen_styled)
 tw_keys x
-tw_start_sized 80 24 "cd $work && $bin/viewsnap title.snp; exec sleep 120"
+tw_start_sized 80 24 "cd $work && $bin/viewsnap title.snp"
 tw_wait_for "North Point Light"
 in_place() { [ "$(tw_screen_styled)" = "$(head -24 <<< "$whole")" ]; }
 tw_wait_until "the first 24 rows of the snapshot" in_place ||

@@ -15,7 +15,9 @@ modes() {
 }
 modes_are() { [ "$(modes)" = "$1" ]; }
 book_modes="alt=1 mouse=1 keypad=1 scroll=0-24"
-tw_start "cd $work && ./child.exe; echo EXIT=\$?; exec sleep 120"
+# The cursor is read after the book, and tmux hides it on a pane whose command line has ended:
+# the command line goes on after the book, in a program that ends with this script.
+tw_start "cd $work && ./child.exe; echo EXIT=\$?; exec tail --pid=$$ -f /dev/null"
 tw_wait_for "Child Book"
 tw_wait_until "$book_modes" modes_are "$book_modes" || tw_fail "at the start: $(modes)"
 tw_keys Down Enter
@@ -31,7 +33,7 @@ tw_wait_until "the terminal's own screen and the cursor" shell_modes ||
 
 # Mouse reports anywhere on the screen reach the book: a right button pressed on row 20 (an
 # xterm report, as the terminal sends it) leaves a chapter opened from the command line.
-tw_start "cd $work && ./child.exe 1; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work && ./child.exe 1; echo EXIT=\$?"
 tw_wait_for "Top= 1/1"
 tw_keys -l $'\e[M"H4'
 tw_wait_for "EXIT=0"

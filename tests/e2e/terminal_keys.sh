@@ -10,7 +10,7 @@ tw_work_dir
 wait_for_line() { tw_wait_for_re "$1" || tw_fail "timed out waiting for a line like: $1"; }
 
 printf 'middle\r\n' > "$work/notes.txt"
-tw_kit_to_menu "cd $work && TERM=xterm-256color timeout --foreground 100 $bin/tomewise; echo EXIT=\$?; exec sleep 120"
+tw_kit_to_menu "cd $work && TERM=xterm-256color timeout --foreground 100 $bin/tomewise; echo EXIT=\$?"
 
 # The menu: Home to the first item, End to the last, and the menu stays.
 tw_keys Down Down

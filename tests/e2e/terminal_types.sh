@@ -12,7 +12,7 @@ tw_make_book types.exe "Types Book" a.txt b.txt
 
 check_plain() {
   local settings="$1" prompt="Chapter (1-2), Enter to list them, q to quit: "
-  tw_start "cd $work && $settings timeout --foreground 60 ./types.exe 2> err.txt; echo EXIT=\$?; exec sleep 120"
+  tw_start "cd $work && $settings timeout --foreground 60 ./types.exe 2> err.txt; echo EXIT=\$?"
   tw_wait_for "${prompt% }"
   [ "$(tw_row 1)" = "Types Book" ] && [ "$(tw_row 4)" = "1  Alpha chapter text" ] ||
     tw_fail "$settings: not the menu as numbered lines"
@@ -35,7 +35,7 @@ check_plain "env -u TERM"
 
 check_refused() {
   local settings="$1" want="$2"
-  tw_start "cd $work && $settings $bin/tomewise 2> err.txt; echo EXIT=\$?; exec sleep 120"
+  tw_start "cd $work && $settings $bin/tomewise 2> err.txt; echo EXIT=\$?"
   tw_wait_for "EXIT="
   tw_screen_has "EXIT=1" || tw_fail "$settings: the exit code is not 1"
   [ "$(wc -l < "$work/err.txt")" -eq 1 ] || tw_fail "$settings: not one line on standard error: $(cat "$work/err.txt")"
@@ -48,7 +48,7 @@ check_refused "TERM=no-such-terminal" 'unknown terminal type "no-such-terminal" 
 check_refused "env -u TERM" 'TERM is not set'
 
 # vt100 has no alternate screen: what the book drew is cleared when it ends.
-tw_start "cd $work && clear && TERM=vt100 ./types.exe; echo EXIT=\$?; exec sleep 120"
+tw_start "cd $work && clear && TERM=vt100 ./types.exe; echo EXIT=\$?"
 tw_wait_for "Types Book"
 tw_keys Enter
 tw_wait_for "Top= 1/1"

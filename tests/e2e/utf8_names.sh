@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.bash" || exit 1
 tw_work_dir
 printf 'Bonjour\r\n' > "$work/café.txt"
 
-tw_kit_to_menu "cd $work && timeout --foreground 100 $bin/tomewise; echo EXIT=\$?; exec sleep 120"
+tw_kit_to_menu "cd $work && timeout --foreground 100 $bin/tomewise; echo EXIT=\$?"
 tw_keys e
 tw_wait_for "EDIT  A  TEXT  FILE"
 tw_keys "été.txt" Enter

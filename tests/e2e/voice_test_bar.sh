@@ -15,7 +15,7 @@ open(sys.argv[1], "wb").write(head + samples + b"\0\0")
 PY
 printf 'not a voice file at all, but long enough' > "$work/bad.MDV"
 
-tw_kit_to_menu "cd $work && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/card.raw $bin/tomewise; echo EXIT=\$?; exec sleep 120"
+tw_kit_to_menu "cd $work && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/card.raw $bin/tomewise; echo EXIT=\$?"
 tw_keys u
 tw_wait_for "Utilities Menu"
 tw_keys w
