@@ -108,6 +108,8 @@ void ResetSignalsForChild() {
   for (int sig : kFatalSignals) signal(sig, SIG_DFL);
   signal(SIGHUP, SIG_DFL);
   signal(SIGXFSZ, SIG_DFL);
+  signal(SIGWINCH, SIG_DFL);  // the terminal display's
+  signal(SIGTSTP, SIG_DFL);
 }
 
 }  // namespace tw::platform

@@ -1,8 +1,8 @@
 #pragma once
 // The break key and the terminal's signals. Handlers only set flags; the waits of the Pc
 // look at them and turn them into the exceptions below, so the program ends through its
-// exit handler with everything restored. SIGWINCH is left to curses, which reports a new
-// size as a key (the terminal display then draws again).
+// exit handler with everything restored. SIGWINCH and SIGTSTP are the terminal display's
+// (terminal_console.h): it draws a new size again, and stops as for Ctrl-Z.
 #include <stdexcept>
 
 namespace tw::platform {

@@ -1,5 +1,6 @@
 #include "platform/terminal_console.h"
 
+// For the key codes of curses (KEY_UP, ...) the key decoder takes; nothing of curses is called.
 #include <curses.h>
 #include <langinfo.h>
 #include <linux/kd.h>
@@ -18,10 +19,12 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/built_in_terminals.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/key_sequences.h"
 #include "platform/keys.h"
 #include "platform/signals.h"
 
@@ -29,6 +32,12 @@ namespace tw::platform {
 namespace {
 
 TerminalConsole* g_active = nullptr;
+
+// A new size and a stop asked from outside (kill -TSTP), seen by the waits.
+volatile sig_atomic_t g_window_changed = 0;
+volatile sig_atomic_t g_stop_asked = 0;
+void OnWindowChange(int) { g_window_changed = 1; }
+void OnStop(int) { g_stop_asked = 1; }
 
 void RestoreAtExit() {
   if (g_active != nullptr) g_active->Restore();
@@ -42,9 +51,9 @@ void CheckTerminalStillThere() {
     throw TerminalLost();
 }
 
-// Of the environment's locale the program uses only the character set (for curses' wide input
-// and the UTF-8 output); loading the other categories would read a dozen files at every start
-// and change nothing it shows: its messages are its own, and numbers keep the C form.
+// Of the environment's locale the program uses only the character set (for the UTF-8 output);
+// loading the other categories would read a dozen files at every start and change nothing it shows:
+// its messages are its own, and numbers keep the C form.
 void EnsureUtf8Locale() {
   std::setlocale(LC_CTYPE, "");
   const char* cs = nl_langinfo(CODESET);
@@ -95,6 +104,34 @@ TerminalDescription DescriptionFromTerminfo() {
   d.xenl = tigetflag("xenl") > 0;
   d.bce = tigetflag("bce") > 0;
   return d;
+}
+
+// The keys the terminal's description names, with the curses key codes the decoder takes.
+std::vector<KeySequence> KeysFromTerminfo() {
+  static constexpr struct {
+    char name[6];
+    short code;
+  } kKeys[] = {
+      {"kcuu1", KEY_UP},       {"kcud1", KEY_DOWN},  {"kcub1", KEY_LEFT}, {"kcuf1", KEY_RIGHT},
+      {"khome", KEY_HOME},     {"kend", KEY_END},    {"kpp", KEY_PPAGE},  {"knp", KEY_NPAGE},
+      {"kich1", KEY_IC},       {"kdch1", KEY_DC},    {"kcbt", KEY_BTAB},  {"kbs", KEY_BACKSPACE},
+      {"kent", KEY_ENTER},     {"ka1", KEY_A1},      {"ka3", KEY_A3},     {"kc1", KEY_C1},
+      {"kc3", KEY_C3},         {"kb2", KEY_B2},      {"kri", KEY_SR},     {"kind", KEY_SF},
+      {"kLFT", KEY_SLEFT},     {"kRIT", KEY_SRIGHT}, {"kHOM", KEY_SHOME}, {"kEND", KEY_SEND},
+      {"kPRV", KEY_SPREVIOUS}, {"kNXT", KEY_SNEXT},  {"kIC", KEY_SIC},    {"kDC", KEY_SDC}};
+  std::vector<KeySequence> table;
+  auto add = [&table](const char* name, int code) {
+    const std::string_view bytes = RawCapability(name);
+    if (!bytes.empty()) table.push_back({std::string(bytes), code, name});
+  };
+  for (const auto& k : kKeys) add(k.name, k.code);
+  for (int n = 0; n <= 63; ++n) add(("kf" + std::to_string(n)).c_str(), KEY_F(n));
+  // The modified keys xterm's description adds (kUP5 Ctrl-Up), known by their names only.
+  for (const char* base :
+       {"kUP", "kDN", "kLFT", "kRIT", "kHOM", "kEND", "kPRV", "kNXT", "kIC", "kDC"}) {
+    for (char m = '2'; m <= '8'; ++m) add((std::string(base) + m).c_str(), KEY_MAX + 1);
+  }
+  return table;
 }
 
 // Sets an environment variable for its lifetime and puts back what was there.
@@ -161,55 +198,57 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
   const char* term = std::getenv("TERM");
   if (term == nullptr || term[0] == '\0')
     throw RunError(6, "TERM is not set: the terminal type is unknown");
-  // The terminal's description is looked up on its own first: initscr ends the process itself
-  // when terminfo does not know the type, and newterm, which returns, keeps memory it never
-  // gives back. A system entry found stays set up from the look-up, for the check below, so the
-  // entry is read once for it and once by newterm.
+  // A system entry found stays set up from the look-up: the entry is read once.
   const TerminalType type = LookUpTerminal(term, true);
   const std::string unknown =
       "unknown terminal type \"" + std::string(term) + "\" (TERM): the screen cannot be shown";
   if (type.source == TerminalType::Source::kUnknown) throw RunError(6, unknown);
-  // A built-in description is read by curses from a directory of its own, named by TERMINFO
-  // while curses sets the terminal up (it reads the entry then and never again); TERMINFO and
-  // the directory go right after, so that no child is handed either.
-  std::optional<BuiltInTerminfoDirectory> built_in;
-  std::optional<EnvironmentOverride> built_in_terminfo;
+  // A built-in description is read from a directory of its own, named by TERMINFO while the
+  // entry is read (it is read then and never again); TERMINFO and the directory go right
+  // after, so that no child is handed either.
   if (type.source == TerminalType::Source::kBuiltIn) {
+    std::optional<BuiltInTerminfoDirectory> built_in;
     try {
       built_in.emplace(*FindBuiltInTerminal(type.name));
     } catch (const RunError& e) {
       throw RunError(6, unknown + " (its built-in description: " + e.what() + ")");
     }
-    built_in_terminfo.emplace("TERMINFO", built_in->path().c_str());
+    EnvironmentOverride built_in_terminfo("TERMINFO", built_in->path().c_str());
+    int lookup = 0;
+    if (setupterm(type.name.c_str(), STDOUT_FILENO, &lookup) != OK) throw RunError(6, unknown);
   }
   // A terminal that cannot put its cursor at a row and column (dumb, a printing terminal)
   // would draw nothing while the keys went on acting.
-  int lookup = 0;
-  if (type.source == TerminalType::Source::kBuiltIn &&
-      setupterm(type.name.c_str(), STDOUT_FILENO, &lookup) != OK) {
-    throw RunError(6, unknown);
-  }
-  bool addressable = HasString("cup");
-  del_curterm(set_curterm(nullptr));
-  if (!addressable) {
+  if (!HasString("cup")) {
+    del_curterm(set_curterm(nullptr));
     throw RunError(6, "the terminal \"" + std::string(term) +
                           "\" (TERM) cannot move its cursor: the screen cannot be shown");
   }
   const bool have_modes = ::tcgetattr(STDIN_FILENO, &original_modes_) == 0;
-  set_escdelay(25);
-  {
-    // Curses keeps three windows the size of the screen it believes in, cells it never draws
-    // here (the painter does): it is told of a screen of one line, which it believes over the
-    // terminal's own size. The real size is the terminal's (TerminalSize); after a resize
-    // curses takes that too.
-    EnvironmentOverride one_line("LINES", "1"), full_width("COLUMNS", "80");
-    terminal_ = newterm(type.name.c_str(), stdout, stdin);
-  }
-  built_in_terminfo.reset();
-  built_in.reset();
-  if (terminal_ == nullptr) throw RunError(6, "cannot initialise the terminal");
+  raw_modes_ = original_modes_;
+  // Raw keys: no signals, line editing, echo or flow control from the terminal's driver; no
+  // carriage return added to a line feed, nor taken from a typed Return.
+  raw_modes_.c_iflag &= static_cast<tcflag_t>(~(IXON | BRKINT | PARMRK | ICRNL | ISTRIP));
+  raw_modes_.c_oflag &= static_cast<tcflag_t>(~ONLCR);
+  raw_modes_.c_lflag &= static_cast<tcflag_t>(~(ISIG | ICANON | ECHO | IEXTEN));
+  raw_modes_.c_lflag |= NOFLSH;
+  raw_modes_.c_cflag = (raw_modes_.c_cflag & static_cast<tcflag_t>(~CSIZE)) | CS8;
+  raw_modes_.c_cc[VMIN] = 1;
+  raw_modes_.c_cc[VTIME] = 0;
+  have_modes_ = have_modes;
   QuerySize();
   alternate_screen_ = HasString("smcup");
+  // The mouse reports: the description's XM (xterm's SGR reports with the buttons) where it
+  // has one, else the buttons' reports of the X10 kind, for a terminal that reads them.
+  const std::string_view xm = RawCapability("XM");
+  if (!xm.empty()) {
+    mouse_on_ = WithParameters(WithoutPadding(xm), 1, 0);
+    mouse_off_ = WithParameters(WithoutPadding(xm), 0, 0);
+  } else if (HasString("kmous") || std::strstr(term, "xterm") != nullptr) {
+    mouse_on_ = "\x1b[?1000h";
+    mouse_off_ = "\x1b[?1000l";
+  }
+  reader_ = KeySequenceReader(KeysFromTerminfo());
   active_ = true;
   g_active = this;
   static bool registered = false;
@@ -217,38 +256,66 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
     std::atexit(RestoreAtExit);
     registered = true;
   }
-  raw();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
-  mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
-  mouseinterval(0);
-  // Curses draws nothing here (the painter does), so its colour pairs are not set up: the
-  // terminal's description says what it has.
+  // A new size is drawn at once; a stop from outside is taken as Ctrl-Z is, where the stop
+  // has its default action (a shell without job control has it ignored).
+  struct sigaction on_winch {
+  }, on_stop{};
+  on_winch.sa_handler = OnWindowChange;
+  sigemptyset(&on_winch.sa_mask);
+  ::sigaction(SIGWINCH, &on_winch, &old_winch_);
+  ::sigaction(SIGTSTP, nullptr, &old_tstp_);
+  if (old_tstp_.sa_handler == SIG_DFL) {
+    on_stop.sa_handler = OnStop;
+    sigemptyset(&on_stop.sa_mask);
+    ::sigaction(SIGTSTP, &on_stop, nullptr);
+  }
+  g_window_changed = 0;
+  g_stop_asked = 0;
   const char* no_color = std::getenv("NO_COLOR");
   const bool colourless = no_color != nullptr && no_color[0] != '\0';
   description_ = DescriptionFromTerminfo();
   plan_ = ColourPlan(ColourCapabilityOf(description_, colourless));
   fits_ = ScreenFits(cols_, rows_);
-  // Curses believes the cursor hidden from here on, so that it shows it again when the
-  // terminal is handed over or given back, whatever the painter did with it meanwhile.
-  curs_set(0);
-  // Curses' own picture of the screen stays blank and untouched: its key reading refreshes a
-  // window that has changes, and this one never has.
-  wnoutrefresh(stdscr);
-  // Curses set the scroll region to the one line it believes in; the whole screen's goes out
-  // with the first frame.
   frame_.reserve(kFrameReserve);
-  frame_ += FullScrollRegionBytes();
+  if (have_modes_) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_modes_);
+  frame_ += Capability("enacs");
+  TakeOverScreen();
   painter_ = ScreenPainter(Controls());
   // A frame cut short may have left a scroll region set: the whole screen is put back first.
   fatal_bytes_ = WithParameters(Capability("csr"), 0, rows_ - 1) + Capability("sgr0") +
-                 "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l" + Capability("cnorm") +
-                 Capability("rmcup");
+                 "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l" + mouse_off_ + Capability("cnorm") +
+                 Capability("rmcup") + Capability("rmkx");
   SetFatalRestore({have_modes ? &original_modes_ : nullptr, fatal_bytes_.data(),
                    static_cast<unsigned>(fatal_bytes_.size())});
+}
+
+// The program's modes on the terminal: its alternate screen, wrapping at the margin, the
+// keypad's keys, eight-bit input, the mouse reports and no cursor. The bytes join the frame;
+// the whole screen's scroll region goes out with them.
+void TerminalConsole::TakeOverScreen() {
+  frame_ += Capability("smcup");
+  frame_ += FullScrollRegionBytes();
+  frame_ += MergeAnsiStyles(Capability("sgr0"));
+  frame_ += Capability("rmir");
+  frame_ += Capability("smam");
+  frame_ += Capability("smkx");
+  frame_ += Capability("smm");
+  frame_ += mouse_on_;
+  frame_ += Capability("civis");
+}
+
+// The terminal as the program found it, but for the screen it shows: the mouse reports off,
+// the cursor shown on the last line, the normal screen, the keypad's usual mode, the modes
+// the terminal had.
+void TerminalConsole::GiveBackScreen() {
+  PlainPen();
+  frame_ += mouse_off_;
+  frame_ += WithParameters(Capability("cup"), rows_ - 1, 0);
+  frame_ += Capability("rmcup");
+  frame_ += "\r";
+  frame_ += Capability("rmkx");
+  Send();
+  if (have_modes_) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &original_modes_);
 }
 
 void TerminalConsole::QuerySize() {
@@ -267,18 +334,13 @@ std::string TerminalConsole::FullScrollRegionBytes() const {
   return WithParameters(Capability("csr"), 0, rows_ - 1);
 }
 
-void TerminalConsole::FullScrollRegion() {
-  frame_ += FullScrollRegionBytes();
-  if (!frame_.empty()) Send();
-}
-
 TerminalControls TerminalConsole::Controls() const {
   // The console outlives its painter and so the painter's controls, which use its plan.
   return TerminalControlsOf(description_, plan_, cols_, rows_);
 }
 
 void TerminalConsole::Send() {
-  std::fflush(stdout);  // anything curses keeps goes first
+  std::fflush(stdout);  // anything written through stdio goes first
   size_t done = 0;
   while (done < frame_.size()) {
     ssize_t n = ::write(STDOUT_FILENO, frame_.data() + done, frame_.size() - done);
@@ -311,19 +373,18 @@ void TerminalConsole::Restore() {
   if (!active_) return;
   active_ = false;
   ClearFatalRestore();
-  PlainPen();
-  curs_set(1);
-  endwin();
+  GiveBackScreen();
+  ::sigaction(SIGWINCH, &old_winch_, nullptr);
+  ::sigaction(SIGTSTP, &old_tstp_, nullptr);
   if (!alternate_screen_ || handed_over_) {
     // Without an alternate screen the program's last screen would stay under the shell's
     // prompt; with one, a child handed the terminal (viewsnap) drew on the normal screen.
     // The programs end by clearing their screen, so the terminal is cleared too.
-    if (HasString("clear")) putp(tigetstr("clear"));
-    std::fflush(stdout);
+    frame_ += Capability("clear");
+    if (!frame_.empty()) Send();
   }
-  delscreen(terminal_);
-  terminal_ = nullptr;
-  description_ = {};  // its strings were curses' own
+  description_ = {};  // its strings were the description's own
+  del_curterm(set_curterm(nullptr));
   if (g_active == this) g_active = nullptr;
 }
 
@@ -337,9 +398,6 @@ void TerminalConsole::SizeChanged() {
   // new size (its scroll region, its last cell).
   painter_ = ScreenPainter(Controls());
   showing_request_ = false;
-  // Curses resized its windows, which marks them changed: they are marked seen again, so
-  // that its key reading does not paint its blank screen over ours.
-  wnoutrefresh(stdscr);
   Draw();
 }
 
@@ -372,41 +430,39 @@ void TerminalConsole::Present(const VideoMemory& vm, const CursorState& cursor) 
 }
 
 void TerminalConsole::ReadAvailable(int timeout_ms) {
-  timeout(timeout_ms);
-  wint_t wch = 0;
-  int r = get_wch(&wch);
-  while (r != ERR) {
-    RawInput in;
-    bool input = true;
-    if (r == KEY_CODE_YES) {
-      if (wch == KEY_RESIZE) {
-        SizeChanged();
-        input = false;
-      } else if (wch == KEY_MOUSE) {
-        MEVENT ev{};
-        input = getmouse(&ev) == OK;
-        in = KeyDecoder::CursesMouse(ev.x, ev.y, ev.bstate);
-      } else {
-        in.kind = RawInput::Kind::kKey;
-        in.value = static_cast<int>(wch);
-        const char* name = keyname(static_cast<int>(wch));
-        in.name = name != nullptr ? name : "";
-      }
-    } else {
-      in.kind = RawInput::Kind::kChar;
-      in.value = static_cast<int>(wch);
+  std::vector<RawInput> got;
+  for (;;) {
+    if (g_window_changed) {
+      g_window_changed = 0;
+      SizeChanged();
     }
-    if (input) {
-      switch (FateOfInput(in, cols_, rows_)) {
-        case InputFate::kPass: decoder_.Feed(in, clock_.Millis()); break;
-        case InputFate::kDrop: break;
-        case InputFate::kBreak: throw BreakPressed();
-      }
+    if (g_stop_asked) {
+      g_stop_asked = 0;
+      StopForShell();
     }
-    timeout(0);
-    r = get_wch(&wch);
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&p, 1, timeout_ms) <= 0 || (p.revents & POLLIN) == 0) break;
+    timeout_ms = 0;
+    char buf[256];
+    const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n <= 0) break;
+    reader_.Feed(std::string_view(buf, static_cast<size_t>(n)), clock_.Millis(), got);
+    Take(got);
   }
+  reader_.Tick(clock_.Millis(), got);
+  Take(got);
   decoder_.Tick(clock_.Millis());
+}
+
+void TerminalConsole::Take(std::vector<RawInput>& inputs) {
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    switch (FateOfInput(inputs[i], cols_, rows_)) {
+      case InputFate::kPass: decoder_.Feed(inputs[i], clock_.Millis()); break;
+      case InputFate::kDrop: break;
+      case InputFate::kBreak: inputs.clear(); throw BreakPressed();
+    }
+  }
+  inputs.clear();
 }
 
 int TerminalConsole::PollKey(bool remove) {
@@ -422,16 +478,20 @@ bool TerminalConsole::WaitInput(int timeout_ms) {
     CheckSignals();
     CheckTerminalStillThere();
     int slice = -1;  // nothing due: sleep until the terminal has something
-    if (decoder_.Holding()) {
+    const bool holding = decoder_.Holding() || reader_.Holding();
+    if (holding) {
       uint64_t now = clock_.Millis();
-      slice = now >= decoder_.HoldDeadline() ? 0 : static_cast<int>(decoder_.HoldDeadline() - now);
+      uint64_t due = UINT64_MAX;
+      if (decoder_.Holding()) due = decoder_.HoldDeadline();
+      if (reader_.Holding()) due = std::min(due, reader_.HoldDeadline());
+      slice = now >= due ? 0 : static_cast<int>(due - now);
     }
     if (timeout_ms >= 0) {
       uint64_t elapsed = clock_.Millis() - start;
-      if (elapsed >= static_cast<uint64_t>(timeout_ms) && !decoder_.Holding()) return false;
+      if (elapsed >= static_cast<uint64_t>(timeout_ms) && !holding) return false;
       int left = static_cast<int>(static_cast<uint64_t>(timeout_ms) -
                                   std::min<uint64_t>(elapsed, timeout_ms));
-      if ((slice < 0 || left < slice) && !decoder_.Holding()) slice = left;
+      if ((slice < 0 || left < slice) && !holding) slice = left;
     }
     Sleep(slice);
     ReadAvailable(0);
@@ -439,12 +499,12 @@ bool TerminalConsole::WaitInput(int timeout_ms) {
 }
 
 void TerminalConsole::Sleep(int timeout_ms) {
-  // The signals the waits act on (a resize among them, which curses turns into a key) are held
+  // The signals the waits act on (a resize and a stop among them) are held
   // back from the last look at the input to the sleep and let through only during it: one
   // that came between the two would otherwise be seen only at the next key.
   sigset_t held;
   sigemptyset(&held);
-  for (int sig : {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGWINCH}) sigaddset(&held, sig);
+  for (int sig : {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGWINCH, SIGTSTP}) sigaddset(&held, sig);
   struct Mask {
     sigset_t before;
     bool set;
@@ -455,7 +515,8 @@ void TerminalConsole::Sleep(int timeout_ms) {
   } mask(held);
   if (!mask.set) return;
   ReadAvailable(0);
-  if (decoder_.HasKey() || SignalPending() || timeout_ms == 0) return;
+  if (decoder_.HasKey() || SignalPending() || g_window_changed || g_stop_asked || timeout_ms == 0)
+    return;
   pollfd p{STDIN_FILENO, POLLIN, 0};
   timespec limit{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1000000L};
   ::ppoll(&p, 1, timeout_ms < 0 ? nullptr : &limit, &mask.before);
@@ -490,20 +551,20 @@ bool TerminalConsole::MouseButtonDown() {
 void TerminalConsole::FlushInput() {
   ReadAvailable(0);
   decoder_.Flush();
-  flushinp();
+  ::tcflush(STDIN_FILENO, TCIFLUSH);
+  reader_.Flush();
 }
 
 void TerminalConsole::Beep() {
-  if (active_) beep();
+  if (!active_) return;
+  frame_ += HasString("bel") ? Capability("bel") : Capability("flash");
+  if (!frame_.empty()) Send();
 }
 
 void TerminalConsole::Suspend() {
   if (!active_) return;
   handed_over_ = true;
-  PlainPen();
-  def_prog_mode();
-  curs_set(1);
-  endwin();
+  GiveBackScreen();
   // The child starts on a cleared terminal at its top left, so that where it leaves the cursor
   // tells whether it wrote anything (ChildLeftOutput).
   frame_ += Capability("clear");
@@ -580,11 +641,8 @@ void TerminalConsole::WaitKeyWhileSuspended(std::string_view prompt) {
 void TerminalConsole::StopForShell() {
   if (!active_) return;
   // As for a child, without clearing: what the shell showed before is what it shows again.
-  PlainPen();
-  def_prog_mode();
-  curs_set(1);
-  endwin();
-  // The stop itself is the default action, whatever handler curses may have set; raise
+  GiveBackScreen();
+  // The stop itself is the default action, whatever handler is set; raise
   // returns once the shell continues the program (or at once, in a process group that no
   // shell controls, where the system discards the signal).
   struct sigaction stop {
@@ -604,12 +662,12 @@ void TerminalConsole::StopForShell() {
 
 void TerminalConsole::Resume() {
   if (!active_) return;
-  reset_prog_mode();
-  // Curses' first update after a hand-over puts back what endwin took away: the alternate
-  // screen, the keypad's mode, the mouse reports. Its screen is blank; ours follows whole.
-  doupdate();
-  FullScrollRegion();
-  curs_set(0);
+  if (have_modes_) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_modes_);
+  // The program's modes again, on a cleared screen; ours follows whole.
+  TakeOverScreen();
+  frame_ += Capability("clear");
+  frame_ += Capability("civis");
+  Send();
   painter_.Invalidate();
   showing_request_ = false;
   if (have_shown_) Draw();

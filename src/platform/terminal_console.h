@@ -1,5 +1,6 @@
 #pragma once
-// The terminal display on ncursesw. Curses reads the keys and sets the terminal up and back;
+// The terminal display on terminfo alone (libtinfo). It sets the terminal's modes itself and
+// reads the keys through a sequence reader (key_sequences.h) and a decoder (key_decoder.h);
 // the screen goes out through a painter (screen_painter.h), each frame in one write of the
 // cells that changed, with the control strings its description gives (terminal_strings.h). The
 // screen is shown at the terminal's top left; a terminal smaller than 80 x 25 shows a one-line
@@ -7,19 +8,20 @@
 // mapped onto what the terminal has (terminal_colours.h); NO_COLOR or a colourless terminal
 // gives the monochrome display. A terminal the system's terminfo does not describe is set up
 // with the closest of the descriptions the programs carry (built_in_terminals.h).
+#include <signal.h>
 #include <termios.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/key_decoder.h"
+#include "platform/key_sequences.h"
 #include "platform/screen_painter.h"
 #include "platform/terminal_colours.h"
 #include "platform/terminal_strings.h"
-
-struct screen;
 
 namespace tw::platform {
 
@@ -79,6 +81,10 @@ class TerminalConsole : public Console {
 
  private:
   void ReadAvailable(int timeout_ms);
+  // Hands what the sequence reader gave to the decoder, and empties it.
+  void Take(std::vector<RawInput>& inputs);
+  void TakeOverScreen();
+  void GiveBackScreen();
   // Sleeps until the terminal has input, a signal comes or timeout_ms passes (< 0: no limit).
   void Sleep(int timeout_ms);
   void Draw();
@@ -90,15 +96,13 @@ class TerminalConsole : public Console {
   void PlainPen();
   // The terminal's size, from the terminal.
   void QuerySize();
-  // Scrolling over the whole terminal (curses may have set it to the screen it believes in):
-  // the bytes, and the bytes sent.
+  // Scrolling over the whole terminal: the bytes.
   std::string FullScrollRegionBytes() const;
-  void FullScrollRegion();
 
   Clock& clock_;
-  ::screen* terminal_ = nullptr;
+  KeySequenceReader reader_;
   KeyDecoder decoder_;
-  // The terminal's description, read once it is set up: views of curses' copy of its entry.
+  // The terminal's description, read once it is set up: views of terminfo's copy of its entry.
   TerminalDescription description_;
   ColourPlan plan_;
   ScreenPainter painter_{TerminalControls{}};
@@ -116,7 +120,13 @@ class TerminalConsole : public Console {
   bool alternate_screen_ = false;
   bool handed_over_ = false;
   bool have_shown_ = false;
-  // What a fatal signal puts back: the modes the terminal had before curses, and the bytes
+  // The modes the terminal had, and the program's own (raw keys).
+  termios raw_modes_{};
+  bool have_modes_ = false;
+  std::string mouse_on_, mouse_off_;
+  struct sigaction old_winch_ {};
+  struct sigaction old_tstp_ {};
+  // What a fatal signal puts back: the modes the terminal had before the program, and the bytes
   // that leave the alternate screen, stop the mouse reports and show the cursor.
   termios original_modes_{};
   std::string fatal_bytes_;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A machine without SDL, played by a libSDL2-2.0.so.0 the loader cannot load put first on
 # LD_LIBRARY_PATH (tests/platform/unusable_sdl.cc): a book needs only the C library and
-# ncurses, starts, shows its title and menu and opens a chapter; the kit's music player plays a
+# terminfo (libtinfo), starts, shows its title and menu and opens a chapter; the kit's music player plays a
 # tune silently, taking the tune's time, and comes back to its menu.
 source "$(dirname "$0")/lib.bash" || exit 1
 tw_work_dir
@@ -12,14 +12,13 @@ printf 'First quiet chapter\r\nIts only line.\r\n' > "$work/a.txt"
 printf 'Second quiet chapter\r\nThe second text.\r\n' > "$work/b.txt"
 tw_make_book quiet.exe "Quiet Book" a.txt b.txt
 
-# What the book asks of the machine: the C library and ncurses (libformw is ncurses' form
-# library, in the same package; a sanitizer build, linked without --as-needed, names it). A
-# sanitizer build's runtimes bring the C++ runtime with them; any other library is one too many.
+# What the book asks of the machine: the C library and libtinfo, which ncurses' packages hold;
+# curses itself (libncursesw) it does not load. A sanitizer build's runtimes bring the C++ runtime with them; any other library is one too many.
 needed=$(readelf -d "$work/quiet.exe" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 sanitized=0
 for lib in $needed; do
   case "$lib" in
-    libc.so.* | libm.so.* | ld-linux*.so.* | libncursesw.so.* | libtinfo.so.* | libformw.so.*) ;;
+    libc.so.* | libm.so.* | ld-linux*.so.* | libtinfo.so.*) ;;
     libasan.so.* | libubsan.so.*) sanitized=1 ;;
     *) tw_fail "the book needs $lib" ;;
   esac

@@ -53,7 +53,7 @@ done
 # CUPS, opened at run time, is only recommended.
 depends=$(field Depends)
 depends_names=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
-for package in libc6 libncursesw6 libtinfo6 libstdc++6 libsdl2-2.0-0; do
+for package in libc6 libtinfo6 libstdc++6 libsdl2-2.0-0; do
   grep -qxF "$package" <<<"$depends_names" || tw_fail "Depends lacks $package: $depends"
 done
 grep -q cups <<<"$depends" && tw_fail "Depends names CUPS, which is opened at run time: $depends"
