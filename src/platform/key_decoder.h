@@ -1,13 +1,14 @@
 #pragma once
-// Turns what curses reads (characters, curses key codes with their names, mouse reports) and
-// the time into the kit's key codes. It does no I/O, so tests feed it directly.
+// Turns what the terminal sends, as the sequence reader gives it (key_sequences.h: characters,
+// and curses' key codes with their names for the keys the description names), and the time
+// into the kit's key codes. It does no I/O, so tests feed it directly.
 //
-// Curses decodes the sequences the terminal's description names; the others arrive as an
+// The reader decodes the sequences the terminal's description names; the others arrive as an
 // Escape and the bytes after it, and are decoded here whatever TERM says: CSI (ESC [, numeric
 // parameters, a final byte 0x40-0x7E; xterm's modifier parameter "1;5", rxvt's "^" "$" "@"
 // finals, vt220 and rxvt function keys "11~".."34~", the Linux console's "ESC [ [ A".."E"),
 // SS3 (ESC O and one letter; keypad keys as the PC's keypad with Num Lock off) and the mouse
-// reports curses left alone (ESC [ M and three bytes, SGR's ESC [ <). A sequence that names no
+// reports (ESC [ M and three bytes, SGR's ESC [ <). A sequence that names no
 // key of the kit is dropped whole. Shift with a cursor key is the key itself, as on the PC; a
 // modified key the kit has no code for (Alt-Up, Ctrl-Ins) is dropped. Escape and a letter or
 // digit is Alt with it; Escape and nothing within the delay is the Escape key; "ESC O" and

@@ -258,17 +258,12 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
   }
   // A new size is drawn at once; a stop from outside is taken as Ctrl-Z is, where the stop
   // has its default action (a shell without job control has it ignored).
-  struct sigaction on_winch {
-  }, on_stop{};
+  struct sigaction on_winch {};
   on_winch.sa_handler = OnWindowChange;
   sigemptyset(&on_winch.sa_mask);
   ::sigaction(SIGWINCH, &on_winch, &old_winch_);
   ::sigaction(SIGTSTP, nullptr, &old_tstp_);
-  if (old_tstp_.sa_handler == SIG_DFL) {
-    on_stop.sa_handler = OnStop;
-    sigemptyset(&on_stop.sa_mask);
-    ::sigaction(SIGTSTP, &on_stop, nullptr);
-  }
+  CatchStop();
   g_window_changed = 0;
   g_stop_asked = 0;
   const char* no_color = std::getenv("NO_COLOR");
@@ -287,6 +282,14 @@ TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), plan_(ColourCapa
                  Capability("rmcup") + Capability("rmkx");
   SetFatalRestore({have_modes ? &original_modes_ : nullptr, fatal_bytes_.data(),
                    static_cast<unsigned>(fatal_bytes_.size())});
+}
+
+void TerminalConsole::CatchStop() {
+  if (old_tstp_.sa_handler != SIG_DFL) return;
+  struct sigaction on_stop {};
+  on_stop.sa_handler = OnStop;
+  sigemptyset(&on_stop.sa_mask);
+  ::sigaction(SIGTSTP, &on_stop, nullptr);
 }
 
 // The program's modes on the terminal: its alternate screen, wrapping at the margin, the
@@ -565,6 +568,9 @@ void TerminalConsole::Suspend() {
   if (!active_) return;
   handed_over_ = true;
   GiveBackScreen();
+  // A child stopped from the keyboard stops the program with it (they share the process
+  // group), so that the shell takes the terminal back from both.
+  ::sigaction(SIGTSTP, &old_tstp_, nullptr);
   // The child starts on a cleared terminal at its top left, so that where it leaves the cursor
   // tells whether it wrote anything (ChildLeftOutput).
   frame_ += Capability("clear");
@@ -662,6 +668,7 @@ void TerminalConsole::StopForShell() {
 
 void TerminalConsole::Resume() {
   if (!active_) return;
+  CatchStop();
   if (have_modes_) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_modes_);
   // The program's modes again, on a cleared screen; ours follows whole.
   TakeOverScreen();

@@ -83,6 +83,8 @@ class TerminalConsole : public Console {
   void ReadAvailable(int timeout_ms);
   // Hands what the sequence reader gave to the decoder, and empties it.
   void Take(std::vector<RawInput>& inputs);
+  // A stop from outside taken as Ctrl-Z is, where the stop had its default action.
+  void CatchStop();
   void TakeOverScreen();
   void GiveBackScreen();
   // Sleeps until the terminal has input, a signal comes or timeout_ms passes (< 0: no limit).

@@ -3,7 +3,7 @@
 # by hiding every terminfo directory under an empty file system in a mount namespace of its
 # own: the book reads with its built-in description of xterm-256color, in the colours it has
 # with the system's entry, and its keys work; TERM=xterm-kitty gets the same description. The
-# directory the description was written to for curses is gone while the book runs. The kit and
+# directory the description was written to for terminfo is gone while the book runs. The kit and
 # medley's text screen, which set the terminal up the same way, work there too.
 source "$(dirname "$0")/lib.bash" || exit 1
 source "$TW_E2E_DIR/styles.bash"
@@ -14,7 +14,7 @@ printf 'Gamma chapter text\r\n' > "$work/c.txt"
 tw_make_book bare.exe "Bare Book" a.txt b.txt c.txt
 mkdir -m 700 "$work/run"
 
-# Every directory curses looks for entries in, by the real path (/lib may be a link to /usr/lib).
+# Every directory terminfo looks for entries in, by the real path (/lib may be a link to /usr/lib).
 dirs=$( (infocmp -D; echo /etc/terminfo /lib/terminfo /usr/lib/terminfo /usr/share/terminfo) |
   tr ' ' '\n' | while read -r d; do [ -d "$d" ] && realpath "$d"; done | sort -u | tr '\n' ' ')
 [ -n "$dirs" ] || tw_fail "no terminfo directory found"
@@ -31,7 +31,7 @@ exec env -u TERMINFO -u TERMINFO_DIRS HOME=$work/run XDG_RUNTIME_DIR=$work/run "
 EOF
   bare="unshare -m $work/no-terminfo"
 else
-  # Without mount namespaces (they need root) the system's directories stay: curses searches
+  # Without mount namespaces (they need root) the system's directories stay: terminfo searches
   # them whatever TERMINFO and TERMINFO_DIRS say. Only a name they do not describe is tested.
   echo "no mount namespace (unshare -m): testing only a terminal the system does not describe"
   mkdir "$work/empty"
@@ -64,7 +64,7 @@ if [ "$namespace" = 1 ]; then
   tw_wait_stable
   [ "$(tw_screen_styled)" = "$with_entry" ] || tw_fail "the menu is not drawn as with the system's entry"
   run_empty || tw_fail "the description's directory is still there: $(ls -AR "$work/run")"
-  # The keys, as curses decodes them with the description: Down, Enter, Escape.
+  # The keys, as the reader decodes them with the description: Down, Enter, Escape.
   tw_keys Down
   tw_expect_style "Beta chapter" "fg=15 bg=1 bold=0 reverse=0" "Down did not move the highlight"
   tw_keys Enter

@@ -2,7 +2,7 @@
 # A book read with a pager's keys and the mouse wheel: in the chapter menu the wheel moves the
 # highlight, Space is PgDn, ] and [ move by one and q (no chapter's hot letter) leaves; in a
 # chapter Space and b turn a page, j and k a line, the wheel three lines a notch (reports in
-# the SGR form, which the reader decodes, and in the xterm form, which curses decodes), ] and
+# the SGR form, which the reader decodes, and in the xterm form, passed on raw), ] and
 # [ go to the next and previous chapter. Escape answers the resume question no. Ctrl-Z stops
 # the book for the shell that started it, with the terminal's own screen, cursor and mouse
 # back, and `fg` brings the book back drawn whole and reading keys.

@@ -22,7 +22,7 @@ tw_wait_for "► Quit"
 tw_keys Home
 tw_wait_for "► Information"
 tw_screen_has "Main Menu" || tw_fail "Home or End left the main menu"
-# Mouse reports still reach the menu as movement (curses decodes them): the pointer a row
+# Mouse reports still reach the menu as movement: the pointer a row
 # down moves the highlight down.
 tw_keys -l $'\e[<35;10;13M'
 tw_keys -l $'\e[<35;10;14M'
