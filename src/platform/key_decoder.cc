@@ -238,21 +238,6 @@ int KeyDecoder::CursesKey(int code, const std::string& name) {
   return -1;
 }
 
-RawInput KeyDecoder::CursesMouse(int x, int y, uint64_t bstate) {
-  RawInput in;
-  in.kind = RawInput::Kind::kMouse;
-  in.mouse_col = x + 1;
-  in.mouse_row = y + 1;
-  in.left_pressed = (bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) != 0;
-  in.left_released = (bstate & (BUTTON1_RELEASED | BUTTON1_CLICKED)) != 0;
-  in.right_pressed = (bstate & (BUTTON3_PRESSED | BUTTON3_CLICKED)) != 0;
-  in.right_released = (bstate & (BUTTON3_RELEASED | BUTTON3_CLICKED)) != 0;
-  // The wheel is buttons 4 and 5, which the terminal reports pressed only.
-  if ((bstate & BUTTON4_PRESSED) != 0) in.wheel = -1;
-  if ((bstate & BUTTON5_PRESSED) != 0) in.wheel = 1;
-  return in;
-}
-
 int KeyDecoder::TakeKey() {
   int k = ready_.front();
   ready_.pop_front();

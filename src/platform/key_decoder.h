@@ -53,8 +53,6 @@ class KeyDecoder {
 
   // The mapping of one curses key code (with its keyname) to a kit key; -1 when unknown.
   static int CursesKey(int code, const std::string& name);
-  // One mouse event of curses (getmouse: 0-based x and y, its button state bits) as input.
-  static RawInput CursesMouse(int x, int y, uint64_t button_state);
 
  private:
   // What the input so far has begun: an Escape, a CSI or SS3 sequence (its parameters in

@@ -16,7 +16,7 @@ for term in xterm linux screen ansi; do
   [ "$(TERM=$term tput colors)" = 8 ] || tw_fail "terminfo's $term is not an 8-colour terminal"
   # For TERM=linux ncurses would load libgpm for the console's mouse server, which tmux does
   # not have; the library keeps a few bytes that the sanitizer build reports as a leak.
-  tw_start "cd $work && NCURSES_GPM_TERMS= TERM=$term ./colours.exe; echo EXIT=\$?"
+  tw_start "cd $work && TERM=$term ./colours.exe; echo EXIT=\$?"
   tw_wait_for "Colour Book"
   tw_wait_for "Gamma chapter text"
   tw_expect_style "Alpha chapter" "fg=7 bg=1 bold=1 reverse=0" "$term: the highlight is not white on red"

@@ -538,13 +538,6 @@ TEST(KeyDecoder, TheWheelIsButtonsFourAndFiveInEveryForm) {
     EXPECT_EQ(Drain(d), c.want) << c.what;
     EXPECT_FALSE(d.LeftDown()) << c.what;
   }
-  // Curses' own reports: buttons 4 and 5 pressed.
-  KeyDecoder d;
-  d.Feed(KeyDecoder::CursesMouse(9, 4, 0), 0);
-  d.Feed(KeyDecoder::CursesMouse(9, 4, BUTTON4_PRESSED), 1);
-  d.Feed(KeyDecoder::CursesMouse(20, 4, BUTTON5_PRESSED), 2);
-  d.Feed(KeyDecoder::CursesMouse(20, 4, BUTTON1_PRESSED), 3);
-  EXPECT_EQ(Drain(d), (std::vector<int>{kWheelUp, kWheelDown, kMouseLeftButton}));
 }
 
 TEST(KeyDecoder, TypographicCharactersArriveAsTheirCodePoints) {
