@@ -8,6 +8,8 @@
 //   Encode/...       EncodeChapter alone, the lines and the table already made.
 //   EncodeWhole/...  what the compiler does with a chapter's text: the line split
 //                    (ChapterSource), BuildFrequencyTable and EncodeChapter.
+//   Table/...        BuildFrequencyTable alone, the lines already found; TableBytes: the same,
+//                    counting one byte a step (as without AVX-512's byte forms).
 //   Decode/...       DecodeChapter into the chapter line buffer, as the reader opens a chapter:
 //                    790 line records of 82 bytes, each with its length and cleared after its
 //                    end, so the split into lines is part of the figure. The fastest way the
@@ -153,6 +155,19 @@ void EncodeWhole(benchmark::State& state, Pick pick) {
   Count(state, c, c.packed.size());
 }
 
+// BuildFrequencyTable alone, the lines already found: the way it counts where vector encoding
+// is allowed (a long text on a processor with AVX-512's byte forms), or one byte a step.
+void TableUpTo(benchmark::State& state, Pick pick, bool vector) {
+  const Chapter& c = pick();
+  if (!Ready(state, c)) return;
+  AllowVectorEncoding(vector);
+  for (auto _ : state) benchmark::DoNotOptimize(BuildFrequencyTable(c.source));
+  AllowVectorEncoding(true);
+  Count(state, c, c.packed.size());
+}
+void Table(benchmark::State& state, Pick pick) { TableUpTo(state, pick, true); }
+void TableBytes(benchmark::State& state, Pick pick) { TableUpTo(state, pick, false); }
+
 constexpr const char* kWayNames[] = {"bytes", "ssse3", "avx", "avx512"};
 
 void DecodeUpTo(benchmark::State& state, Pick pick, DecodeWay way) {
@@ -238,6 +253,8 @@ void Lz4Decompress(benchmark::State& state, Pick pick) {
 
 TW_ON_BOTH_TEXTS(Encode);
 TW_ON_BOTH_TEXTS(EncodeWhole);
+TW_ON_BOTH_TEXTS(Table);
+TW_ON_BOTH_TEXTS(TableBytes);
 TW_ON_BOTH_TEXTS(Zstd1Compress);
 TW_ON_BOTH_TEXTS(Lz4Compress);
 TW_ON_BOTH_TEXTS(Decode);

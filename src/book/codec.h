@@ -108,8 +108,9 @@ void LimitDecodeWay(DecodeWay most);
 void AllowVectorDecoding(bool allowed);
 
 // EncodeChapter joins the codes of 64 bytes a step with vector instructions where the processor
-// has them (AVX-512 with VBMI2), and of one byte a step otherwise, with the same result. Not
-// allowed, it takes one byte a step on any processor (tests check both ways).
+// has them (AVX-512 with VBMI2), and of one byte a step otherwise, with the same result; so does
+// BuildFrequencyTable count a long text's bytes. Not allowed, both take one byte a step on any
+// processor (tests check both ways).
 void AllowVectorEncoding(bool allowed);
 
 }  // namespace tw::book

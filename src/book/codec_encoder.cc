@@ -358,7 +358,8 @@ EncodeTextAvx512(std::string_view text, LineEnds ends, const FrequencyTable& tab
 }
 #endif
 
-// Whether EncodeText may take the vector build where the processor has it.
+// Whether EncodeText and the byte counting may take their vector builds where the processor has
+// them.
 bool vector_encoding_allowed = true;
 
 __attribute__((target("bmi2"))) size_t EncodeTextBmi2(std::string_view text, LineEnds ends,
@@ -394,6 +395,8 @@ size_t EncodeLaidOut(const ChapterSource& chapter, const FrequencyTable& table, 
 }  // namespace
 
 void AllowVectorEncoding(bool allowed) { vector_encoding_allowed = allowed; }
+
+bool VectorEncodingAllowed() { return vector_encoding_allowed; }
 
 std::optional<size_t> EncodeChapter(const ChapterSource& chapter, const FrequencyTable& table,
                                     std::span<uint8_t> out) {

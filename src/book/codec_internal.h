@@ -16,6 +16,10 @@
 
 namespace tw::book {
 
+// False while AllowVectorEncoding(false) holds: the encoder and the frequency table's byte
+// counting then take their one-byte-a-step builds.
+bool VectorEncodingAllowed();
+
 // The length of the chapter's longest line, without its line end.
 inline size_t LongestLine(const ChapterSource& chapter) {
   size_t longest = 0;

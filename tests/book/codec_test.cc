@@ -285,6 +285,84 @@ TEST(FrequencyTable, KnownTables) {
   }
 }
 
+// A text of lines of 1 to 120 characters (CR LF, LF and lone CR ends) holding each byte value
+// as often as `counts` says, in random order, after `lead` (which the lines are cut from too).
+std::string TextOfCounts(const std::vector<std::pair<uint8_t, size_t>>& counts,
+                         std::string_view lead, uint32_t seed) {
+  std::string bytes;
+  for (auto [value, count] : counts) bytes.append(count, static_cast<char>(value));
+  std::mt19937 random(seed);
+  std::shuffle(bytes.begin(), bytes.end(), random);
+  bytes.insert(0, lead);
+  std::string text;
+  const char* const ends[] = {"\r\n", "\n", "\r"};
+  for (size_t at = 0; at < bytes.size();) {
+    const size_t length = std::min<size_t>(1 + random() % 120, bytes.size() - at);
+    text.append(bytes, at, length).append(ends[random() % 3]);
+    at += length;
+  }
+  return text;
+}
+
+// Counts of byte values `first`, `first` + `step`, ... falling by one from `top`, every third
+// one equal to the one before (a tie, which goes to the lower value).
+std::vector<std::pair<uint8_t, size_t>> CloseCounts(int first, int step, int values, size_t top) {
+  std::vector<std::pair<uint8_t, size_t>> counts;
+  size_t count = top;
+  for (int k = 0; k < values; ++k) {
+    counts.emplace_back(static_cast<uint8_t>(first + step * k), count);
+    if (k % 3 != 1) --count;
+  }
+  return counts;
+}
+
+// Long texts, whose bytes are counted with vector instructions where the processor has them:
+// counts one apart and tied decide the table, so a byte counted once too often or too seldom,
+// in whichever way it was counted, gives another table than the model's.
+TEST(FrequencyTable, LongTextsCountedEitherWayGiveTheModelsTable) {
+  struct LongCase {
+    const char* what;
+    std::vector<std::pair<uint8_t, size_t>> counts;
+    std::string lead;
+  };
+  // E1h to ECh are a to l with the high bit set.
+  std::vector<std::pair<uint8_t, size_t>> letters_and_high = CloseCounts('a', 1, 12, 900);
+  for (auto c : CloseCounts(0xE1, 1, 12, 895)) letters_and_high.push_back(c);
+  std::vector<std::pair<uint8_t, size_t>> controls = CloseCounts(0, 1, 20, 700);
+  controls.emplace_back('~', 5000);
+  const LongCase cases[] = {
+      {"letters one apart, the first kilobyte like the rest", CloseCounts('a', 1, 26, 800), ""},
+      {"letters one apart, the first kilobyte of other letters", CloseCounts('a', 1, 26, 800),
+       std::string(600, 'Z') + std::string(424, 'Y')},
+      {"a first kilobyte of over twenty values", CloseCounts('A', 2, 30, 600),
+       Repeated(32, "0123456789:;<=>?@ABCDEFGHIJKL", "")},
+      {"CP437 bytes from 80h on among letters", letters_and_high, ""},
+      {"control codes and NUL, and ~ most often", controls, std::string(1024, '\0')},
+      {"one letter in thousands, a few others",
+       {{'e', 40000}, {'t', 31}, {'a', 30}, {'o', 30}},
+       ""},
+  };
+  for (const LongCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = TextOfCounts(c.counts, c.lead, 7);
+    const std::string model = HexOf(ModelTable(text));
+    // Cut at and beside the steps of the vector counting (64 bytes, 1 KB) too.
+    for (size_t cut : {size_t{0}, size_t{4095}, size_t{4096}, size_t{4097}, size_t{5121},
+                       size_t{6143}, size_t{12345}}) {
+      const std::string_view piece =
+          cut == 0 ? std::string_view(text) : std::string_view(text).substr(0, cut);
+      SCOPED_TRACE("the first " + std::to_string(piece.size()) + " bytes");
+      const std::string expected = cut == 0 ? model : HexOf(ModelTable(piece));
+      for (const bool vector : {true, false}) {
+        AllowVectorEncoding(vector);
+        EXPECT_EQ(HexOf(BuildFrequencyTable(ChapterSource(piece))), expected)
+            << (vector ? "vector encoding allowed" : "vector encoding not allowed");
+      }
+      AllowVectorEncoding(true);
+    }
+  }
+}
+
 TEST(Codec, KnownPackingsAndTheirDecoding) {
   struct CodecCase {
     const char* what;
