@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-#ifdef __SSE2__
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "book/names.h"
 #include "platform/cp437.h"
+#include "platform/cpu_features.h"
 #include "platform/files.h"
 
 namespace tw::book {
@@ -150,15 +153,57 @@ platform::File OpenNamedFile(const std::string& name) {
   }
 }
 
+// What one look at a file's bytes finds: the length of its text (up to its end-of-file mark),
+// whether that text is plain ASCII, and whether it holds a tab.
+struct TextBytes {
+  size_t length = 0;
+  bool ascii = true;
+  bool tabs = false;
+};
+
+#if defined(__x86_64__) || defined(__i386__)
+// 64 bytes a step: each step's high bits and tabs are gathered as masks, and the step that holds
+// the end-of-file mark gives the text's end and is looked at only before it. The last step's
+// load leaves out the bytes past the end (a masked load reads nothing there).
+__attribute__((target("avx512f,avx512bw,bmi"))) TextBytes LookAtBytesAvx512(
+    std::string_view bytes) {
+  const char* const p = bytes.data();
+  const size_t n = bytes.size();
+  const __m512i eof_mark = _mm512_set1_epi8('\x1A'), tab = _mm512_set1_epi8('\t');
+  __mmask64 high = 0, tabs = 0;
+  for (size_t i = 0; i < n; i += 64) {
+    const __mmask64 here = n - i >= 64 ? ~__mmask64{0} : (__mmask64{1} << (n - i)) - 1;
+    const __m512i v = _mm512_maskz_loadu_epi8(here, p + i);
+    const __mmask64 mark = _mm512_mask_cmpeq_epi8_mask(here, v, eof_mark);
+    // The bytes before the mark, or all of them.
+    const __mmask64 text = mark != 0 ? _blsmsk_u64(mark) >> 1 : here;
+    high |= _mm512_movepi8_mask(v) & text;
+    tabs |= _mm512_mask_cmpeq_epi8_mask(text, v, tab);
+    if (mark != 0) return {i + static_cast<size_t>(__builtin_ctzll(mark)), high == 0, tabs != 0};
+  }
+  return {n, high == 0, tabs != 0};
+}
+#endif
+
+TextBytes LookAtBytes(std::string_view bytes) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (platform::ProcessorFeatures().avx512_bytes) return LookAtBytesAvx512(bytes);
+#endif
+  const std::string_view text = bytes.substr(0, TextLength(bytes));
+  return {text.size(), IsAscii(text), text.find('\t') != std::string_view::npos};
+}
+
 // The file's bytes into bytes, found as ReadTextFile finds a file, and cut at the end-of-file
-// mark.
-void ReadFileBytes(const std::string& name, std::string& bytes) {
+// mark; what they are is returned.
+TextBytes ReadFileBytes(const std::string& name, std::string& bytes) {
   // The file's bytes go straight into bytes, which keeps its storage: a caller reading file
   // after file of about one size has nothing allocated or cleared for each.
   platform::File file = OpenNamedFile(name);
   bytes.resize(file.Size());
   bytes.resize(file.ReadSome(bytes.data(), bytes.size()));
-  bytes.resize(TextLength(bytes));
+  const TextBytes found = LookAtBytes(bytes);
+  bytes.resize(found.length);
+  return found;
 }
 
 // The piece a file is read in by TextLineReader.
@@ -230,11 +275,11 @@ void SplitTextLines(std::string_view text, std::vector<std::string_view>& lines)
 }
 
 void ReadTextFileInto(const std::string& name, std::string& text, UnshownCharacters* unshown) {
-  ReadFileBytes(name, text);
+  const TextBytes found = ReadFileBytes(name, text);
   // Plain ASCII text (the usual chapter) is its own content: cut at ^Z in place, no copy.
-  if (IsAscii(text)) {
+  if (found.ascii) {
     if (unshown != nullptr) *unshown = {};
-    ExpandTabs(text, false);
+    if (found.tabs) ExpandTabs(text, false);
     return;
   }
   TextLines read;
@@ -245,10 +290,10 @@ void ReadTextFileInto(const std::string& name, std::string& text, UnshownCharact
 void ReadTextLinesInto(const std::string& name, TextLines& read, std::string_view reserved,
                        UnshownCharacters* unshown) {
   // The bytes go into the text's own storage; only a UTF-8 text needs a second buffer.
-  ReadFileBytes(name, read.text);
-  if (IsAscii(read.text)) {
+  const TextBytes found = ReadFileBytes(name, read.text);
+  if (found.ascii) {
     if (unshown != nullptr) *unshown = {};
-    ExpandTabs(read.text, false);
+    if (found.tabs) ExpandTabs(read.text, false);
     read.line_ends_only = true;
     read.utf8 = false;
     SplitTextLines(read.text, read.lines);

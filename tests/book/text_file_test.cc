@@ -102,6 +102,33 @@ TEST(TextFile, OneUtf8CharacterAnywhereInALongTextMakesItUtf8) {
   }
 }
 
+TEST(TextFile, AFileIsReadUpToItsEndMarkWithItsTabsAndUtf8WhereverTheyLie) {
+  // A file's bytes are looked at many at a time for the end mark, high bits and tabs: each is
+  // put at every place of a 200-byte file (both files' readings), and hidden behind a ^Z.
+  testing::TempDir dir;
+  for (size_t at = 0; at + 2 <= 200; ++at) {
+    SCOPED_TRACE("at " + std::to_string(at));
+    const std::string before(at, 'x'), after(198 - at, 'y');
+    struct Placed {
+      std::string bytes;
+      std::string text;
+    };
+    const Placed placed[] = {
+        {before + "\x1A" + after, before},
+        {before + "\t" + after, before + std::string(8 - at % 8, ' ') + after},
+        {before + "\xC3\xA9" + after, before + "\x82" + after},
+        {before + "\x1A\t\xC3\xA9" + after, before},
+    };
+    for (const Placed& p : placed) {
+      const std::string name = dir.Write("chapter.txt", p.bytes);
+      ASSERT_EQ(ReadTextFile(name), p.text);
+      TextLines read;
+      ReadTextLinesInto(name, read, "");
+      ASSERT_EQ(read.text, p.text);
+    }
+  }
+}
+
 TEST(TextFile, ContentEndsAtCharacter26AndIsCp437) {
   struct ContentCase {
     const char* what;
