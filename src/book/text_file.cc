@@ -1,6 +1,7 @@
 #include "book/text_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -185,9 +186,14 @@ __attribute__((target("avx512f,avx512bw,bmi"))) TextBytes LookAtBytesAvx512(
 }
 #endif
 
+// Whether the AVX-512 ways may be taken where the processor has them.
+bool wide_scans_allowed = true;
+
+bool WideScans() { return wide_scans_allowed && platform::ProcessorFeatures().avx512_bytes; }
+
 TextBytes LookAtBytes(std::string_view bytes) {
 #if defined(__x86_64__) || defined(__i386__)
-  if (platform::ProcessorFeatures().avx512_bytes) return LookAtBytesAvx512(bytes);
+  if (WideScans()) return LookAtBytesAvx512(bytes);
 #endif
   const std::string_view text = bytes.substr(0, TextLength(bytes));
   return {text.size(), IsAscii(text), text.find('\t') != std::string_view::npos};
@@ -242,8 +248,61 @@ std::vector<std::string_view> SplitTextLines(std::string_view text) {
   return lines;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+namespace {
+// The line ends of 64 bytes a step as the bits of a mask: every CR, and every LF but the one
+// right after a CR (the CR of the step before counts too). The first two ends of a step are
+// taken without a branch on how many there are (a text's lines are seldom shorter than 32
+// characters); any more are taken one by one. The lines are made from the ends a piece of the
+// text at a time: each starts after the end before it and its CR LF, CR or LF.
+__attribute__((target("avx512f,avx512bw,bmi,popcnt"))) void SplitTextLinesAvx512(
+    std::string_view text, std::vector<std::string_view>& lines) {
+  const char* const begin = text.data();
+  const size_t n = text.size();
+  constexpr size_t kPiece = 4096;
+  std::array<uint32_t, kPiece + 2> ends;
+  const __m512i cr = _mm512_set1_epi8('\r'), lf = _mm512_set1_epi8('\n');
+  uint64_t cr_before = 0;  // 1 when the byte before the step is a CR
+  size_t start = 0;
+  for (size_t piece = 0; piece < n; piece += kPiece) {
+    const size_t piece_end = std::min(n, piece + kPiece);
+    size_t count = 0;
+    for (size_t i = piece; i < piece_end; i += 64) {
+      const __mmask64 here =
+          piece_end - i >= 64 ? ~__mmask64{0} : (__mmask64{1} << (piece_end - i)) - 1;
+      const __m512i v = _mm512_maskz_loadu_epi8(here, begin + i);
+      const uint64_t crs = _mm512_mask_cmpeq_epi8_mask(here, v, cr);
+      const uint64_t lfs = _mm512_mask_cmpeq_epi8_mask(here, v, lf);
+      uint64_t found = crs | (lfs & ~(crs << 1 | cr_before));
+      cr_before = crs >> 63;
+      const auto offset = static_cast<uint32_t>(i - piece);
+      ends[count] = offset + static_cast<uint32_t>(_tzcnt_u64(found));
+      ends[count + 1] = offset + static_cast<uint32_t>(_tzcnt_u64(_blsr_u64(found)));
+      const auto k = static_cast<size_t>(_mm_popcnt_u64(found));
+      if (k <= 2) {
+        count += k;
+        continue;
+      }
+      count += 2;
+      for (found = _blsr_u64(_blsr_u64(found)); found != 0; found = _blsr_u64(found))
+        ends[count++] = offset + static_cast<uint32_t>(_tzcnt_u64(found));
+    }
+    for (size_t j = 0; j < count; ++j) {
+      const size_t end = piece + ends[j];
+      lines.emplace_back(begin + start, end - start);
+      start = end + 1 + (begin[end] == '\r' && end + 1 < n && begin[end + 1] == '\n');
+    }
+  }
+  if (start < n) lines.emplace_back(begin + start, n - start);
+}
+}  // namespace
+#endif
+
 void SplitTextLines(std::string_view text, std::vector<std::string_view>& lines) {
   lines.clear();
+#if defined(__x86_64__) || defined(__i386__)
+  if (WideScans()) return SplitTextLinesAvx512(text, lines);
+#endif
   const char* const begin = text.data();
   const size_t n = text.size();
   size_t start = 0;
@@ -428,6 +487,8 @@ bool TextLineReader::Next(std::string& line) {
   }
   return true;
 }
+
+void AllowWideTextScans(bool allowed) { wide_scans_allowed = allowed; }
 
 std::string DirectoryInPlaceOfText(std::string_view name) {
   return MessageWithName("", name, " is a directory, not a readable text file.");

@@ -104,6 +104,11 @@ class TextLineReader {
   std::string raw_;   // a line with its tabs expanded, before the conversion
 };
 
+// Reading a file's bytes and splitting a text into lines look at 64 bytes a step with AVX-512
+// where the processor has it, and at fewer otherwise, with the same result. Not allowed, they
+// take the narrower ways on any processor (tests check both).
+void AllowWideTextScans(bool allowed);
+
 // The refusal of a directory named where a text file belongs (a chapter, or the file the reader
 // writes a chapter to): name + " is a directory, not a readable text file.".
 std::string DirectoryInPlaceOfText(std::string_view name);

@@ -61,12 +61,24 @@ std::vector<std::string_view> ModelLines(std::string_view text) {
   return lines;
 }
 
-TEST(TextFile, SplitsLongTextsAsTheByteByByteRule) {
+// The text readings' wide and narrow ways (AllowWideTextScans).
+class TextScans : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { AllowWideTextScans(GetParam()); }
+  void TearDown() override { AllowWideTextScans(true); }
+};
+INSTANTIATE_TEST_SUITE_P(BothWays, TextScans, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Wide" : "Narrow";
+                         });
+
+TEST_P(TextScans, SplitsLongTextsAsTheByteByByteRule) {
   // Line ends at every place of the many bytes looked at together: a CR LF across the step's
-  // edge, line ends as its first and last bytes, texts ending just before and after an edge.
+  // edge, line ends as its first and last bytes, texts ending just before and after an edge,
+  // and texts of several pieces of 4 KB.
   std::mt19937 random(7);
-  for (int round = 0; round < 2000; ++round) {
-    const size_t length = random() % 200;
+  for (int round = 0; round < 2100; ++round) {
+    const size_t length = round < 2000 ? random() % 200 : 4000 + random() % 9000;
     std::string text;
     for (size_t i = 0; i < length; ++i) {
       const uint32_t kind = random() % 8;
@@ -75,9 +87,11 @@ TEST(TextFile, SplitsLongTextsAsTheByteByByteRule) {
     SCOPED_TRACE(::testing::PrintToString(text));
     ASSERT_EQ(SplitTextLines(text), ModelLines(text));
   }
-  const std::string x31(31, 'x'), x32(32, 'x');
+  const std::string x31(31, 'x'), x32(32, 'x'), x4095(4095, 'x'), x4094(4094, 'x');
   for (const std::string& text :
-       {x31 + "\r\n" + x32, x32 + "\r\n", x31 + "\r", x32 + "\n\r" + x31}) {
+       {x31 + "\r\n" + x32, x32 + "\r\n", x31 + "\r", x32 + "\n\r" + x31, x4095 + "\r\n" + x31,
+        x4094 + "\r\n" + x31, x4095 + "\r", x4095 + "\n\n\n", std::string(5000, '\r'),
+        std::string(5000, '\n'), std::string(3000, 'a') + "\r\n\r\n\r\n\r\n"}) {
     EXPECT_EQ(SplitTextLines(text), ModelLines(text));
   }
 }
@@ -102,7 +116,7 @@ TEST(TextFile, OneUtf8CharacterAnywhereInALongTextMakesItUtf8) {
   }
 }
 
-TEST(TextFile, AFileIsReadUpToItsEndMarkWithItsTabsAndUtf8WhereverTheyLie) {
+TEST_P(TextScans, AFileIsReadUpToItsEndMarkWithItsTabsAndUtf8WhereverTheyLie) {
   // A file's bytes are looked at many at a time for the end mark, high bits and tabs: each is
   // put at every place of a 200-byte file (both files' readings), and hidden behind a ^Z.
   testing::TempDir dir;
