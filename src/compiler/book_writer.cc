@@ -210,6 +210,11 @@ void BookWriter::PackChapters() {
     }
     const book::FrequencyTable table = chapter.table;
     request_.chapter_entries[k].frequency_table = table;
+    if (request_.menu_picks_from_first_lines) {
+      request_.chapter_entries[k].menu_pick.assign(
+          source.lines.empty() ? std::string_view()
+                               : source.lines.front().substr(0, book::kMenuPickCapacity));
+    }
     // Each chapter is packed here, once, and goes straight to where it lies in the book: so a
     // chapter that cannot be packed is refused before the book is begun (and the temporary
     // book removed), and no file is read twice.
