@@ -299,15 +299,20 @@ TEST(BookWriter, GlyphsOfLineEndsStayInTheirLineAndNoLineIsDropped) {
 }
 
 TEST(BookWriter, ReaderLargerThanTheBufferIsCopiedWhole) {
-  Fixture f(120001);
-  CompileBook(f.Request({"ch1.txt", "ch2.txt"}, true, true), f.source);
-  std::string book = ReadAll(f.dir / "book.exe");
-  EXPECT_EQ(book.substr(0, f.reader.size()), f.reader);
-  book::BookIndexResult index = book::ParseBookIndex(book, f.R());
-  ASSERT_TRUE(index.ok()) << index.error;
-  EXPECT_EQ(index.index.settings.title_line1, "A Small Book");
-  EXPECT_EQ(book.substr(index.index.font_offset, book::kFontSize), f.font());
-  EXPECT_EQ(book.substr(index.index.hypertext_offset, f.hypertext.size()), f.hypertext);
+  // Larger than a packed chapter's buffer, and larger than the whole piece of packed chapters
+  // the reader is copied through.
+  for (size_t length : {size_t{120001}, size_t{400001}}) {
+    SCOPED_TRACE(length);
+    Fixture f(length);
+    CompileBook(f.Request({"ch1.txt", "ch2.txt"}, true, true), f.source);
+    std::string book = ReadAll(f.dir / "book.exe");
+    EXPECT_EQ(book.substr(0, f.reader.size()), f.reader);
+    book::BookIndexResult index = book::ParseBookIndex(book, f.R());
+    ASSERT_TRUE(index.ok()) << index.error;
+    EXPECT_EQ(index.index.settings.title_line1, "A Small Book");
+    EXPECT_EQ(book.substr(index.index.font_offset, book::kFontSize), f.font());
+    EXPECT_EQ(book.substr(index.index.hypertext_offset, f.hypertext.size()), f.hypertext);
+  }
 }
 
 TEST(BookWriter, SealedBookPassesTheSelfCheck) {
