@@ -243,8 +243,8 @@ void BookWriter::BeginBook() {
   book.Seek(0);
   File kit(reader_.path, File::Mode::kRead);
   kit.Seek(reader_.offset);
-  // The packed chapters are all written by now: their piece is the larger buffer, and the
-  // reader goes across in one or two pieces.
+  // Every packed chapter is in the book by now, so their buffer is free; being the larger, it
+  // takes the reader across in one or two pieces.
   CopyThrough(kit, book, reader_.length, {pending_.get(), kPendingSize});
   kit.Close();
 
