@@ -1,41 +1,12 @@
 // Builds the kit's information book at build time, with the assembled reader at its head:
 //   make_info_book [--bookmarks] READER OUTPUT TITLE CHAPTER...
-// Each chapter's menu line is the first line of its text file. With --bookmarks every chapter
-// keeps a bookmark (the kit's own book keeps none).
+// Each chapter's menu line is the first line of its text file, taken as the writer reads the
+// chapter. With --bookmarks every chapter keeps a bookmark (the kit's own book keeps none).
 #include <cstdio>
 #include <string>
 
-#include "book/text_file.h"
 #include "compiler/book_writer.h"
 #include "platform/files.h"
-
-namespace {
-
-// The first line of a chapter file as the writer reads it, cut to the 50 characters of a menu
-// line. A first line of plain ASCII, ended within the file's first few kilobytes and holding no
-// end-of-file mark, reads the same whatever the rest of the file holds, so only the start of
-// the file is read; any other file is read whole as a text file.
-std::string MenuPick(const std::string& name) {
-  try {
-    tw::platform::File file(name, tw::platform::File::Mode::kRead);
-    char start[4096];
-    const size_t n = file.ReadSome(start, sizeof start);
-    const std::string_view head(start, n);
-    const size_t end = head.find_first_of("\r\n");
-    if (end != std::string_view::npos) {
-      const std::string_view line = head.substr(0, end);
-      bool plain = true;
-      for (unsigned char c : line) plain = plain && c < 0x80 && c != 26;
-      if (plain) return std::string(line.substr(0, 50));
-    }
-  } catch (const tw::platform::RunError&) {
-    // The name may need looking up; ReadTextFile does that.
-  }
-  const std::string text = tw::book::ReadTextFile(name);
-  return text.substr(0, text.find_first_of("\r\n")).substr(0, 50);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const bool bookmarks = argc > 1 && std::string(argv[1]) == "--bookmarks";
@@ -50,9 +21,9 @@ int main(int argc, char** argv) {
   try {
     tw::compiler::BookRequest req;
     req.output_name = argv[2];
+    req.menu_picks_from_first_lines = true;
     for (int i = 4; i < argc; ++i) {
       tw::book::ChapterEntry e;
-      e.menu_pick = MenuPick(argv[i]);
       e.allow_print = 1;
       e.book_mark_enabled = bookmarks ? 1 : 0;
       e.text_foreground = 15;
@@ -90,7 +61,7 @@ int main(int argc, char** argv) {
     s.menu_hilite_background = 4;
     s.menu_hot_key_color = 15;
     std::string reader = argv[1];
-    uint64_t size = tw::platform::ReadWholeFile(reader).size();
+    uint64_t size = tw::platform::FileSizeOf(reader);
     tw::compiler::CompileBook(req, tw::compiler::ReaderSource{reader, 0, size});
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_info_book: %s\n", e.what());

@@ -25,12 +25,13 @@ void WriteU32At(File& file, uint64_t at, uint32_t value) {
   file.Write(bytes);
 }
 
-// Copies length bytes from the current position of in to the current position of out.
-void CopyThrough(File& in, File& out, uint64_t length, uint8_t* buffer) {
+// Copies length bytes from the current position of in to the current position of out, through
+// buffer a piece at a time.
+void CopyThrough(File& in, File& out, uint64_t length, std::span<uint8_t> buffer) {
   while (length > 0) {
-    size_t piece = static_cast<size_t>(std::min<uint64_t>(length, book::kPackedBufferSize));
-    in.Read(buffer, piece);
-    out.Write(buffer, piece);
+    size_t piece = static_cast<size_t>(std::min<uint64_t>(length, buffer.size()));
+    in.Read(buffer.data(), piece);
+    out.Write(buffer.data(), piece);
     length -= piece;
   }
 }
@@ -210,6 +211,11 @@ void BookWriter::PackChapters() {
     }
     const book::FrequencyTable table = chapter.table;
     request_.chapter_entries[k].frequency_table = table;
+    if (request_.menu_picks_from_first_lines) {
+      request_.chapter_entries[k].menu_pick.assign(
+          source.lines.empty() ? std::string_view()
+                               : source.lines.front().substr(0, book::kMenuPickCapacity));
+    }
     // Each chapter is packed here, once, and goes straight to where it lies in the book: so a
     // chapter that cannot be packed is refused before the book is begun (and the temporary
     // book removed), and no file is read twice.
@@ -237,7 +243,9 @@ void BookWriter::BeginBook() {
   book.Seek(0);
   File kit(reader_.path, File::Mode::kRead);
   kit.Seek(reader_.offset);
-  CopyThrough(kit, book, reader_.length, buffer_.get());
+  // Every packed chapter is in the book by now, so their buffer is free; being the larger, it
+  // takes the reader across in one or two pieces.
+  CopyThrough(kit, book, reader_.length, {pending_.get(), kPendingSize});
   kit.Close();
 
   std::string header;
@@ -299,7 +307,7 @@ void BookWriter::AppendHypertext() {
   if (book.Tell() != hypertext_offset_) {
     throw std::logic_error("AppendHypertext must follow WriteChapters directly");
   }
-  CopyThrough(hypertext, book, hypertext.Size(), buffer_.get());
+  CopyThrough(hypertext, book, hypertext.Size(), {buffer_.get(), book::kPackedBufferSize});
   hypertext.Close();
 }
 

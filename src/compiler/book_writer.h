@@ -55,6 +55,12 @@ struct BookRequest {
   // are read for packing, before anything is written, refusing the first that fails with the
   // check's own message; so a list compile reads each file once.
   bool check_chapters = false;
+  // Give each chapter's entry the chapter's first line as its menu pick, taken from the read
+  // that packs the chapter, so a front-end that names the menu after the chapters reads no
+  // chapter twice: the line as the book holds it (CP437, tabs expanded to blanks, a character
+  // packed text cannot hold as "?"), cut to the 50 characters of a menu line; an empty chapter
+  // gets an empty pick. The menu picks chapter_entries hold are then not used.
+  bool menu_picks_from_first_lines = false;
   // Build the book in memory and write no file (BookWriter::BookBytes gives it once sealed), to
   // compare a book with what its sources make; output_name is then not used.
   bool in_memory = false;

@@ -26,7 +26,12 @@ constexpr std::string_view kNotFont = " is not a Font file.";
 }  // namespace
 
 std::string CheckNotDirectory(const std::string& name) {
-  if (!platform::IsDirectory(platform::ResolveName(name))) return "";
+  // A name found as written (the usual chapter) is the path ResolveName gives, and the one look
+  // that finds it tells a directory too; only a name not found so is looked for case-blind.
+  platform::PathKind kind = platform::KindOfPath(platform::PathOfName(name));
+  if (kind == platform::PathKind::kMissing)
+    kind = platform::KindOfPath(platform::ResolveName(name));
+  if (kind != platform::PathKind::kDirectory) return "";
   return book::DirectoryInPlaceOfText(name);
 }
 

@@ -299,15 +299,20 @@ TEST(BookWriter, GlyphsOfLineEndsStayInTheirLineAndNoLineIsDropped) {
 }
 
 TEST(BookWriter, ReaderLargerThanTheBufferIsCopiedWhole) {
-  Fixture f(120001);
-  CompileBook(f.Request({"ch1.txt", "ch2.txt"}, true, true), f.source);
-  std::string book = ReadAll(f.dir / "book.exe");
-  EXPECT_EQ(book.substr(0, f.reader.size()), f.reader);
-  book::BookIndexResult index = book::ParseBookIndex(book, f.R());
-  ASSERT_TRUE(index.ok()) << index.error;
-  EXPECT_EQ(index.index.settings.title_line1, "A Small Book");
-  EXPECT_EQ(book.substr(index.index.font_offset, book::kFontSize), f.font());
-  EXPECT_EQ(book.substr(index.index.hypertext_offset, f.hypertext.size()), f.hypertext);
+  // Larger than a packed chapter's buffer, and larger than the whole piece of packed chapters
+  // the reader is copied through.
+  for (size_t length : {size_t{120001}, size_t{400001}}) {
+    SCOPED_TRACE(length);
+    Fixture f(length);
+    CompileBook(f.Request({"ch1.txt", "ch2.txt"}, true, true), f.source);
+    std::string book = ReadAll(f.dir / "book.exe");
+    EXPECT_EQ(book.substr(0, f.reader.size()), f.reader);
+    book::BookIndexResult index = book::ParseBookIndex(book, f.R());
+    ASSERT_TRUE(index.ok()) << index.error;
+    EXPECT_EQ(index.index.settings.title_line1, "A Small Book");
+    EXPECT_EQ(book.substr(index.index.font_offset, book::kFontSize), f.font());
+    EXPECT_EQ(book.substr(index.index.hypertext_offset, f.hypertext.size()), f.hypertext);
+  }
 }
 
 TEST(BookWriter, SealedBookPassesTheSelfCheck) {
@@ -477,6 +482,52 @@ TEST(BookWriter, NamesAreFoundWhateverTheirCase) {
   CompileBook(request, f.source);
   EXPECT_EQ(ReadChapter(f.dir / "book.exe", f.R(), 1),
             (std::vector<std::string>{"abcdefghijklmnop"}));
+}
+
+TEST(BookWriter, MenuPicksFromFirstLinesAreTheChaptersFirstLinesAsTheBookHoldsThem) {
+  Fixture f;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string pick;
+  };
+  const std::string fifty = "Fifty characters of a first line, then the rest: .";
+  const Case cases[] = {
+      {"ASCII", "The Lamp Room\r\nsecond line\r\n", "The Lamp Room"},
+      {"a first line alone, no line end", "Only line", "Only line"},
+      {"a lone CR ends the line", "Keeper\rlog\r", "Keeper"},
+      {"UTF-8, with the glyphs of a line end and of the packed line end",
+       "Caf\xC3\xA9 \xE2\x99\xAA 5 \xCE\xA9\r\nmore\r\n", "Caf\x82 \x0D 5 ?"},
+      {"CP437 bytes as DOS wrote them", "Caf\x82 \x85 la carte\r\n", "Caf\x82 \x85 la carte"},
+      {"tabs become blanks", "a\tb\tc\r\n", "a       b       c"},
+      {"a byte-order mark is no part of it", "\xEF\xBB\xBFMarked\r\n", "Marked"},
+      {"the end-of-file mark ends it", "Short\x1A and the rest\r\n", "Short"},
+      {"an empty chapter", "", ""},
+      {"an empty first line", "\r\nsecond\r\n", ""},
+      {"exactly 50 characters", fifty + "\r\n", fifty},
+      {"over 50 characters", fifty + "and more, to 80 characters or so, all cut off\r\n", fifty},
+  };
+  std::vector<std::string> chapters;
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    chapters.push_back("pick" + std::to_string(k) + ".txt");
+    f.dir.Write(chapters.back(), cases[k].bytes);
+  }
+  // The last one named in another case, found as every chapter is.
+  chapters.back() = "PICK" + std::to_string(std::size(cases) - 1) + ".TXT";
+  BookRequest request = f.Request(chapters, false, false);
+  request.menu_picks_from_first_lines = true;
+  CompileBook(request, f.source);
+  book::BookIndexResult read = book::LoadBookIndex(f.dir / "book.exe", f.R());
+  ASSERT_TRUE(read.ok()) << read.error;
+  ASSERT_EQ(read.index.entries.size(), std::size(cases));
+  for (size_t k = 0; k < std::size(cases); ++k)
+    EXPECT_EQ(read.index.entries[k].menu_pick, cases[k].pick) << cases[k].what;
+
+  // Without the option the request's own picks are kept.
+  CompileBook(f.Request(chapters, false, false), f.source);
+  read = book::LoadBookIndex(f.dir / "book.exe", f.R());
+  ASSERT_TRUE(read.ok()) << read.error;
+  EXPECT_EQ(read.index.entries[0].menu_pick, "Chapter 1");
 }
 
 // The reader's index check on a book of two chapters with hypertext and font.

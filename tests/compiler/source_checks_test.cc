@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "book/text_file.h"
 #include "hypertext/hypertext_file.h"
 #include "support/temp_dir.h"
 
@@ -124,6 +125,35 @@ TEST(SourceChecks, NoteOnCharactersWithNoScreenForm) {
     const std::string note = UnshownCharactersNote(c.name, c.unshown);
     EXPECT_EQ(note, c.note);
     EXPECT_LE(note.size(), 80u);
+  }
+}
+
+TEST(SourceChecks, NotDirectory) {
+  testing::TempDir dir;
+  dir.Write("chapter.txt", "text\r\n");
+  std::filesystem::create_directories(dir / "Shelf/Inner");
+  std::filesystem::create_directory(dir / "Caf\xC3\xA9");  // "Café", as Linux names it
+  std::filesystem::create_directory(dir / "Old\x82");      // named by a DOS copy, in CP437
+  struct DirectoryCase {
+    const char* what;
+    std::string name;
+    bool refused;
+  };
+  const DirectoryCase cases[] = {
+      {"a file as written", dir / "chapter.txt", false},
+      {"a file found case-blind", dir / "CHAPTER.TXT", false},
+      {"a directory as written", dir / "Shelf", true},
+      {"a directory found case-blind", dir / "SHELF", true},
+      {"a directory within one, the DOS way, case-blind", dir / "shelf\\INNER", true},
+      {"a directory named in CP437, case-blind", dir / "caf\x82", true},
+      {"a directory found by its bytes as they stand", dir / "Old\x82", true},
+      {"nothing of that name", dir / "none", false},
+      {"nothing under a file", dir / "chapter.txt/inner", false},
+      {"an empty name", "", false},
+  };
+  for (const DirectoryCase& c : cases) {
+    EXPECT_EQ(CheckNotDirectory(c.name), c.refused ? book::DirectoryInPlaceOfText(c.name) : "")
+        << c.what;
   }
 }
 
