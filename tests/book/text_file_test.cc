@@ -68,8 +68,8 @@ class TextScans : public ::testing::TestWithParam<bool> {
   void TearDown() override { AllowWideTextScans(true); }
 };
 INSTANTIATE_TEST_SUITE_P(BothWays, TextScans, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "Wide" : "Narrow";
+                         [](const ::testing::TestParamInfo<bool>& way) {
+                           return way.param ? "Wide" : "Narrow";
                          });
 
 TEST_P(TextScans, SplitsLongTextsAsTheByteByByteRule) {
