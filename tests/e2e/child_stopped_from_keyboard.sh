@@ -85,8 +85,6 @@ stop_and_continue() {
 # as they were before it started.
 program_ended_cleanly() {
   tw_wait_for_re "$prompt" || tw_fail "no prompt after the program ended"
-  tw_keys clear Enter
-  tw_wait_for_re "$prompt"
   tw_keys 'echo EXIT=$?' Enter
   tw_wait_for "EXIT=0"
   save_modes after.txt
