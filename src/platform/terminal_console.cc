@@ -648,15 +648,23 @@ void TerminalConsole::StopForShell() {
   if (!active_) return;
   // As for a child, without clearing: what the shell showed before is what it shows again.
   GiveBackScreen();
-  // The stop itself is the default action, whatever handler is set; raise
-  // returns once the shell continues the program (or at once, in a process group that no
-  // shell controls, where the system discards the signal).
+  // The stop itself is the default action, whatever handler is set, and goes to the whole
+  // process group, as the terminal sends it for Ctrl-Z: a program that started this one and
+  // waits for it (the kit, a shell script) stops with it, or the shell would go on waiting for
+  // that one while nothing read the terminal. A wait that holds the signal back (Sleep) lets
+  // it through here. kill returns once the shell continues the group (or at once, in a process
+  // group that no shell controls, where the system discards the signal).
   struct sigaction stop {
   }, before{};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
   const bool swapped = ::sigaction(SIGTSTP, &stop, &before) == 0;
-  ::raise(SIGTSTP);
+  sigset_t stop_only, held;
+  sigemptyset(&stop_only);
+  sigaddset(&stop_only, SIGTSTP);
+  const bool unblocked = ::sigprocmask(SIG_UNBLOCK, &stop_only, &held) == 0;
+  ::kill(0, SIGTSTP);
+  if (unblocked) ::sigprocmask(SIG_SETMASK, &held, nullptr);
   if (swapped) ::sigaction(SIGTSTP, &before, nullptr);
   // The terminal may have changed its size meanwhile; keys typed at the shell are not ours.
   QuerySize();
