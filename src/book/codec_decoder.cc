@@ -196,6 +196,33 @@ const VectorSteps& TheVectorSteps() {
   return steps;
 }
 
+// Stores the lines that the produced bytes buf[0, n) end, from line `stored` on (counting them
+// in it), until 790 are stored; moves the start of the line left open (up to 81 bytes) to the
+// front of buf and returns its length. ends_at(at) gives the line ends among the bytes of
+// buf[at, n) that a vector way looks at in one step of 64, as the bits of a mask; store stores
+// one line. Inlined into each way's build, with its own instructions.
+template <typename EndsAt, typename Store>
+__attribute__((always_inline)) inline size_t CutLines(uint8_t* buf, size_t n, ChapterLines& lines,
+                                                      uint16_t& stored, EndsAt ends_at,
+                                                      Store store) {
+  size_t start = 0, count = stored;
+  for (size_t at = 0; at < n; at += 64) {
+    for (uint64_t ends = ends_at(at); ends != 0; ends &= ends - 1) {
+      const size_t end = at + static_cast<size_t>(__builtin_ctzll(ends));
+      store(lines.line[count], buf + start, std::min<size_t>(end - start, kLineCapacity));
+      start = end + 1;
+      if (++count == kMaxChapterLines) {
+        stored = static_cast<uint16_t>(count);
+        return 0;
+      }
+    }
+  }
+  stored = static_cast<uint16_t>(count);
+  const size_t open = std::min<size_t>(n - start, kLineCapacity);
+  std::memmove(buf, buf + start, open);
+  return open;
+}
+
 #define TW_VECTOR_CODE __attribute__((target("ssse3"), always_inline)) inline
 
 // The halves of packed bytes, one a lane, in the order they are read: of the low eight bytes of
@@ -308,8 +335,7 @@ TW_VECTOR_CODE void StoreLineVectors(ChapterLine& line, const uint8_t* src, size
 __attribute__((target("ssse3"))) size_t SplitLinesVectors(uint8_t* buf, size_t n,
                                                           ChapterLines& lines, uint16_t& stored) {
   const __m128i line_end = _mm_set1_epi8(static_cast<char>(LineEndByte));
-  size_t start = 0, count = stored;
-  for (size_t at = 0; at < n; at += 64) {
+  const auto ends_at = [&](size_t at) __attribute__((target("ssse3"))) {
     uint64_t ends = 0;
 #pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) {
@@ -318,22 +344,13 @@ __attribute__((target("ssse3"))) size_t SplitLinesVectors(uint8_t* buf, size_t n
                   static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, line_end))))
               << (16 * k);
     }
-    if (n - at < 64) ends &= (uint64_t{1} << (n - at)) - 1;
-    for (; ends != 0; ends &= ends - 1) {
-      const size_t end = at + static_cast<size_t>(__builtin_ctzll(ends));
-      StoreLineVectors(lines.line[count], buf + start,
-                       std::min<size_t>(end - start, kLineCapacity));
-      start = end + 1;
-      if (++count == kMaxChapterLines) {
-        stored = static_cast<uint16_t>(count);
-        return 0;
-      }
-    }
-  }
-  stored = static_cast<uint16_t>(count);
-  const size_t open = std::min<size_t>(n - start, kLineCapacity);
-  std::memmove(buf, buf + start, open);
-  return open;
+    return n - at < 64 ? ends & ((uint64_t{1} << (n - at)) - 1) : ends;
+  };
+  const auto store =
+      [](ChapterLine & line, const uint8_t* src, size_t length) __attribute__((target("ssse3"))) {
+    StoreLineVectors(line, src, length);
+  };
+  return CutLines(buf, n, lines, stored, ends_at, store);
 }
 
 #undef TW_VECTOR_CODE
@@ -418,30 +435,18 @@ TW_WIDE_CODE void StoreLineWide(ChapterLine& line, const uint8_t* src, size_t le
   _mm256_mask_storeu_epi8(line.text.data() + 64, 0x1FFFF, tail);
 }
 
-// Stores the lines that the produced bytes buf[0, n) end, from line `stored` on (counting them
-// in it), until 790 are stored; moves the start of the line left open (up to 81 bytes) to the
-// front of buf and returns its length.
+// Stores the lines that the produced bytes buf[0, n) end, as CutLines does, finding the line
+// ends 64 bytes a step.
 TW_WIDE_CODE size_t SplitLinesWide(uint8_t* buf, size_t n, ChapterLines& lines, uint16_t& stored) {
   const __m512i line_end = _mm512_set1_epi8(static_cast<char>(LineEndByte));
-  size_t start = 0, count = stored;
-  for (size_t at = 0; at < n; at += 64) {
+  const auto ends_at = [&](size_t at) TW_WIDE_CODE {
     const __mmask64 in_buf = _bzhi_u64(~0ull, static_cast<uint32_t>(std::min<size_t>(n - at, 64)));
-    uint64_t ends = _cvtmask64_u64(
+    return _cvtmask64_u64(
         _mm512_mask_cmpeq_epi8_mask(in_buf, _mm512_maskz_loadu_epi8(in_buf, buf + at), line_end));
-    for (; ends != 0; ends = _blsr_u64(ends)) {
-      const size_t end = at + _tzcnt_u64(ends);
-      StoreLineWide(lines.line[count], buf + start, std::min<size_t>(end - start, kLineCapacity));
-      start = end + 1;
-      if (++count == kMaxChapterLines) {
-        stored = static_cast<uint16_t>(count);
-        return 0;
-      }
-    }
-  }
-  stored = static_cast<uint16_t>(count);
-  const size_t open = std::min<size_t>(n - start, kLineCapacity);
-  std::memmove(buf, buf + start, open);
-  return open;
+  };
+  const auto store = [](ChapterLine& line, const uint8_t* src, size_t length)
+                         TW_WIDE_CODE { StoreLineWide(line, src, length); };
+  return CutLines(buf, n, lines, stored, ends_at, store);
 }
 
 TW_WIDE_CODE uint16_t DecodeChapterWide(std::span<const uint8_t> packed,

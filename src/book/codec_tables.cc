@@ -228,27 +228,16 @@ void CountBytes(const uint8_t* p, size_t n, std::array<uint32_t, 256>& counts) {
 FrequencyTable FrequencyTableOfLines(std::span<const std::string_view> lines) {
   // A line as read holds at most 255 characters; the LineEndByte appended to a full one is lost.
   constexpr size_t kReadLimit = 255;
-  // Four partial counts, so that runs of one character do not wait on each other's increments.
-  std::array<std::array<uint32_t, 256>, 4> partial{};
+  PartialCounts partial;
   std::array<uint32_t, 256> counts{};
   auto count_line = [&](std::string_view line) {
     line = line.substr(0, kReadLimit);
-    const auto* p = reinterpret_cast<const unsigned char*>(line.data());
-    size_t n = line.size(), i = 0;
-    for (; i + 4 <= n; i += 4) {
-      ++partial[0][p[i]];
-      ++partial[1][p[i + 1]];
-      ++partial[2][p[i + 2]];
-      ++partial[3][p[i + 3]];
-    }
-    for (; i < n; ++i) ++partial[0][p[i]];
+    partial.Add(reinterpret_cast<const uint8_t*>(line.data()), line.size());
     if (line.size() < kReadLimit) ++counts[LineEndByte];
   };
   if (lines.empty()) count_line({});
   for (std::string_view line : lines) count_line(line);
-  for (size_t b = 0; b < counts.size(); ++b) {
-    counts[b] += partial[0][b] + partial[1][b] + partial[2][b] + partial[3][b];
-  }
+  partial.AddTo(counts);
   return FrequencyTableOfCounts(counts);
 }
 

@@ -217,15 +217,9 @@ void RemoveFile(const std::string& path, bool missing_is_fine) {
   Fail(errno, true, path);
 }
 
-bool FileExists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
-}
+bool FileExists(const std::string& path) { return KindOfPath(path) != PathKind::kMissing; }
 
-bool IsDirectory(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+bool IsDirectory(const std::string& path) { return KindOfPath(path) == PathKind::kDirectory; }
 
 PathKind KindOfPath(const std::string& path) {
   struct stat st {};

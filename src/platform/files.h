@@ -110,12 +110,12 @@ class FileReplacement {
 // missing_is_fine.
 void RemoveFile(const std::string& path, bool missing_is_fine = false);
 
-bool FileExists(const std::string& path);
-bool IsDirectory(const std::string& path);
-// What a path names, from one look at it: nothing that can be reached (FileExists is false), a
-// directory, or a file of another kind.
+// What a path names, from one look at it: nothing that can be reached, a directory, or a file
+// of another kind.
 enum class PathKind { kMissing, kDirectory, kOther };
 PathKind KindOfPath(const std::string& path);
+bool FileExists(const std::string& path);  // anything that can be reached
+bool IsDirectory(const std::string& path);
 // The size of the file at path, from one look at it, without opening it; a path that cannot be
 // reached raises RunError as opening it for reading would.
 uint64_t FileSizeOf(const std::string& path);
